@@ -1,0 +1,295 @@
+#include "exact.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace tolvo {
+
+namespace {
+
+i128 Abs(i128 v) { return v < 0 ? -v : v; }
+
+i128 Gcd(i128 a, i128 b)
+{
+    a = Abs(a);
+    b = Abs(b);
+    while (b != 0) {
+        i128 t = a % b;
+        a = b;
+        b = t;
+    }
+    return a;
+}
+
+Exact Normal(i128 num, i128 den)
+{
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    i128 g = Gcd(num, den);
+    if (g > 1) {
+        num /= g;
+        den /= g;
+    }
+    return {num, den};
+}
+
+int BitLength(i128 value)
+{
+    const auto v = static_cast<unsigned __int128>(value);
+    const auto hi = static_cast<std::uint64_t>(v >> 64);
+    if (hi) return 128 - __builtin_clzll(hi);
+    const auto lo = static_cast<std::uint64_t>(v);
+    return lo ? 64 - __builtin_clzll(lo) : 0;
+}
+
+}  // namespace
+
+double RationalToDouble(i128 num, i128 den)
+{
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    if (num == 0) return 0.0;
+    const bool neg = num < 0;
+    num = Abs(num);
+
+    using u128 = unsigned __int128;
+    if (den < (i128(1) << 63) && num / den < (i128(1) << 60)) {
+        // Fast path: integer part and 64 fraction bits in two divisions.
+        const u128 n = static_cast<u128>(num), d = static_cast<u128>(den);
+        const u128 ip = n / d;
+        const u128 r = n % d;
+        const u128 scaled = r << 64;  // r < 2^63
+        u128 q = (ip << 64) | (scaled / d);
+        const bool sticky = (scaled % d) != 0;
+        int exp = -64;
+        const int len = BitLength(static_cast<i128>(q >> 1)) + 1;
+        if (len < 54) {
+            // Tiny value: let the slow path produce enough bits.
+        } else {
+            const int drop = len - 53;
+            const u128 mask = (u128(1) << drop) - 1;
+            const u128 low = q & mask;
+            const u128 half = u128(1) << (drop - 1);
+            q >>= drop;
+            exp += drop;
+            if (low > half || (low == half && (sticky || (q & 1)))) ++q;
+            const double v = std::ldexp(static_cast<double>(static_cast<std::uint64_t>(q)), exp);
+            return neg ? -v : v;
+        }
+    }
+
+    // Long division in binary until the quotient has 55 significant bits;
+    // the remainder becomes the sticky bit, then round to 53 bits, half to even.
+    constexpr int kWant = 55;
+    i128 q = num / den;
+    i128 rem = num % den;
+    int exp = 0;
+    bool sticky = false;
+    while (BitLength(q) > kWant) {
+        sticky = sticky || (q & 1);
+        q >>= 1;
+        ++exp;
+    }
+    for (int guard = 0; BitLength(q) < kWant && guard < 1200; ++guard) {
+        rem <<= 1;
+        q <<= 1;
+        if (rem >= den) {
+            rem -= den;
+            q |= 1;
+        }
+        --exp;
+    }
+    sticky = sticky || rem != 0;
+    const i128 low = q & 3;
+    q >>= 2;
+    exp += 2;
+    if (low > 2 || (low == 2 && (sticky || (q & 1)))) ++q;
+    double r = std::ldexp(static_cast<double>(static_cast<std::int64_t>(q)), exp);
+    return neg ? -r : r;
+}
+
+Money Money::fromDouble(double x)
+{
+    const double scaled = x * static_cast<double>(kScale);
+    return units(static_cast<std::int64_t>(scaled + (scaled < 0 ? -0.5 : 0.5)));
+}
+
+Money Money::mulDiv(std::int64_t num, std::int64_t den) const
+{
+    std::int64_t p64;
+    if (!__builtin_mul_overflow(u_, num, &p64)) {
+        if (p64 % den == 0) return units(p64 / den);
+    } else {
+        const i128 p = static_cast<i128>(u_) * num;
+        if (p % den == 0) return units(static_cast<std::int64_t>(p / den));
+    }
+    std::fprintf(stderr, "tolvo: inexact pay figure (%lld * %lld / %lld)\n",
+                 static_cast<long long>(u_), static_cast<long long>(num),
+                 static_cast<long long>(den));
+    std::abort();
+}
+
+bool Decimal::parse(std::string_view text, char sep, Decimal& out)
+{
+    std::int64_t m = 0;
+    int before = 0;  // significant digits before the separator
+    int after = 0;
+    bool seenSep = false;
+    bool anyDigit = false;
+    for (char ch : text) {
+        if (ch >= '0' && ch <= '9') {
+            anyDigit = true;
+            if (seenSep) {
+                if (++after > kMaxDigits) return false;
+            } else if (before > 0 || ch != '0') {
+                if (++before > kMaxDigits) return false;
+            }
+            m = m * 10 + (ch - '0');
+        } else if (ch == sep && !seenSep) {
+            seenSep = true;
+        } else {
+            return false;
+        }
+    }
+    if (!anyDigit) return false;
+    out.mantissa = m;
+    out.scale = after;
+    return true;
+}
+
+double Decimal::toDouble() const
+{
+    std::int64_t den = 1;
+    for (int i = 0; i < scale; ++i) den *= 10;
+    return RationalToDouble(mantissa, den);
+}
+
+int Decimal::compare(std::int64_t whole) const
+{
+    i128 den = 1;
+    for (int i = 0; i < scale; ++i) den *= 10;
+    const i128 lhs = mantissa;
+    const i128 rhs = static_cast<i128>(whole) * den;
+    return lhs < rhs ? -1 : (lhs > rhs ? 1 : 0);
+}
+
+i128 Exact::roundHalfAway(int decimals) const
+{
+    i128 p = 1;
+    for (int i = 0; i < decimals; ++i) p *= 10;
+    const i128 n = Abs(num) * p;
+    i128 q = n / den;
+    const i128 r = n % den;
+    if (r * 2 >= den) ++q;
+    return num < 0 ? -q : q;
+}
+
+Exact operator+(const Exact& a, const Exact& b)
+{
+    if (a.den == b.den) return Normal(a.num + b.num, a.den);
+    return Normal(a.num * b.den + b.num * a.den, a.den * b.den);
+}
+
+Exact operator-(const Exact& a, const Exact& b)
+{
+    if (a.den == b.den) return Normal(a.num - b.num, a.den);
+    return Normal(a.num * b.den - b.num * a.den, a.den * b.den);
+}
+
+Exact operator*(const Exact& a, const Exact& b)
+{
+    // Cross-reduce first to keep the products small.
+    i128 g1 = Gcd(a.num, b.den);
+    i128 g2 = Gcd(b.num, a.den);
+    if (g1 == 0) g1 = 1;
+    if (g2 == 0) g2 = 1;
+    return Normal((a.num / g1) * (b.num / g2), (a.den / g2) * (b.den / g1));
+}
+
+Exact operator/(const Exact& a, const Exact& b)
+{
+    return a * Exact{b.den, b.num};
+}
+
+Exact ExactOf(const Decimal& d)
+{
+    i128 den = 1;
+    for (int i = 0; i < d.scale; ++i) den *= 10;
+    return Normal(d.mantissa, den);
+}
+
+std::string ShortestText(double x)
+{
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, x);
+    return std::string(buf, res.ptr);
+}
+
+namespace {
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+int DecimalLength(std::uint64_t v)
+{
+    int n = 1;
+    while (v >= 10) {
+        v /= 10;
+        ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+char* WriteShortest(char* dst, Money m)
+{
+    const std::int64_t u = m.raw();
+    if (u < 0) *dst++ = '-';
+    const std::uint64_t a = u < 0 ? 0 - static_cast<std::uint64_t>(u) : static_cast<std::uint64_t>(u);
+    std::uint64_t whole = a / Money::kScale;
+    const auto frac = static_cast<std::uint32_t>(a % Money::kScale);
+
+    // Whole part, two digits at a time from the right.
+    char* const end = dst + DecimalLength(whole);
+    char* p = end;
+    while (whole >= 100) {
+        p -= 2;
+        std::memcpy(p, kDigitPairs + (whole % 100) * 2, 2);
+        whole /= 100;
+    }
+    if (whole >= 10) {
+        p -= 2;
+        std::memcpy(p, kDigitPairs + whole * 2, 2);
+    } else {
+        *--p = static_cast<char>('0' + whole);
+    }
+    if (frac == 0) return end;
+
+    // Five decimals, then drop the trailing zeros.
+    char* q = end;
+    *q++ = '.';
+    *q++ = static_cast<char>('0' + frac / 10000);
+    std::memcpy(q, kDigitPairs + (frac / 100 % 100) * 2, 2);
+    std::memcpy(q + 2, kDigitPairs + (frac % 100) * 2, 2);
+    q += 4;
+    while (q[-1] == '0') --q;
+    return q;
+}
+
+void AppendShortest(std::string& out, Money m)
+{
+    char buf[32];
+    out.append(buf, static_cast<std::size_t>(WriteShortest(buf, m) - buf));
+}
+
+}  // namespace tolvo

@@ -1,0 +1,32 @@
+// Amount texts, rounded half away from zero on the exact figure.
+#pragma once
+
+#include <string>
+
+#include "exact.h"
+
+namespace tolvo {
+
+// The user's number settings; digits are always 0 to 9.
+struct NumberSettings {
+    std::string decimalSeparator = ".";
+    std::string groupSeparator = ",";
+};
+
+// Pattern "### #00.00": two decimals, at least two integer digits, a blank before
+// the last three integer digits: 45678.9 -> "45 678.90", 5 -> "05.00".
+std::string FormatMainAmount(const Exact& v, const NumberSettings& ns);
+
+// Pattern "00.00": two decimals, at least two integer digits, no grouping:
+// 0 -> "00.00", 1234.567 -> "1234.57".
+std::string FormatAmountText(const Exact& v, const NumberSettings& ns);
+
+// Two decimals with digit grouping every three digits ("%2.2n"): 12345.5 -> "12,345.50".
+std::string FormatGroupedNumber(const Exact& v, const NumberSettings& ns);
+
+// Reads a number written with the settings' decimal separator (optional sign,
+// digits, optional fraction; no digit grouping).
+// False when the text is not such a number.
+bool ParseNumber(const std::string& text, const NumberSettings& ns, Exact& out);
+
+}  // namespace tolvo

@@ -1,0 +1,462 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "format.h"
+#include "pay.h"
+
+using namespace tolvo;
+
+namespace {
+
+PayInputs Job(int corps, int job, int echelon = 0)
+{
+    PayInputs in;
+    in.corps = corps;
+    in.job = job;
+    in.echelon = echelon;
+    return in;
+}
+
+TPayState Compute(const PayInputs& in, double higherPost = 0)
+{
+    TPayState s;
+    s.HigherPostBonus = higherPost;
+    const RunResult r = ComputePay(in, s);
+    EXPECT_EQ(r.outcome, RunOutcome::Computed) << r.error.message;
+    return s;
+}
+
+TEST(SalaryGrid, CellsAndCheckValues)
+{
+    const TSalaryGrid& g = DefaultSalaryGrid();
+    struct Cell { int c, e, points, dinars; };
+    const Cell cells[] = {
+        {1, 0, 200, 9000},  {10, 0, 453, 20385}, {10, 12, 272, 12240}, {17, 0, 762, 34290},
+        {17, 12, 457, 20565}, {7, 5, 82, 3690},  {7, 6, 104, 4680},    {2, 11, 120, 5400},
+        {8, 12, 225, 10125}, {14, 10, 311, 13995},
+    };
+    for (const Cell& c : cells) {
+        EXPECT_EQ(g.SalaryGridIndex[c.c][c.e], c.points) << c.c << "/" << c.e;
+        EXPECT_EQ(g.SalaryGrid[c.c][c.e], c.dinars) << c.c << "/" << c.e;
+    }
+}
+
+TEST(PayState, ResetKeepsTheMarkAndTheIntegers)
+{
+    TPayState s = Compute(Job(1, 0));
+    Decimal::parse("35", '.', s.PerformanceRateExact);
+    s.PerformanceRate = 35;
+    ResetPayState(s);
+    EXPECT_EQ(s.GrossSalary, 0);
+    EXPECT_EQ(s.BaseSalary, 0);
+    EXPECT_EQ(s.PerformanceRate, 35);
+    EXPECT_EQ(s.Category, 10);
+    EXPECT_EQ(s.PerformanceCeiling, 40);
+}
+
+TEST(TruncateToCents, CutsTowardZero)
+{
+    EXPECT_DOUBLE_EQ(TruncateToCents(1234.567), 1234.56);
+    EXPECT_DOUBLE_EQ(TruncateToCents(-999.99999), -999.99);
+    EXPECT_DOUBLE_EQ(TruncateToCents(630), 630);
+}
+
+TEST(MonthlyPay, TeachingCorpsFirstJob)
+{
+    PayInputs in = Job(1, 0);
+    in.mutual = true;
+    const TPayState s = Compute(in);
+    EXPECT_EQ(s.Category, 10);
+    EXPECT_EQ(s.BaseSalary, 20385);
+    EXPECT_EQ(s.EchelonAmount, 0);
+    EXPECT_EQ(s.PedagogicalExperienceAllowance, 0);
+    EXPECT_EQ(s.SupportAllowance, 3057.75);
+    EXPECT_EQ(s.QualificationAllowance, 8154);
+    EXPECT_EQ(s.DocumentationAllowance, 2000);
+    EXPECT_EQ(s.FlatCompensatoryAllowance, 3100);
+    EXPECT_EQ(s.GrossSalary, 36696.75);
+    EXPECT_EQ(s.SocialSecurity, 3302.70);
+    EXPECT_EQ(s.MutualContribution, 333.94);  // from the uncut taxable income
+    EXPECT_EQ(s.TaxableIncome, 33390);
+    EXPECT_EQ(s.TaxBeforeAbatement, 5017);
+    EXPECT_EQ(s.TaxAbatement, 1500);
+    EXPECT_EQ(s.IncomeTax, 3517);
+    EXPECT_EQ(s.PerformanceCeiling, 40);
+    EXPECT_EQ(NetPay(s), 29543.11);
+}
+
+TEST(IncomeTax, BracketsAndAbatementLimits)
+{
+    struct Case { double t, before, abatement, tax; };
+    const Case cases[] = {
+        {18060, 1612, 1000, 612},         {25000, 3000, 1200, 1800},
+        {30000, 4000, 1500, 2500},        {30010, 4003, 1500, 2503},
+        {120000, 31000, 1500, 29500},     {120010, 31003.5, 1500, 29503.5},
+        {15000, 1000, 1000, 0},           {12000, 400, 1000, 0},
+        {10000, 0, 1000, 0},              {33390, 5017, 1500, 3517},
+        {13540, 708, 1000, 0},            {16250, 1250, 1000, 250},
+    };
+    for (const Case& c : cases) {
+        const IncomeTaxResult r = ComputeIncomeTax(c.t);
+        EXPECT_EQ(r.TaxBeforeAbatement, c.before) << c.t;
+        EXPECT_EQ(r.TaxAbatement, c.abatement) << c.t;
+        EXPECT_EQ(r.IncomeTax, c.tax) << c.t;
+    }
+}
+
+TEST(FamilyAllowances, Rules)
+{
+    struct Case { MaritalStatus st; SpouseWork sp; int n, m; double single, children; };
+    const Case cases[] = {
+        {MaritalStatus::Single, SpouseWork::Idle, 3, 1, 0, 0},
+        {MaritalStatus::Married, SpouseWork::Idle, 0, 0, 5.5, 0},
+        {MaritalStatus::Married, SpouseWork::Working, 0, 0, 0, 0},
+        {MaritalStatus::Married, SpouseWork::Working, 7, 2, 0, 3622.5},
+        {MaritalStatus::Married, SpouseWork::Idle, 5, 0, 800, 3000},
+        {MaritalStatus::Married, SpouseWork::Idle, 1, 1, 800, 611.25},
+        {MaritalStatus::Widowed, SpouseWork::Working, 2, 0, 800, 1200},  // treated as without work
+        {MaritalStatus::Widowed, SpouseWork::Working, 0, 0, 5.5, 0},
+    };
+    for (const Case& c : cases) {
+        const FamilyAllowances f = ComputeFamilyAllowances(c.st, c.sp, c.n, c.m);
+        EXPECT_EQ(f.SingleSalaryAllowance, c.single) << c.n;
+        EXPECT_EQ(f.ChildrenAllowance, c.children) << c.n;
+    }
+}
+
+TEST(CorpsRules, JobTablesMapToCategories)
+{
+    struct Case { int corps; std::vector<int> categories; int ceilingLowCat; };
+    const std::vector<Case> cases = {
+        {1, {10, 12, 13, 15}, 0},
+        {2, {5, 7, 8, 11, 12}, 0},
+        {3, {13, 15, 15}, 0},
+        {4, {8, 10, 12, 14}, 0},
+        {5, {7, 8, 9, 10, 11, 12, 13}, 0},
+        {6, {5, 7, 8, 5, 6, 8, 10, 12, 14, 16, 9, 10, 5, 8, 10}, 12},
+        {7, {11, 13, 14, 16, 8, 10, 7, 5}, 12},
+        {8, {1, 3, 5, 6}, 12},
+        {9, {2, 3, 1, 2}, 12},
+        {10, {1, 3, 5, 6}, 12},
+        {11, {1, 3, 5, 2, 3, 4, 1, 2}, 12},
+        {12, {5, 7}, 12},
+    };
+    for (const Case& c : cases) {
+        const CorpsRules* r = RulesFor(c.corps);
+        ASSERT_NE(r, nullptr);
+        ASSERT_EQ(r->jobs.size(), c.categories.size()) << c.corps;
+        for (std::size_t i = 0; i < c.categories.size(); ++i) {
+            const TPayState s = Compute(Job(c.corps, static_cast<int>(i)));
+            EXPECT_EQ(s.Category, c.categories[i]) << c.corps << "/" << i;
+            const int expectCeiling = c.ceilingLowCat && s.Category < c.ceilingLowCat ? 30 : 40;
+            EXPECT_EQ(s.PerformanceCeiling, expectCeiling) << c.corps << "/" << i;
+        }
+    }
+    EXPECT_EQ(RulesFor(0), nullptr);
+    EXPECT_EQ(RulesFor(13), nullptr);
+    EXPECT_EQ(RulesFor(3)->jobs[0].title, "مفتش تقني و بيداغوجي ");  // trailing blank kept
+}
+
+TEST(CorpsRules, WorkedExamples)
+{
+    // Common administrative corps, category 5.
+    TPayState s = Compute(Job(6, 0));
+    EXPECT_EQ(s.BaseSalary, 12960);
+    EXPECT_EQ(s.SupportAllowance, 1296);
+    EXPECT_EQ(s.QualificationAllowance, 3240);
+    EXPECT_EQ(s.FlatCompensatoryAllowance, 5700);
+    EXPECT_EQ(s.PerformanceCeiling, 30);
+    EXPECT_EQ(s.GuaranteedWageDifference, 0);
+    EXPECT_EQ(s.GrossSalary, 23196);
+    EXPECT_EQ(s.DocumentationAllowance, 0);
+    EXPECT_EQ(s.PedagogicalExperienceAllowance, 0);
+
+    // Contract staff: years of work at 1.4% of the base, not the grid.
+    EXPECT_EQ(Compute(Job(10, 0, 5)).EchelonAmount, 630);
+    EXPECT_EQ(Compute(Job(10, 0, 40)).EchelonAmount, 5040);
+
+    EXPECT_EQ(Compute(Job(2, 0)).DocumentationAllowance, 0);
+    EXPECT_EQ(Compute(Job(5, 3, 7)).PedagogicalExperienceAllowance, 0);
+    EXPECT_EQ(Compute(Job(1, 0, 7)).PedagogicalExperienceAllowance, 7 * 20385 * 4 / 100.0);
+
+    // The common corps do not cut the elements.
+    PayInputs in = Job(9, 0);
+    in.otherYears = 1;
+    s = Compute(in);
+    EXPECT_EQ(s.PriorExperienceAllowance, 68.985);
+    EXPECT_EQ(s.SupportAllowance, 992.3985);
+    EXPECT_EQ(s.QualificationAllowance, 2463.75);
+    EXPECT_EQ(s.GrossSalary, 20780.13);
+    in.corps = 2;  // a special corps cuts them: 379 x 45 x 0.7 / 100 = 119.385
+    in.job = 2;
+    EXPECT_EQ(Compute(in).PriorExperienceAllowance, 119.38);
+
+    s = Compute(Job(12, 1));
+    EXPECT_EQ(s.Category, 7);
+    EXPECT_EQ(s.PerformanceCeiling, 30);
+}
+
+TEST(Exactness, FiguresAreTheValueOfTheirFormula)
+{
+    // 33 x 22410 x 1.4 / 100 is 10353.42 exactly; doubles give 10353.419999999998.
+    PayInputs in = Job(2, 3);
+    in.publicYears = 33;
+    TPayState s = Compute(in);
+    EXPECT_EQ(s.PriorExperienceAllowance, 10353.42);
+    const Money sum = Money::dinars(22410) + Money::cents(1035342);
+    EXPECT_EQ(Exactly(s.SupportAllowance), sum.mulDiv(15, 100).truncCents());
+
+    // 0.29 is cut to 0.29, not 0.28.
+    EXPECT_EQ(Money::fromDouble(0.29).truncCents(), Money::cents(29));
+}
+
+// An independent exact computation of the gross, on rationals, for every
+// job, echelon and many years of service.
+TEST(Exactness, GrossMatchesARationalRecomputation)
+{
+    const TSalaryGrid& g = DefaultSalaryGrid();
+    auto cut = [](const Exact& v) {
+        const i128 scaled = v.num * 100 / v.den;  // toward zero
+        return Exact{scaled, 100};
+    };
+    for (int corps = 1; corps <= 12; ++corps) {
+        const CorpsRules* r = RulesFor(corps);
+        for (int job = 0; job < static_cast<int>(r->jobs.size()); ++job) {
+            for (int e = 0; e <= r->echelonLimit; e += 3) {
+                for (int y4 : {0, 1, 17, 33, 50}) {
+                    for (int y6 : {0, 1, 29}) {
+                        PayInputs in = Job(corps, job, e);
+                        in.publicYears = y4;
+                        in.otherYears = y6;
+                        const TPayState s = Compute(in);
+                        const int c = s.Category;
+                        const Exact B = ExactInt(g.SalaryGrid[c][0]);
+                        Exact E = ExactInt(0);
+                        if (e) E = r->echelon == EchelonRule::Grid
+                                       ? ExactInt(g.SalaryGrid[c][e])
+                                       : ExactInt(e) * B * ExactRatio(14, 10) / ExactInt(100);
+                        Exact P = ExactInt(y4) * B * ExactRatio(14, 10) / ExactInt(100) +
+                                  ExactInt(y6) * B * ExactRatio(7, 10) / ExactInt(100);
+                        const Exact sum = B + E + P;
+                        Exact sup = sum * ExactInt(r->supportRate) / ExactInt(100);
+                        const bool special = corps <= 5;
+                        const int qr = special ? (c >= 13 ? 45 : 40) : (c >= 12 ? 40 : 25);
+                        Exact q = (special ? sum : B + E) * ExactInt(qr) / ExactInt(100);
+                        if (special) {
+                            E = cut(E);
+                            P = cut(P);
+                            sup = cut(sup);
+                            q = cut(q);
+                        }
+                        const Exact rest = ExactInt(s.FlatCompensatoryAllowance) +
+                                           ExactInt(s.DocumentationAllowance) +
+                                           Exact::of(Exactly(s.PedagogicalExperienceAllowance)) +
+                                           Exact::of(Exactly(s.GuaranteedWageDifference));
+                        const Exact gross = cut(B + E + P + sup + q + rest);
+                        ASSERT_EQ(Exact::of(Exactly(s.GrossSalary)).num * gross.den,
+                                  gross.num * Exact::of(Exactly(s.GrossSalary)).den)
+                            << corps << "/" << job << " e" << e << " y" << y4 << "/" << y6;
+                        ASSERT_EQ(s.GrossSalary, gross.toDouble());
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(MonthlyPay, AbsenceAndNegativeNet)
+{
+    PayInputs in = Job(1, 0);
+    in.absence = 45;
+    const TPayState s = Compute(in);
+    const double base = 36696.75 - 3302.70 - 3517;
+    EXPECT_EQ(s.AbsenceDeduction, TruncateToCents(45 * base / 30));
+    EXPECT_LT(NetPay(s), 0);
+    in.absence = 7;  // 7 x 29877.05 / 30 = 6971.3116..., cut
+    EXPECT_EQ(Compute(in).AbsenceDeduction, 6971.31);
+}
+
+TEST(MonthlyPay, MartyrAndHigherPost)
+{
+    PayInputs in = Job(3, 1);  // category 15
+    in.martyr = true;
+    TPayState s = Compute(in, 100 * 45);
+    EXPECT_EQ(s.MartyrChildSupplement, 4320);
+    EXPECT_EQ(s.HigherPostBonus, 4500);
+    EXPECT_EQ(s.BaseSupplements, 8820);
+    in.corps = 6;
+    in.job = 9;  // category 16
+    EXPECT_EQ(Compute(in).MartyrChildSupplement, 4410);
+}
+
+TEST(MonthlyPay, BadInputLeavesTheStateWhole)
+{
+    TPayState s = Compute(Job(1, 0));
+    const TPayState before = s;
+    struct Case { PayInputs in; RunOutcome outcome; const char* field; };
+    PayInputs tooHigh = Job(1, 0, 13);
+    PayInputs older = Job(1, 0);
+    older.children = 1;
+    older.older = 2;
+    PayInputs days = Job(1, 0);
+    days.absence = 91;
+    const Case cases[] = {
+        {tooHigh, RunOutcome::Error, "echelon"},  // never read past the grid's 12 echelons
+        {Job(8, 0, 40), RunOutcome::Error, "echelon"},
+        {older, RunOutcome::Error, "older"},
+        {days, RunOutcome::Error, "absence"},
+        {Job(1, 4), RunOutcome::NoJob, ""},
+        {Job(1, -1), RunOutcome::NoJob, ""},
+        {Job(0, 0), RunOutcome::NoJob, ""},  // no corps: ends after preparing
+        {Job(13, 0), RunOutcome::NoJob, ""},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = ComputePay(c.in, s);
+        EXPECT_EQ(r.outcome, c.outcome);
+        EXPECT_EQ(r.error.field, c.field);
+        EXPECT_EQ(s.GrossSalary, before.GrossSalary);
+        EXPECT_EQ(s.Category, before.Category);
+        EXPECT_EQ(s.Echelon, before.Echelon);
+    }
+}
+
+TEST(PerformanceBonus, EstimateAndCeiling)
+{
+    PayInputs in = Job(1, 1, 3);
+    in.publicYears = 5;
+    in.otherYears = 2;
+    TPayState s = Compute(in);
+    EXPECT_EQ(s.BaseSalary, 24165);
+    EXPECT_EQ(s.EchelonAmount, 3645);
+    EXPECT_EQ(s.PriorExperienceAllowance, 2029.86);
+    ASSERT_TRUE(Decimal::parse("35", '.', s.PerformanceRateExact));
+    const Exact est = PerformanceBonusExact(s, 3);
+    // 87 x 29839.86 x 3 x 0.819 x 35 / 100 / 90, exactly.
+    const Exact want = ExactInt(87) * Exact::of(Money::cents(2983986)) * ExactInt(3) *
+                       ExactRatio(819, 1000) * ExactInt(35) / ExactInt(100) / ExactInt(90);
+    EXPECT_EQ(est.num * want.den, want.num * est.den);
+    EXPECT_NEAR(est.toDouble(), 24805.428, 0.001);
+    EXPECT_EQ(FormatMainAmount(est, {}), "24 805.43");
+    EXPECT_EQ(PerformanceBonusEstimate(s, 90), 0);
+
+    struct Mark { const char* text; int ceiling; bool above; };
+    const Mark marks[] = {{"40", 40, false}, {"40.5", 40, true}, {"35", 30, true},
+                          {"30", 30, false}, {"30.000001", 30, true}, {"0", 30, false}};
+    for (const Mark& m : marks) {
+        ASSERT_TRUE(Decimal::parse(m.text, '.', s.PerformanceRateExact));
+        s.PerformanceCeiling = m.ceiling;
+        EXPECT_EQ(MarkAboveCeiling(s), m.above) << m.text;
+    }
+}
+
+TEST(Decimal, ParsesOnlyMarks)
+{
+    struct Case { const char* text; char sep; bool ok; double value; };
+    const Case cases[] = {
+        {"35", '.', true, 35},   {"35.5", '.', true, 35.5}, {"35,5", ',', true, 35.5},
+        {".5", '.', true, 0.5},  {"5.", '.', true, 5},      {"", '.', false, 0},
+        {",", ',', false, 0},    {"35,5", '.', false, 0},   {"3.5.1", '.', false, 0},
+        {"-3", '.', false, 0},   {"1234567", '.', false, 0}, {"0.1234567", '.', false, 0},
+        {"000040", '.', true, 40},
+    };
+    for (const Case& c : cases) {
+        Decimal d;
+        EXPECT_EQ(Decimal::parse(c.text, c.sep, d), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(d.toDouble(), c.value) << c.text;
+        }
+    }
+}
+
+TEST(Exact, NearestDoubleOfARational)
+{
+    struct Case { long long num, den; double want; };
+    const Case cases[] = {
+        {1, 3, 1.0 / 3},          {-2, 3, -2.0 / 3},     {1035342, 100, 10353.42},
+        {29, 100, 0.29},          {68985, 1000, 68.985}, {1, 10, 0.1},
+        {9007199254740993LL, 1, 9007199254740992.0},  // half way: to even
+        {9007199254740995LL, 1, 9007199254740996.0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(RationalToDouble(c.num, c.den), c.want) << c.num;
+}
+
+// Reference: the exact decimal expansion (60 digits and a sticky digit) read by strtod.
+double ReferenceToDouble(i128 num, i128 den)
+{
+    const bool neg = num < 0;
+    if (neg) num = -num;
+    std::string digits = std::to_string(static_cast<unsigned long long>(num / den));
+    i128 rem = num % den;
+    digits += '.';
+    for (int i = 0; i < 60; ++i) {
+        rem *= 10;
+        digits += static_cast<char>('0' + static_cast<int>(rem / den));
+        rem %= den;
+    }
+    if (rem != 0) digits += '1';
+    const double v = std::strtod(digits.c_str(), nullptr);
+    return neg ? -v : v;
+}
+
+TEST(Exact, NearestDoubleMatchesTheDecimalExpansion)
+{
+    std::uint64_t x = 88172645463325252ULL;
+    auto next = [&x] {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        return x;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const i128 num = static_cast<i128>(next() >> (next() % 40)) * ((i % 3) ? 1 : -1);
+        const i128 den = static_cast<i128>((next() >> (next() % 60)) | 1);
+        ASSERT_EQ(RationalToDouble(num, den), ReferenceToDouble(num, den))
+            << static_cast<long long>(num) << "/" << static_cast<long long>(den);
+    }
+}
+
+TEST(Format, AmountsRoundHalfAwayOnTheExactValue)
+{
+    NumberSettings point;
+    NumberSettings comma{",", " "};
+    struct Case { Exact v; const char* main; const char* text; const char* grouped; };
+    const Case cases[] = {
+        {Exact::of(Money::units(6898500)), "68.99", "68.99", "68.99"},
+        {ExactRatio(456789, 10), "45 678.90", "45678.90", "45,678.90"},
+        {ExactInt(5), "05.00", "05.00", "5.00"},
+        {ExactInt(0), "00.00", "00.00", "0.00"},
+        {ExactRatio(1234567, 1000), "1 234.57", "1234.57", "1,234.57"},
+        {ExactRatio(-5, 1000), "-00.01", "-00.01", "-0.01"},
+        {ExactRatio(-123456789, 100), "-1234 567.89", "-1234567.89", "-1,234,567.89"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatMainAmount(c.v, point), c.main);
+        EXPECT_EQ(FormatAmountText(c.v, point), c.text);
+        EXPECT_EQ(FormatGroupedNumber(c.v, point), c.grouped);
+    }
+    EXPECT_EQ(FormatMainAmount(ExactRatio(456789, 10), comma), "45 678,90");
+    EXPECT_EQ(FormatGroupedNumber(ExactRatio(456789, 10), comma), "45 678,90");
+}
+
+TEST(Format, ParseNumber)
+{
+    NumberSettings point;
+    struct Case { const char* text; bool ok; Exact v; };
+    const Case cases[] = {
+        {"68.99", true, ExactRatio(6899, 100)}, {"-12", true, ExactInt(-12)},
+        {" 7 ", true, ExactInt(7)},             {"xxXXXxx", false, {}},
+        {"", false, {}},                         {"1,5", false, {}},
+        {"3000.50  =  1000.50", false, {}},      {".", false, {}},
+    };
+    for (const Case& c : cases) {
+        Exact v;
+        EXPECT_EQ(ParseNumber(c.text, point, v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(v.num * c.v.den, c.v.num * v.den) << c.text;
+        }
+    }
+}
+
+}  // namespace

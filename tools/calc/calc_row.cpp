@@ -1,0 +1,314 @@
+#include "calc_row.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+
+namespace tolvo::calc {
+
+namespace {
+
+// Whole number of at most nine digits; false on anything else (sign, blank, point).
+bool ParseWhole(std::string_view t, int& out)
+{
+    if (t.empty() || t.size() > 9) return false;
+    int v = 0;
+    for (char ch : t) {
+        if (ch < '0' || ch > '9') return false;
+        v = v * 10 + (ch - '0');
+    }
+    out = v;
+    return true;
+}
+
+bool Fail(RowError& err, std::string_view column, std::string_view value, std::string message)
+{
+    err.column = std::string(column);
+    err.value = std::string(value);
+    err.message = std::move(message);
+    return false;
+}
+
+std::string_view NameOf(Column c)
+{
+    for (const auto& info : Columns())
+        if (info.id == c) return info.name;
+    return "?";
+}
+
+bool Ranged(Column c, std::string_view t, int lo, int hi, int& out, RowError& err)
+{
+    int v = 0;
+    if (!ParseWhole(t, v)) return Fail(err, NameOf(c), t, "not a whole number");
+    if (v < lo || v > hi)
+        return Fail(err, NameOf(c), t,
+                    "out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+const std::vector<ColumnInfo>& Columns()
+{
+    static const std::vector<ColumnInfo> cols = {
+        {Column::Corps, "corps", "corps", false},
+        {Column::Job, "job", "job", false},
+        {Column::Echelon, "echelon", "echelon", false},
+        {Column::Status, "status", "status", false},
+        {Column::Spouse, "spouse", "spouse", false},
+        {Column::Children, "children", "children", false},
+        {Column::Older, "older", "older", false},
+        {Column::PublicYears, "public_years", "public-years", false},
+        {Column::OtherYears, "other_years", "other-years", false},
+        {Column::Absence, "absence", "absence", false},
+        {Column::Mutual, "mutual", "mutual", false},
+        {Column::Martyr, "martyr", "martyr", false},
+        {Column::HigherPost, "higher_post", "higher-post", false},
+        {Column::Mark, "mark", "mark", false},
+        {Column::Name, "name", "name", true},
+        {Column::Employer, "employer", "employer", true},
+        {Column::Month, "month", "month", true},
+        {Column::Year, "year", "year", true},
+        {Column::Bonus, "bonus", "bonus", true},
+    };
+    return cols;
+}
+
+const ColumnInfo* FindColumn(std::string_view csvName)
+{
+    for (const auto& c : Columns())
+        if (c.name == csvName) return &c;
+    return nullptr;
+}
+
+const ColumnInfo* FindFlag(std::string_view flag)
+{
+    for (const auto& c : Columns())
+        if (c.flag == flag) return &c;
+    return nullptr;
+}
+
+bool CalcRow::set(Column c, std::string_view t, RowError& err)
+{
+    // An empty cell takes the column's default.
+    if (t.empty() && c != Column::Corps && c != Column::Job) return true;
+    switch (c) {
+    case Column::Corps:
+        return Ranged(c, t, 1, 12, in.corps, err);
+    case Column::Job:
+        return Ranged(c, t, 0, 99, in.job, err);
+    case Column::Echelon:
+        return Ranged(c, t, 0, 40, in.echelon, err);
+    case Column::Status:
+        if (t == "single") in.status = MaritalStatus::Single;
+        else if (t == "married") in.status = MaritalStatus::Married;
+        else if (t == "widowed") in.status = MaritalStatus::Widowed;
+        else return Fail(err, "status", t, "expected single, married or widowed");
+        return true;
+    case Column::Spouse:
+        if (t == "idle") in.spouse = SpouseWork::Idle;
+        else if (t == "working") in.spouse = SpouseWork::Working;
+        else return Fail(err, "spouse", t, "expected idle or working");
+        return true;
+    case Column::Children:
+        return Ranged(c, t, 0, 100, in.children, err);
+    case Column::Older:
+        return Ranged(c, t, 0, 100, in.older, err);
+    case Column::PublicYears:
+        return Ranged(c, t, 0, 50, in.publicYears, err);
+    case Column::OtherYears:
+        return Ranged(c, t, 0, 50, in.otherYears, err);
+    case Column::Absence:
+        return Ranged(c, t, 0, 90, in.absence, err);
+    case Column::Mutual:
+        if (t == "yes") in.mutual = true;
+        else if (t == "no") in.mutual = false;
+        else return Fail(err, "mutual", t, "expected yes or no");
+        return true;
+    case Column::Martyr:
+        if (t == "1") in.martyr = true;
+        else if (t == "0") in.martyr = false;
+        else return Fail(err, "martyr", t, "expected 0 or 1");
+        return true;
+    case Column::HigherPost:
+        return Ranged(c, t, 0, 99999, higherPostPoints, err);
+    case Column::Mark:
+        if (!Decimal::parse(t, '.', mark))
+            return Fail(err, "mark", t,
+                        "expected digits with at most one '.' (at most 6 digits each side)");
+        hasMark = true;
+        return true;
+    case Column::Name: name = std::string(t); return true;
+    case Column::Employer: employer = std::string(t); return true;
+    case Column::Month: month = std::string(t); return true;
+    case Column::Year: year = std::string(t); return true;
+    case Column::Bonus:
+        if (t == "yes") bonus = true;
+        else if (t == "no") bonus = false;
+        else return Fail(err, "bonus", t, "expected yes or no");
+        return true;
+    }
+    return true;
+}
+
+bool CalcRow::finish(bool sawCorps, bool sawJob, RowError& err)
+{
+    if (!sawCorps) return Fail(err, "corps", "", "required");
+    if (!sawJob) return Fail(err, "job", "", "required");
+    const CorpsRules* rules = RulesFor(in.corps);
+    const int jobs = static_cast<int>(rules->jobs.size());
+    if (in.job >= jobs)
+        return Fail(err, "job", std::to_string(in.job),
+                    "out of range (0 to " + std::to_string(jobs - 1) + " for corps " +
+                        std::to_string(in.corps) + ")");
+    if (in.echelon > rules->echelonLimit)
+        return Fail(err, "echelon", std::to_string(in.echelon),
+                    "out of range (0 to " + std::to_string(rules->echelonLimit) + " for corps " +
+                        std::to_string(in.corps) + ")");
+    if (in.older > in.children)
+        return Fail(err, "older", std::to_string(in.older),
+                    "above children (" + std::to_string(in.children) + ")");
+    if (higherPostPoints >= 0 && in.corps >= 8)
+        return Fail(err, "higher_post", std::to_string(higherPostPoints),
+                    "corps 8 to 12 have no higher-post input");
+    in.markTyped = hasMark;
+    return true;
+}
+
+bool CalcRow::compute(TPayState& state, RowError& err) const
+{
+    state = TPayState{};
+    state.CorpsCode = in.corps;
+    state.HigherPostBonus = higherPostPoints > 0 ? higherPostPoints * double(kPointValue) : 0.0;
+    if (hasMark) {
+        state.PerformanceRateExact = mark;
+        state.PerformanceRate = mark.toDouble();
+    }
+    const RunResult r = ComputePay(in, state);
+    if (r.outcome == RunOutcome::Computed) return true;
+    if (r.outcome == RunOutcome::Error) return Fail(err, r.error.field, r.error.value, r.error.message);
+    return Fail(err, "job", std::to_string(in.job), "no such job");
+}
+
+const std::string_view kOutputHeader =
+    "BaseSalary,MartyrChildSupplement,BaseSupplements,EchelonAmount,"
+    "PedagogicalExperienceAllowance,DocumentationAllowance,FlatCompensatoryAllowance,"
+    "QualificationAllowance,PriorExperienceAllowance,HigherPostBonus,GuaranteedWageDifference,"
+    "GrossSalary,SingleSalaryAllowance,ChildrenAllowance,SocialSecurity,IncomeTax,"
+    "MutualContribution,AbsenceDeduction,NetBeforeFamily,SupportAllowance,TaxableIncome,"
+    "TaxBeforeAbatement,TaxAbatement,PerformanceRate,Category,Echelon,PerformanceCeiling,"
+    "CorpsCode,NetPay,PerformanceBonusEstimate";
+
+namespace {
+
+struct Figure {
+    const char* name;
+    const char* caption;
+};
+
+// Output order and Arabic captions of the figures.
+constexpr Figure kFigures[] = {
+    {"BaseSalary", "الأجر القاعدي"},
+    {"MartyrChildSupplement", "منحة ابن شهيد"},
+    {"BaseSupplements", "مكملات الأجر القاعدي"},
+    {"EchelonAmount", "مبلغ الدرجة"},
+    {"PedagogicalExperienceAllowance", "تعويض الخبرة البيداغوجية"},
+    {"DocumentationAllowance", "تعويض التوثيق البيداغوجي"},
+    {"FlatCompensatoryAllowance", "المنحة الجزافية التعويضية"},
+    {"QualificationAllowance", "تعويض التأهيل"},
+    {"PriorExperienceAllowance", "الخبرة السابقة"},
+    {"HigherPostBonus", "منحة المنصب العالي"},
+    {"GuaranteedWageDifference", "الفارق في الأجر الوطني المضمون"},
+    {"GrossSalary", "الأجر الخام"},
+    {"SingleSalaryAllowance", "منحة الأجر الوحيد"},
+    {"ChildrenAllowance", "منح الأولاد"},
+    {"SocialSecurity", "اقتطاعات الضمان الإجتماعي"},
+    {"IncomeTax", "الضريبة على الدخل الإجمالي"},
+    {"MutualContribution", "إقتطاع التعاضدية"},
+    {"AbsenceDeduction", "إقتطاع أيام الغياب"},
+    {"NetBeforeFamily", "الصافي قبل المنح العائلية"},
+    {"SupportAllowance", "تعويض الدعم"},
+    {"TaxableIncome", "الدخل الخاضع للضريبة"},
+    {"TaxBeforeAbatement", "الضريبة قبل التخفيض"},
+    {"TaxAbatement", "التخفيض"},
+    {"PerformanceRate", "نقطة المردودية"},
+    {"Category", "الصنف"},
+    {"Echelon", "الدرجة"},
+    {"PerformanceCeiling", "سقف المردودية"},
+    {"CorpsCode", "رمز السلك"},
+    {"NetPay", "الأجر الشهري الصافي"},
+    {"PerformanceBonusEstimate", "المردودية كل ثلاثي"},
+};
+
+// Writes the figures in output order, each followed by `sep` (the last by `last`).
+char* WriteFigures(char* p, const TPayState& st, const CalcRow& row, char sep, char last)
+{
+    const double amounts[] = {
+        st.BaseSalary, st.MartyrChildSupplement, st.BaseSupplements, st.EchelonAmount,
+        st.PedagogicalExperienceAllowance, st.DocumentationAllowance,
+        st.FlatCompensatoryAllowance, st.QualificationAllowance, st.PriorExperienceAllowance,
+        st.HigherPostBonus, st.GuaranteedWageDifference, st.GrossSalary,
+        st.SingleSalaryAllowance, st.ChildrenAllowance, st.SocialSecurity, st.IncomeTax,
+        st.MutualContribution, st.AbsenceDeduction, st.NetBeforeFamily, st.SupportAllowance,
+        st.TaxableIncome, st.TaxBeforeAbatement, st.TaxAbatement};
+    for (double a : amounts) {
+        p = WriteShortest(p, Exactly(a));
+        *p++ = sep;
+    }
+    auto text = [&p](std::string_view t) {
+        std::memcpy(p, t.data(), t.size());
+        p += t.size();
+    };
+    auto shortest = [&p](double v) { p = std::to_chars(p, p + 32, v).ptr; };
+    if (row.hasMark) shortest(st.PerformanceRate);
+    else *p++ = '0';
+    *p++ = sep;
+    for (int v : {st.Category, st.Echelon, st.PerformanceCeiling, st.CorpsCode}) {
+        p = WriteShortest(p, Money::dinars(v));
+        *p++ = sep;
+    }
+    p = WriteShortest(p, NetPayExact(st));
+    *p++ = sep;
+    if (row.hasMark) {
+        if (MarkAboveCeiling(st)) text(kOverCeilingMarker);
+        else shortest(PerformanceBonusEstimate(st, row.in.absence));
+    }
+    *p++ = last;
+    return p;
+}
+
+constexpr int kFigureCount = sizeof kFigures / sizeof kFigures[0];
+
+}  // namespace
+
+char* WriteResultRow(char* p, const TPayState& st, const CalcRow& row)
+{
+    return WriteFigures(p, st, row, ',', '\n');
+}
+
+void AppendResultRow(std::string& out, const TPayState& st, const CalcRow& row)
+{
+    char buf[kMaxResultRow];
+    out.append(buf, static_cast<std::size_t>(WriteResultRow(buf, st, row) - buf));
+}
+
+std::string ResultTable(const TPayState& st, const CalcRow& row)
+{
+    char buf[kMaxResultRow];
+    char* end = WriteFigures(buf, st, row, '\n', '\n');
+    std::string out;
+    char line[512];
+    const char* p = buf;
+    for (int i = 0; i < kFigureCount && p < end; ++i) {
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        std::string value(p, nl);
+        p = nl + 1;
+        std::snprintf(line, sizeof line, "%-32s %16s   %s\n", kFigures[i].name,
+                      value.empty() ? "-" : value.c_str(), kFigures[i].caption);
+        out += line;
+    }
+    return out;
+}
+
+}  // namespace tolvo::calc

@@ -1,0 +1,65 @@
+// One employee's situation as the calculator takes it (a CSV row or flags),
+// its checks, and the figures written back as a CSV row.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pay.h"
+
+namespace tolvo::calc {
+
+enum class Column {
+    Corps, Job, Echelon, Status, Spouse, Children, Older, PublicYears, OtherYears, Absence,
+    Mutual, Martyr, HigherPost, Mark,
+    // Document columns (batch slips only).
+    Name, Employer, Month, Year, Bonus,
+};
+
+struct ColumnInfo {
+    Column id;
+    std::string_view name;  // CSV column name
+    std::string_view flag;  // command-line flag without "--"
+    bool document;
+};
+const std::vector<ColumnInfo>& Columns();
+const ColumnInfo* FindColumn(std::string_view csvName);
+const ColumnInfo* FindFlag(std::string_view flag);
+
+struct RowError {
+    std::string column;
+    std::string value;
+    std::string message;
+};
+
+// A checked situation, ready for the engine.
+struct CalcRow {
+    PayInputs in;
+    int higherPostPoints = -1;  // -1: none
+    bool hasMark = false;
+    Decimal mark;
+    // Document texts.
+    std::string name, employer, month, year;
+    bool bonus = false;
+
+    void reset() { *this = CalcRow{}; }
+    // Applies one column's text; false with `err` filled when the text is not valid there.
+    bool set(Column c, std::string_view text, RowError& err);
+    // Checks between columns, once every column is set.
+    bool finish(bool sawCorps, bool sawJob, RowError& err);
+    // Fills a pay state for the engine (higher-post bonus and mark) and computes.
+    bool compute(TPayState& state, RowError& err) const;
+};
+
+// The output header and one row of figures, as `tolvo-calc --csv` writes them.
+extern const std::string_view kOutputHeader;
+constexpr std::size_t kMaxResultRow = 1024;  // 30 figures of at most 32 characters
+char* WriteResultRow(char* dst, const TPayState& st, const CalcRow& row);
+void AppendResultRow(std::string& out, const TPayState& st, const CalcRow& row);
+
+// The readable table of single mode.
+std::string ResultTable(const TPayState& st, const CalcRow& row);
+
+}  // namespace tolvo::calc
