@@ -277,4 +277,25 @@ TEST(CalcBatch, HeaderAndQuotingErrors)
     EXPECT_EQ(Rows(r.out).size(), 1u);
 }
 
+TEST(CalcValues, JsonListOfEverySetOperation)
+{
+    const Result m = Calc("--values monthly --corps 1 --job 0 --name 'Ali \"B\"' --employer X");
+    ASSERT_EQ(m.status, 0) << m.err;
+    EXPECT_EQ(m.out.rfind("[\n  {\"name\": \"rr\", \"value\": 1},", 0), 0u) << m.out;
+    EXPECT_NE(m.out.find("{\"name\": \"np\", \"value\": \"Ali \\\"B\\\"\"}"), std::string::npos);
+    EXPECT_NE(m.out.find("{\"name\": \"R\", \"value\": 0}"), std::string::npos);  // empty mark
+    EXPECT_NE(m.out.find("{\"name\": \"net\", \"value\": \"29877.05\"}"), std::string::npos);
+    EXPECT_EQ(m.out.substr(m.out.size() - 3), std::string("\n]\n"));
+
+    const Result a = Calc("--values annual --corps 1 --job 0 --mark 20 --bonus yes");
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_NE(a.out.find("{\"name\": \"rr\", \"value\": 0}"), std::string::npos);
+    EXPECT_NE(a.out.find("{\"name\": \"R\", \"value\": \"40.00\"}"), std::string::npos);
+    EXPECT_NE(a.out.find("{\"name\": \"prA\", \"value\": \""), std::string::npos);
+    EXPECT_EQ(a.out.find("xxXXXxx"), std::string::npos);
+
+    EXPECT_EQ(Calc("--values weekly --corps 1 --job 0").status, 64);
+    EXPECT_EQ(Calc("--values monthly --corps 1 --job 0 --pdf x.pdf").status, 64);
+}
+
 }  // namespace

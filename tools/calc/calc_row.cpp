@@ -138,6 +138,7 @@ bool CalcRow::set(Column c, std::string_view t, RowError& err)
             return Fail(err, "mark", t,
                         "expected digits with at most one '.' (at most 6 digits each side)");
         hasMark = true;
+        markText = std::string(t);
         return true;
     case Column::Name: name = std::string(t); return true;
     case Column::Employer: employer = std::string(t); return true;

@@ -40,6 +40,7 @@ struct CalcRow {
     int higherPostPoints = -1;  // -1: none
     bool hasMark = false;
     Decimal mark;
+    std::string markText;  // as typed
     // Document texts.
     std::string name, employer, month, year;
     bool bonus = false;

@@ -10,15 +10,30 @@
 
 namespace tolvo::calc {
 
-#ifndef DOCUMENT_USAGE
-#define DOCUMENT_USAGE ""
-#endif
+#define DOCUMENT_USAGE                                                                          \
+    "  tolvo-calc --values monthly|annual --corps N --job N [situation flags]\n"              \
+    "             [--name TEXT] [--employer TEXT] [--bonus yes|no]\n"                         \
+    "                                     the documents' named values as a JSON array\n"      \
+    "  tolvo-calc --pdf OUT.pdf --document monthly|annual --corps N --job N [situation]\n"    \
+    "             [--month TEXT] [--year TEXT] [--name TEXT] [--employer TEXT] [--bonus yes|no]\n" \
+    "                                     the pay slip or annual statement as a PDF\n"        \
+    "  tolvo-calc --csv IN.csv --pdf OUT.pdf --document monthly|annual\n"                    \
+    "                                     one page per row; optional columns name, employer,\n" \
+    "                                     month, year, bonus (yes|no)\n"
 
 struct DocumentOptions {
+    std::string values;    // "monthly" or "annual" for --values
+    std::string pdfPath;   // --pdf
+    std::string document;  // --document
+    std::string month, year, name, employer;
+    bool bonus = false;
     std::string error;
+
     // 1 when the flag is a document flag and was taken, 0 when it is not one, -1 on a bad value.
-    int take(std::string_view, std::string_view) { return 0; }
-    bool active() const { return false; }
+    int take(std::string_view flag, std::string_view value);
+    bool active() const { return !values.empty() || !pdfPath.empty(); }
+    // Checks the combination once every flag is read; false with `error` filled.
+    bool check(bool batch);
 };
 
 class RowSink {
@@ -30,7 +45,11 @@ public:
     virtual bool end() const = 0;
 };
 
+std::unique_ptr<RowSink> MakeCsvSink();
 std::unique_ptr<RowSink> MakeBatchSink(const DocumentOptions& doc, std::string& error);
 int RunSingleDocument(const DocumentOptions& doc, const TPayState& state, const CalcRow& row);
+
+// The named values of the chosen document as a JSON array, on stdout.
+int PrintValues(const DocumentOptions& doc, const TPayState& state, const CalcRow& row);
 
 }  // namespace tolvo::calc

@@ -1,12 +1,23 @@
-// Build without the document modes (no window toolkit).
+// Build without the window toolkit: no PDF documents.
+#include <cstdio>
+
 #include "documents.h"
 
 namespace tolvo::calc {
 
-std::unique_ptr<RowSink> MakeCsvSink();
+std::unique_ptr<RowSink> MakeBatchSink(const DocumentOptions& doc, std::string& error)
+{
+    if (!doc.pdfPath.empty()) {
+        error = "this build of tolvo-calc has no PDF documents";
+        return nullptr;
+    }
+    return MakeCsvSink();
+}
 
-std::unique_ptr<RowSink> MakeBatchSink(const DocumentOptions&, std::string&) { return MakeCsvSink(); }
-
-int RunSingleDocument(const DocumentOptions&, const TPayState&, const CalcRow&) { return 1; }
+int RunSingleDocument(const DocumentOptions&, const TPayState&, const CalcRow&)
+{
+    std::fprintf(stderr, "tolvo-calc: this build of tolvo-calc has no PDF documents\n");
+    return 64;
+}
 
 }  // namespace tolvo::calc

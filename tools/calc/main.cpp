@@ -210,6 +210,7 @@ int main(int argc, char** argv)
         anySituation = true;
     }
 
+    if (!doc.check(haveCsv)) return Usage(doc.error);
     if (haveCsv) {
         if (anySituation) return Usage("--csv takes the situation from the file, not from flags");
         std::FILE* in = csvPath == "-" ? stdin : std::fopen(csvPath.c_str(), "rb");
@@ -234,6 +235,7 @@ int main(int argc, char** argv)
                      err.message.c_str());
         return kExitBadInput;
     }
+    if (!doc.values.empty()) return PrintValues(doc, state, row);
     if (doc.active()) return RunSingleDocument(doc, state, row);
     std::string out;
     if (csvOut) {

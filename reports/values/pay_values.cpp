@@ -1,0 +1,294 @@
+#include "pay_values.h"
+
+namespace tolvo::report {
+
+namespace {
+
+Exact X(double figure) { return Exact::of(Exactly(figure)); }
+
+std::string Str(std::string_view s) { return std::string(s); }
+
+struct Setter {
+    ValueSink& sink;
+    const NumberSettings& ns;
+    void text(std::string_view name, std::string_view v) const { sink.setValue(name, Str(v)); }
+    void integer(std::string_view name, long long v) const { sink.setValue(name, v); }
+    void amount(std::string_view name, const Exact& v) const
+    {
+        sink.setValue(name, FormatAmountText(v, ns));
+    }
+    void amount(std::string_view name, double figure) const { amount(name, X(figure)); }
+    void empty(std::string_view name) const { text(name, ""); }
+};
+
+bool Special(int corps) { return corps >= 1 && corps <= 5; }
+bool Common(int corps) { return corps >= 6 && corps <= 12; }
+bool Known(int corps) { return Special(corps) || Common(corps); }
+
+// The month's net: NetBeforeFamily + SingleSalary + Children - Absence (+ bonus).
+Exact MonthNet(const TPayState& st) { return Exact::of(NetPayExact(st)); }
+
+}  // namespace
+
+SlipSources SourcesFor(const PayInputs& in, std::string_view markText)
+{
+    SlipSources s;
+    if (const CorpsRules* r = RulesFor(in.corps);
+        r && in.job >= 0 && in.job < static_cast<int>(r->jobs.size()))
+        s.jobTitle = Str(r->jobs[static_cast<std::size_t>(in.job)].title);
+    s.echelonText = std::to_string(in.echelon);
+    s.familyText = Str(in.status == MaritalStatus::Single    ? kSingleText
+                       : in.status == MaritalStatus::Married ? kMarriedText
+                                                             : kWidowedText);
+    s.childrenText = std::to_string(in.children);
+    s.olderText = std::to_string(in.older);
+    s.absenceText = std::to_string(in.absence);
+    s.markText = Str(markText);
+    return s;
+}
+
+Exact MonthBonus(const TPayState& st, bool atCeiling)
+{
+    const Exact S = X(st.BaseSalary) + X(st.EchelonAmount) + X(st.PriorExperienceAllowance);
+    const Exact C = ExactInt(st.PerformanceCeiling);
+    const Exact factor = ExactRatio(819, 1000);
+    if (atCeiling) return S * C / ExactInt(100) * factor;
+    // C cancels exactly in S * C / 100 * 0.819 * R / C.
+    return S / ExactInt(100) * factor * ExactOf(st.PerformanceRateExact);
+}
+
+bool SetMonthValues(ValueSink& sink, const SlipSources& src, const TPayState& st,
+                    const NumberSettings& ns, bool statement, ConversionError* error)
+{
+    const Setter set{sink, ns};
+    const int corps = st.CorpsCode;
+
+    // 1-2
+    set.integer("rr", src.bonus ? 0 : 1);
+    sink.clearDeclaredVariables();
+
+    // 3. Identity.
+    set.text("ent", src.employer);
+    set.text("i2", std::to_string(corps));
+    set.text("np", src.name);
+    if (Known(corps)) set.text("a", src.jobTitle);
+
+    // 4. Captions of the corps-dependent lines.
+    if (Known(corps)) {
+        std::string_view ab, ac = " تعويض دعم النشاطات الإدارية", ad, ae;
+        if (Special(corps)) {
+            ab = " تعويض التأهيل";
+            ac = " تعويض الدعم المدرسي والمعالجة البيداغوجية";
+            ad = corps == 5 ? "" : " تعويض الخبرة البيداغوجية";
+            ae = " تعويض التوثيق البيداغوجي";
+        } else {
+            switch (corps) {
+            case 6: ab = " تعويض الخدمات الإدارية المشتركة"; break;
+            case 7: ab = " تعويض الخدمات التقنية المشتركة"; break;
+            case 8: case 10: ab = " تعويض الضرر"; break;
+            case 9: case 11: ab = " التعويض الجزافي عن الخدمة"; break;
+            default: ab = " تعويض الخطر و الإلزام"; break;
+            }
+            ae = st.GuaranteedWageDifference != 0 ? " الفارق في الأجر الوطني المضمون" : "";
+        }
+        set.text("ab", ab);
+        set.text("ac", ac);
+        set.text("ad", ad);
+        set.text("ae", ae);
+    }
+
+    // 5.
+    if (Special(corps)) set.amount("idp", st.DocumentationAllowance);
+    else if (Common(corps)) {
+        if (st.GuaranteedWageDifference != 0) set.amount("idp", st.GuaranteedWageDifference);
+        else set.empty("idp");
+    }
+
+    // 6. Grade.
+    set.text("c", src.echelonText);
+    if (Known(corps)) set.text("aac", corps <= 9 ? "الدرجة" : "سنوات العمل");
+    set.text("b", std::to_string(st.Category));
+
+    // 7. Family.
+    set.text("f", src.familyText);
+    if (src.familyText == kMarriedText || src.familyText == kWidowedText)
+        set.text("d", "(" + src.olderText + "/" + src.childrenText + ")");
+    else if (src.familyText == kSingleText)
+        set.text("d", "(0/0)");
+
+    // 8. Basic pay.
+    set.amount("sb", st.BaseSalary);
+    set.amount("iep", st.EchelonAmount);
+    if (corps >= 1 && corps <= 4) set.amount("iepp", st.PedagogicalExperienceAllowance);
+    else if (corps >= 5 && corps <= 12) set.empty("iepp");
+
+    // 9. Experience line.
+    if (st.PriorExperienceAllowance != 0) {
+        set.amount("aay", st.EchelonAmount);
+        set.text("aaz", "+");
+        set.amount("iep1", st.PriorExperienceAllowance);
+        set.text("ega", "=");
+        set.text("es1", " ");
+        set.text("es2", " ");
+        set.text("es3", "  ");
+        set.text("es4", "  ");
+        set.amount("iept", X(st.EchelonAmount) + X(st.PriorExperienceAllowance));
+    } else {
+        for (const char* n : {"aaz", "aay", "iep1", "ega", "es1", "es2", "es3", "es4"}) set.empty(n);
+        set.amount("iept", st.EchelonAmount);
+    }
+
+    // 10. Higher post and martyr's child, one line.
+    const bool post = st.HigherPostBonus != 0;
+    const bool martyr = st.MartyrChildSupplement != 0;
+    if (post) set.amount("boni", st.HigherPostBonus);
+    else set.empty("boni");
+    set.text("bo", post ? "منحة المنصب العالي " : "");
+    set.text("pls", post && martyr ? " و " : "");
+    set.text("boo", martyr ? "منحة الحرب التحريرية " : "");
+    if (!martyr) {
+        for (const char* n : {"plus", "sb1", "egal", "sbt"}) set.empty(n);
+    } else {
+        set.text("plus", post ? "+" : "");
+        set.amount("sb1", st.MartyrChildSupplement);
+        set.text("egal", post ? "=" : "");
+        if (post) set.amount("sbt", X(st.MartyrChildSupplement) + X(st.HigherPostBonus));
+        else set.empty("sbt");
+    }
+
+    // 11. Other allowances.
+    set.amount("ifc", st.FlatCompensatoryAllowance);
+    set.amount("iq", st.QualificationAllowance);
+    if (st.SupportAllowance != 0) {
+        set.amount("b15", st.SupportAllowance);
+    } else {
+        set.empty("b15");
+        set.empty("ac");
+    }
+
+    // 12. Gross, family allowances, deductions.
+    set.amount("brut", st.GrossSalary);
+    set.amount("su", st.SingleSalaryAllowance);
+    set.amount("af", st.ChildrenAllowance);
+    set.amount("allo", X(st.SingleSalaryAllowance) + X(st.ChildrenAllowance));
+    set.amount("ss", st.SocialSecurity);
+    set.amount("irg", st.IncomeTax);
+    set.amount("mu", st.MutualContribution);
+    set.amount("ret", X(st.SocialSecurity) + X(st.IncomeTax) + X(st.MutualContribution));
+
+    // 13. Absence.
+    set.text("abss", "(" + src.absenceText + ")");
+    set.amount("abse", st.AbsenceDeduction);
+
+    std::string cpr = std::to_string(st.PerformanceCeiling);
+    if (cpr.size() < 2) cpr.insert(cpr.begin(), '0');
+
+    if (statement) {
+        // 14-15, the statement's form: the bonus at the ceiling rate, always.
+        const Exact c = MonthBonus(st, true);
+        set.amount("net", src.bonus ? MonthNet(st) + c : MonthNet(st));
+        set.amount("R", ExactInt(st.PerformanceCeiling));
+        set.text("cpr", cpr);
+        set.amount("pr", c);
+        return true;
+    }
+
+    // 14. Net pay.
+    const Exact bonus = MonthBonus(st, false);
+    set.amount("net", src.bonus ? MonthNet(st) + bonus : MonthNet(st));
+
+    // 15. Performance line.
+    set.amount("R", ExactOf(st.PerformanceRateExact));
+    set.text("cpr", cpr);
+    if (src.markText.empty()) {
+        set.integer("R", 0);
+        set.text("pr", kOverCeilingMarker);
+        return true;
+    }
+    Decimal mark;
+    const char sep = ns.decimalSeparator.size() == 1 ? ns.decimalSeparator[0] : '.';
+    if (!Decimal::parse(src.markText, sep, mark)) {
+        if (error) error->message = "'" + src.markText + "' is not a valid floating point value";
+        return false;
+    }
+    if (mark.compare(st.PerformanceCeiling) > 0) set.text("pr", kOverCeilingMarker);
+    else set.amount("pr", bonus);
+    return true;
+}
+
+void SetYearValues(ValueSink& sink, const SlipSources& src, const TPayState& st,
+                   const NumberSettings& ns)
+{
+    const Setter set{sink, ns};
+    const int corps = st.CorpsCode;
+    const Exact twelve = ExactInt(12);
+    auto year = [&](std::string_view name, const Exact& v) { set.amount(name, v * twelve); };
+    auto yearOf = [&](std::string_view name, double figure) { year(name, X(figure)); };
+
+    // 1-4
+    if (Special(corps)) yearOf("idpA", st.DocumentationAllowance);
+    else if (Common(corps)) {
+        if (st.GuaranteedWageDifference != 0) yearOf("idpA", st.GuaranteedWageDifference);
+        else set.empty("idpA");
+    }
+    yearOf("sbA", st.BaseSalary);
+    yearOf("iepA", st.EchelonAmount);
+    if (corps >= 1 && corps <= 4) yearOf("ieppA", st.PedagogicalExperienceAllowance);
+    else if (corps >= 5 && corps <= 12) set.empty("ieppA");
+
+    // 5. Experience line, sharing its signs and blanks with the month's column.
+    if (st.PriorExperienceAllowance != 0) {
+        yearOf("aayA", st.EchelonAmount);
+        set.text("aaz", "+");
+        yearOf("iep1A", st.PriorExperienceAllowance);
+        set.text("ega", "=");
+        set.text("es1", " ");
+        set.text("es2", " ");
+        set.text("es3", "  ");
+        set.text("es4", "  ");
+        year("ieptA", X(st.EchelonAmount) + X(st.PriorExperienceAllowance));
+    } else {
+        for (const char* n : {"aaz", "aayA", "iep1A", "ega", "es1", "es2", "es3", "es4"})
+            set.empty(n);
+        yearOf("ieptA", st.EchelonAmount);
+    }
+
+    // 6-7. Higher post and martyr's child.
+    const bool post = st.HigherPostBonus != 0;
+    if (post) yearOf("boniA", st.HigherPostBonus);
+    else set.empty("boniA");
+    if (st.MartyrChildSupplement == 0) {
+        for (const char* n : {"plus", "sb1A", "egal", "sbtA"}) set.empty(n);
+    } else {
+        set.text("plus", post ? "+" : "");
+        yearOf("sb1A", st.MartyrChildSupplement);
+        set.text("egal", post ? "=" : "");
+        if (post) year("sbtA", X(st.MartyrChildSupplement) + X(st.HigherPostBonus));
+        else set.empty("sbtA");
+    }
+
+    // 8-10.
+    yearOf("ifcA", st.FlatCompensatoryAllowance);
+    yearOf("iqA", st.QualificationAllowance);
+    if (st.SupportAllowance != 0) {
+        yearOf("b15A", st.SupportAllowance);
+    } else {
+        set.empty("b15A");
+        set.empty("ac");
+    }
+
+    // 11.
+    const Exact c = MonthBonus(st, true);
+    yearOf("brutA", st.GrossSalary);
+    yearOf("suA", st.SingleSalaryAllowance);
+    yearOf("afA", st.ChildrenAllowance);
+    year("alloA", X(st.SingleSalaryAllowance) + X(st.ChildrenAllowance));
+    yearOf("ssA", st.SocialSecurity);
+    yearOf("irgA", st.IncomeTax);
+    yearOf("muA", st.MutualContribution);
+    year("retA", X(st.SocialSecurity) + X(st.IncomeTax) + X(st.MutualContribution));
+    year("netA", src.bonus ? MonthNet(st) + c : MonthNet(st));
+    year("prA", c);
+}
+
+}  // namespace tolvo::report

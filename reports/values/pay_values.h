@@ -1,0 +1,54 @@
+// The named values that carry a computed pay into the two documents.
+#pragma once
+
+#include <string>
+
+#include "format.h"
+#include "pay.h"
+#include "value_sink.h"
+
+namespace tolvo::report {
+
+// Family-situation texts as the main window's list holds them.
+inline constexpr std::string_view kSingleText = "(عازب (ة";
+inline constexpr std::string_view kMarriedText = "(متزوج(ة";
+inline constexpr std::string_view kWidowedText = "(أرمل(ة";
+
+// What the documents read besides the pay state: texts of the pay-slip dialog
+// and of the main window's inputs, as they stand when the user confirms.
+struct SlipSources {
+    std::string employer;      // Edit3
+    std::string name;          // Edit1
+    bool bonus = false;        // ElCheckBox1 ("حساب المردودية")
+    std::string jobTitle;      // text of the corps' job list
+    std::string echelonText;   // ElSpinEdit2
+    std::string familyText;    // ElComboBox2
+    std::string childrenText;  // ElSpinEdit1
+    std::string olderText;     // ElSpinEdit5
+    std::string absenceText;   // ElSpinEdit3
+    std::string markText;      // ElEdit1
+};
+
+// The situation's texts as the window would show them for a computed run.
+SlipSources SourcesFor(const PayInputs& in, std::string_view markText);
+
+// A mark text that is not a number under the user's settings.
+struct ConversionError {
+    std::string message;  // "'x' is not a valid floating point value"
+};
+
+// The monthly list into `sink`, in the order it is set. `statement` gives the
+// annual statement's form of the net and performance rows. Returns false, with
+// `error` filled, when the mark does not convert (the values set so far stay).
+bool SetMonthValues(ValueSink& sink, const SlipSources& src, const TPayState& st,
+                    const NumberSettings& ns, bool statement, ConversionError* error);
+
+// The yearly list of the annual statement, after its monthly list.
+void SetYearValues(ValueSink& sink, const SlipSources& src, const TPayState& st,
+                   const NumberSettings& ns);
+
+// The performance bonus of a month: (B + E + P) * C / 100 * 0.819 * R / C,
+// with R the stored mark (rate) or the ceiling itself (the statement's bonus).
+Exact MonthBonus(const TPayState& st, bool atCeiling);
+
+}  // namespace tolvo::report

@@ -1,0 +1,20 @@
+// Pictures of the two printed documents.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <utility>
+#include <vector>
+
+namespace assetgen {
+
+enum class Document { MonthlySlip, AnnualStatement };
+
+// The 718 x 1047 background stretched over the printable area of the page.
+QImage PaintDocumentBackground(Document which, QStringList& problems);
+
+// The caption pictures of the pay table, by file name.
+std::vector<std::pair<QString, QImage>> PaintDocumentCaptions(QStringList& problems);
+
+}  // namespace assetgen

@@ -1,0 +1,90 @@
+// tolvo-assetgen: paints every picture of Tolvo and writes them as PNG files.
+//
+// The pictures are committed under assets/ and the build only packs them into
+// the resources; it does not run this program. After changing a painter,
+// regenerate them from a build of the tools and look at every file:
+//
+//   cmake --build <build> --target tolvo-assetgen
+//   QT_QPA_PLATFORM=offscreen <build>/tools/assetgen/tolvo-assetgen assets
+//
+// Painting is deterministic (fixed noise seeds, no clock, no system random),
+// so a run with the same fonts gives the same files. The program exits with
+// status 1, writing nothing, when a caption would touch a control or leave
+// the cover that must hide it.
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <cstdio>
+
+#include "document_art.h"
+#include "splash_art.h"
+#include "window_art.h"
+
+using namespace assetgen;
+
+namespace {
+
+QImage Plain(QSize size, QColor colour) {
+  QImage img(size, QImage::Format_RGB32);
+  img.fill(colour);
+  return img;
+}
+
+bool HasTransparency(const QImage& image) {
+  if (!image.hasAlphaChannel()) return false;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) != 255) return true;
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  const QStringList args = app.arguments();
+  if (args.size() != 2) {
+    std::fprintf(stderr, "usage: tolvo-assetgen <output directory>\n");
+    return 2;
+  }
+  const QDir out(args[1]);
+  if (!out.exists() && !QDir().mkpath(out.path())) {
+    std::fprintf(stderr, "cannot create %s\n", qPrintable(out.path()));
+    return 2;
+  }
+
+  QStringList problems;
+  std::vector<std::pair<QString, QImage>> files;
+
+  const MainWindowArt window = PaintMainWindow(problems);
+  files.emplace_back("main_background.png", window.background);
+  for (const CoverPicture& cover : MainWindowCovers()) files.emplace_back(cover.file, window.bare.copy(cover.place));
+  files.emplace_back("caption_years.png", window.captionYears);
+  files.emplace_back("input_texture.png", PaintInputTexture());
+  files.emplace_back("dialog_face.png", PaintDialogFace(problems));
+  files.emplace_back("splash.png", PaintSplash());
+  files.emplace_back("slip_background.png", PaintDocumentBackground(Document::MonthlySlip, problems));
+  files.emplace_back("statement_background.png", PaintDocumentBackground(Document::AnnualStatement, problems));
+  for (auto& [name, image] : PaintDocumentCaptions(problems)) files.emplace_back(name, image);
+  files.emplace_back("cover_white.png", Plain(QSize(771, 25), Qt::white));
+
+  if (!problems.isEmpty()) {
+    for (const QString& p : problems) std::fprintf(stderr, "layout: %s\n", qPrintable(p));
+    return 1;
+  }
+  for (const auto& [name, image] : files) {
+    const QString path = out.filePath(name);
+    // Opaque pictures are stored without alpha: smaller, and nobody takes
+    // them for shaped ones.
+    const QImage stored = HasTransparency(image) ? image : image.convertToFormat(QImage::Format_RGB32);
+    if (!stored.save(path, "PNG")) {
+      std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+      return 2;
+    }
+    std::printf("%s %dx%d\n", qPrintable(name), image.width(), image.height());
+  }
+  return 0;
+}

@@ -1,0 +1,126 @@
+#include <cstdio>
+#include <vector>
+
+#include "documents.h"
+#include "pay_values.h"
+
+namespace tolvo::calc {
+
+namespace {
+
+bool YesNo(std::string_view v, bool& out)
+{
+    if (v == "yes") out = true;
+    else if (v == "no") out = false;
+    else return false;
+    return true;
+}
+
+void JsonString(std::string& out, std::string_view s)
+{
+    out.push_back('"');
+    for (char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (ch == '"' || ch == '\\') {
+            out.push_back('\\');
+            out.push_back(ch);
+        } else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out.push_back(ch);
+        }
+    }
+    out.push_back('"');
+}
+
+// Every set operation in order, repeats included.
+class JsonList : public report::ValueSink {
+public:
+    void setValue(std::string_view name, const report::Value& v) override
+    {
+        out_ += first_ ? "[\n  {\"name\": " : ",\n  {\"name\": ";
+        first_ = false;
+        JsonString(out_, name);
+        out_ += ", \"value\": ";
+        if (const auto* i = std::get_if<long long>(&v)) out_ += std::to_string(*i);
+        else JsonString(out_, std::get<std::string>(v));
+        out_ += "}";
+    }
+    void clearDeclaredVariables() override {}
+    std::string finish() { return first_ ? "[]\n" : out_ + "\n]\n"; }
+
+private:
+    std::string out_;
+    bool first_ = true;
+};
+
+}  // namespace
+
+int DocumentOptions::take(std::string_view flag, std::string_view value)
+{
+    auto oneOf = [&](std::string& field, const char* what) {
+        if (value != "monthly" && value != "annual") {
+            error = std::string("--") + what + " takes monthly or annual";
+            return -1;
+        }
+        field = std::string(value);
+        return 1;
+    };
+    if (flag == "values") return oneOf(values, "values");
+    if (flag == "document") return oneOf(document, "document");
+    if (flag == "pdf") {
+        if (value.empty()) {
+            error = "--pdf needs a file name";
+            return -1;
+        }
+        pdfPath = std::string(value);
+        return 1;
+    }
+    if (flag == "month") return month = std::string(value), 1;
+    if (flag == "year") return year = std::string(value), 1;
+    if (flag == "name") return name = std::string(value), 1;
+    if (flag == "employer") return employer = std::string(value), 1;
+    if (flag == "bonus") {
+        if (!YesNo(value, bonus)) {
+            error = "--bonus takes yes or no";
+            return -1;
+        }
+        return 1;
+    }
+    return 0;
+}
+
+bool DocumentOptions::check(bool batch)
+{
+    if (!values.empty() && !pdfPath.empty()) error = "--values and --pdf go separately";
+    else if (!values.empty() && batch) error = "--values lists one employee's values";
+    else if (!pdfPath.empty() && document.empty()) error = "--pdf needs --document monthly|annual";
+    else if (pdfPath.empty() && !document.empty()) error = "--document goes with --pdf";
+    else if (!active() && (!month.empty() || !year.empty() || !name.empty() || !employer.empty()))
+        error = "--month, --year, --name and --employer go with --values or --pdf";
+    else return true;
+    return false;
+}
+
+int PrintValues(const DocumentOptions& doc, const TPayState& state, const CalcRow& row)
+{
+    report::SlipSources src = report::SourcesFor(row.in, row.markText);
+    src.name = doc.name;
+    src.employer = doc.employer;
+    src.bonus = doc.bonus;
+    const NumberSettings ns{".", ","};
+    JsonList list;
+    report::ConversionError err;
+    if (!report::SetMonthValues(list, src, state, ns, doc.values == "annual", &err)) {
+        std::fprintf(stderr, "tolvo-calc: %s\n", err.message.c_str());
+        return 2;
+    }
+    if (doc.values == "annual") report::SetYearValues(list, src, state, ns);
+    const std::string out = list.finish();
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+}  // namespace tolvo::calc
