@@ -298,4 +298,44 @@ TEST(CalcValues, JsonListOfEverySetOperation)
     EXPECT_EQ(Calc("--values monthly --corps 1 --job 0 --pdf x.pdf").status, 64);
 }
 
+#ifdef TOLVO_CALC_HAS_PDF
+std::string Head(const std::filesystem::path& p, std::size_t n)
+{
+    std::ifstream f(p, std::ios::binary);
+    std::string s(n, '\0');
+    f.read(s.data(), static_cast<std::streamsize>(n));
+    s.resize(static_cast<std::size_t>(f.gcount()));
+    return s;
+}
+
+TEST(CalcPdf, SingleAndBatchDocuments)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("tolvo-pdf-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto one = dir / "one.pdf";
+    Result r = Calc("--pdf " + Quote(one) + " --document monthly --corps 1 --job 0 --month M --year 2026");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Head(one, 5), "%PDF-");
+
+    const auto many = dir / "many.pdf";
+    const std::string rows = "corps,job,name,year,bonus\n1,0,A,2025,yes\n6,3,B,2026,no\n";
+    r = Calc("--csv - --pdf " + Quote(many) + " --document annual", rows);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Head(many, 5), "%PDF-");
+
+    // A bad row leaves no PDF behind, whole or partial.
+    const auto bad = dir / "bad.pdf";
+    r = Calc("--csv - --pdf " + Quote(bad) + " --document monthly", rows + "1,9,C,2026,no\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("line 4: column job: value '9'"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(bad));
+    EXPECT_FALSE(std::filesystem::exists(dir / "bad.pdf.part"));
+
+    // Document columns belong to PDF batches only; --pdf needs --document.
+    EXPECT_EQ(Calc("--csv -", rows).status, 2);
+    EXPECT_EQ(Calc("--pdf " + Quote(one) + " --corps 1 --job 0").status, 64);
+    std::filesystem::remove_all(dir);
+}
+#endif
+
 }  // namespace

@@ -234,10 +234,9 @@ void DrawBanner(QPainter& p, Document which, QStringList& problems) {
   p.drawImage(0, 0, letters);
 }
 
-// One black label of the identity block, ending at `rightMm`.
-void DrawLabel(QPainter& p, const QString& text, const QRectF& place, QStringList& problems) {
-  qreal px = FitPixelSize(text, kSans, true, place.width(), 16, 8);
-  QFont font = ArabicFont(kSans, px, true);
+// One black label of the identity block, right aligned in its place.
+void DrawLabel(QPainter& p, const QString& text, const QRectF& place, qreal px, QStringList& problems) {
+  const QFont font = ArabicFont(kSans, px, true);
   const QRectF ink = QFontMetricsF(font).tightBoundingRect(text);
   const qreal baseline = place.center().y() - ink.center().y();
   QImage img(kPage, QImage::Format_ARGB32_Premultiplied);
@@ -263,9 +262,15 @@ QImage PaintDocumentBackground(Document which, QStringList& problems) {
   DrawBanner(p, which, problems);
   const bool statement = which == Document::AnnualStatement;
   const qreal right = statement ? 186 : 182;
-  DrawLabel(p, QStringLiteral("الاسم واللقب :"), Mm(statement ? 160 : 156, 73, right, 78), problems);
-  DrawLabel(p, QStringLiteral("منصب العمل :"), Mm(156, 80, right, 85), problems);
-  DrawLabel(p, QStringLiteral("الحالة العائلية :"), Mm(156, 96.5, right, 100.5), problems);
+  const std::pair<QString, QRectF> labels[] = {
+      {QStringLiteral("الاسم واللقب :"), Mm(statement ? 160 : 156, 73, right, 78)},
+      {QStringLiteral("منصب العمل :"), Mm(156, 80, right, 85)},
+      {QStringLiteral("الحالة العائلية :"), Mm(156, 96.5, right, 100.5)},
+  };
+  // The three labels share one size, the largest at which each fits.
+  qreal px = 16;
+  for (const auto& [text, place] : labels) px = std::min(px, FitPixelSize(text, kSans, true, place.width(), 16, 8));
+  for (const auto& [text, place] : labels) DrawLabel(p, text, place, px, problems);
   return img;
 }
 

@@ -3,7 +3,6 @@
 #include "captions.h"
 #include "paint.h"
 
-#include <QDebug>
 #include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
@@ -306,7 +305,7 @@ MainWindowArt PaintMainWindow(QStringList& problems) {
   CaptionPainter gold(kWindow, kGoldCaption);
   // One size for the whole column, the largest at which every caption fits.
   qreal columnPx = 16;
-  for (const Caption& c : panel) { columnPx = std::min(columnPx, gold.FittedPx(c)); qDebug() << c.name << gold.FittedPx(c); }
+  for (const Caption& c : panel) columnPx = std::min(columnPx, gold.FittedPx(c));
   for (Caption& c : panel) {
     c.maxPx = columnPx;
     gold.Place(c);

@@ -145,6 +145,7 @@ bool CalcRow::set(Column c, std::string_view t, RowError& err)
     case Column::Month: month = std::string(t); return true;
     case Column::Year: year = std::string(t); return true;
     case Column::Bonus:
+        bonusGiven = true;
         if (t == "yes") bonus = true;
         else if (t == "no") bonus = false;
         else return Fail(err, "bonus", t, "expected yes or no");

@@ -44,6 +44,7 @@ struct CalcRow {
     // Document texts.
     std::string name, employer, month, year;
     bool bonus = false;
+    bool bonusGiven = false;
 
     void reset() { *this = CalcRow{}; }
     // Applies one column's text; false with `err` filled when the text is not valid there.

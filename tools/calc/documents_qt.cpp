@@ -1,0 +1,135 @@
+// The document modes of tolvo-calc: pay slips and annual statements rendered
+// straight to PDF with the program's own templates, without any window.
+#include <QGuiApplication>
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "documents.h"
+#include "fonts.h"
+#include "pay_values.h"
+#include "render.h"
+#include "report.h"
+
+namespace tolvo::calc {
+
+namespace {
+
+// Fonts and painting need an application object; no window is ever shown.
+void EnsureGuiApplication()
+{
+    if (QGuiApplication::instance()) return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "tolvo-calc";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+    report::InstallFontFallbacks();
+}
+
+const NumberSettings kPoint{".", ","};
+
+// Fills the report for one employee and lays out its page.
+class PageMaker {
+public:
+    explicit PageMaker(const DocumentOptions& doc)
+        : doc_(doc), annual_(doc.document == "annual"),
+          report_(annual_ ? report::Document::AnnualStatement : report::Document::MonthlySlip)
+    {
+        report_.setNumberSettings(kPoint);
+    }
+
+    // The row's own document columns win over the flags.
+    report::PreparedReport make(const TPayState& st, const CalcRow& row, bool rowColumns)
+    {
+        report::SlipSources src = report::SourcesFor(row.in, row.markText);
+        src.name = rowColumns && !row.name.empty() ? row.name : doc_.name;
+        src.employer = rowColumns && !row.employer.empty() ? row.employer : doc_.employer;
+        src.bonus = rowColumns && row.bonusGiven ? row.bonus : doc_.bonus;
+        report::SetMonthValues(report_, src, st, kPoint, annual_, nullptr);
+        if (annual_) report::SetYearValues(report_, src, st, kPoint);
+        report::DialogAnswers answers;
+        answers.month = QString::fromStdString(rowColumns && !row.month.empty() ? row.month : doc_.month);
+        answers.year = QString::fromStdString(rowColumns && !row.year.empty() ? row.year : doc_.year);
+        return report_.prepare(answers);
+    }
+
+private:
+    const DocumentOptions& doc_;
+    bool annual_;
+    report::Report report_;
+};
+
+// One page per row into a PDF that only appears once whole.
+class PdfSink : public RowSink {
+public:
+    explicit PdfSink(const DocumentOptions& doc) : doc_(doc) {}
+
+    bool begin() const override
+    {
+        EnsureGuiApplication();
+        maker_ = std::make_unique<PageMaker>(doc_);
+        QString error;
+        if (!writer_.open(QString::fromStdString(doc_.pdfPath), &error)) {
+            std::fprintf(stderr, "tolvo-calc: %s\n", error.toLocal8Bit().constData());
+            return false;
+        }
+        return true;
+    }
+    bool row(const TPayState& state, const CalcRow& row) const override
+    {
+        const report::PreparedReport prepared = maker_->make(state, row, true);
+        QString error;
+        for (const auto& page : prepared.pages) {
+            if (!writer_.addPage(page, &error)) {
+                std::fprintf(stderr, "tolvo-calc: %s\n", error.toLocal8Bit().constData());
+                writer_.abort();
+                return false;
+            }
+        }
+        if (++count_ % 1000 == 0) std::fprintf(stderr, "tolvo-calc: %ld pages\n", count_);
+        return true;
+    }
+    void abort() const override { writer_.abort(); }
+    bool end() const override
+    {
+        QString error;
+        if (!writer_.finish(&error)) {
+            std::fprintf(stderr, "tolvo-calc: %s\n", error.toLocal8Bit().constData());
+            return false;
+        }
+        if (count_ >= 1000) std::fprintf(stderr, "tolvo-calc: %ld pages written\n", count_);
+        return true;
+    }
+
+private:
+    const DocumentOptions& doc_;
+    mutable std::unique_ptr<PageMaker> maker_;
+    mutable report::PdfBatchWriter writer_;
+    mutable long count_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<RowSink> MakeBatchSink(const DocumentOptions& doc, std::string&)
+{
+    if (doc.pdfPath.empty()) return MakeCsvSink();
+    return std::make_unique<PdfSink>(doc);
+}
+
+int RunSingleDocument(const DocumentOptions& doc, const TPayState& state, const CalcRow& row)
+{
+    EnsureGuiApplication();
+    PageMaker maker(doc);
+    const report::PreparedReport prepared = maker.make(state, row, false);
+    QString error;
+    if (!report::exportPdf(prepared, QString::fromStdString(doc.pdfPath), &error)) {
+        std::fprintf(stderr, "tolvo-calc: %s\n", error.toLocal8Bit().constData());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace tolvo::calc
