@@ -50,22 +50,17 @@ QImage CaptionPainter::Render(const Caption& c, bool lettersOnly) const {
 void CaptionPainter::Place(Caption& c) const {
   c.px = FittedPx(c);
   for (;;) {
-    const QFont font = ArabicFont(style_.family, c.px, style_.bold);
-    c.baseline = c.rowCentre + AlefHeight(font) / 2;
+    c.baseline = c.rowCentre + AlefHeight(ArabicFont(style_.family, c.px, style_.bold)) / 2;
     c.mark = OpaqueBounds(Render(c, false));
-    if (!c.within.isNull()) {
-      // Slide the line up or down inside the cover; shrink it when it is
-      // taller than the cover.
-      if (c.mark.height() > c.within.height() && c.px > 8) {
-        c.px -= 0.5;
-        continue;
-      }
-      qreal shift = 0;
-      if (c.mark.top() < c.within.top()) shift = c.within.top() - c.mark.top();
-      if (c.mark.bottom() > c.within.bottom()) shift = c.within.bottom() - c.mark.bottom();
-      c.baseline += shift;
-      c.mark.translate(0, static_cast<int>(shift));
+    if (c.within.isNull()) break;
+    // Inside a cover: shrink a line taller than the cover, then slide it up
+    // or down until it lies inside.
+    if (c.mark.height() > c.within.height() && c.px > 8) {
+      c.px -= 0.5;
+      continue;
     }
+    if (c.mark.top() < c.within.top()) c.baseline += c.within.top() - c.mark.top();
+    if (c.mark.bottom() > c.within.bottom()) c.baseline -= c.mark.bottom() - c.within.bottom();
     break;
   }
   c.mark = OpaqueBounds(Render(c, false));

@@ -2,20 +2,21 @@
 //
 // The pictures are committed under assets/ and the build only packs them into
 // the resources; it does not run this program. After changing a painter,
-// regenerate them from a build of the tools and look at every file:
+// regenerate them from the repository root with a build of the tools, then
+// look at every file:
 //
 //   cmake --build <build> --target tolvo-assetgen
 //   QT_QPA_PLATFORM=offscreen <build>/tools/assetgen/tolvo-assetgen assets
 //
-// Painting is deterministic (fixed noise seeds, no clock, no system random),
-// so a run with the same fonts gives the same files. The program exits with
+// The letters need the Noto Arabic fonts (Sans, Naskh, Kufi) and Noto Serif
+// Display. Painting is deterministic (fixed noise seeds, no clock, no system
+// random), so a run with the same fonts gives the same files. The program exits with
 // status 1, writing nothing, when a caption would touch a control or leave
 // the cover that must hide it.
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 #include <cstdio>
 
 #include "document_art.h"

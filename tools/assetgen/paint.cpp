@@ -89,9 +89,9 @@ QImage WoodImage(QSize size, const WoodStyle& s, QPoint origin) {
       const float late = std::exp(-d * d);  // the thin dark late wood
       // Long thin fibres along the grain.
       const float fibre = Fbm(x / s.streakLength, y / 0.9f, 3, s.seed + 31) - 0.5f;
-      const float speck = Hash01(x, y, s.seed + 57) - 0.5f;
+      const float dust = Hash01(x, y, s.seed + 57) - 0.5f;
       const float shade = Fbm(x / 170.0f, y / 60.0f, 2, s.seed + 77) - 0.5f;
-      float t = 0.72f - 0.5f * late - 0.18f * f + s.fibre * fibre + 0.05f * speck + 0.45f * shade;
+      float t = 0.72f - 0.5f * late - 0.18f * f + s.fibre * fibre + 0.05f * dust + 0.45f * shade;
       t = std::clamp(t, 0.0f, 1.0f);
       const QColor c = Mix(s.dark, s.light, t);
       line[px] = qRgb(c.red(), c.green(), c.blue());
@@ -227,8 +227,7 @@ void DrawGoldFrame(QPainter& p, const QRectF& outer, qreal radius, qreal width) 
   p.restore();
 }
 
-void DrawInlay(QPainter& p, const QRectF& r, qreal radius, const QColor& top, const QColor& bottom,
-               bool goldLine) {
+void DrawInlay(QPainter& p, const QRectF& r, qreal radius, const QColor& top, const QColor& bottom) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   QPainterPath path;
@@ -239,15 +238,13 @@ void DrawInlay(QPainter& p, const QRectF& r, qreal radius, const QColor& top, co
   p.fillPath(path, g);
   DrawInnerShadow(p, path, 3, QColor(0, 0, 0, 200), {1.5, 2.5});
   p.setBrush(Qt::NoBrush);
-  if (goldLine) {
-    QLinearGradient gold(r.topLeft(), r.bottomRight());
-    gold.setColorAt(0, QColor(120, 84, 24));
-    gold.setColorAt(0.35, QColor(240, 204, 110));
-    gold.setColorAt(0.7, QColor(190, 140, 44));
-    gold.setColorAt(1, QColor(110, 74, 18));
-    p.setPen(QPen(QBrush(gold), 1.5));
-    p.drawRoundedRect(r.adjusted(-1, -1, 1, 1), radius + 1, radius + 1);
-  }
+  QLinearGradient gold(r.topLeft(), r.bottomRight());
+  gold.setColorAt(0, QColor(120, 84, 24));
+  gold.setColorAt(0.35, QColor(240, 204, 110));
+  gold.setColorAt(0.7, QColor(190, 140, 44));
+  gold.setColorAt(1, QColor(110, 74, 18));
+  p.setPen(QPen(QBrush(gold), 1.5));
+  p.drawRoundedRect(r.adjusted(-1, -1, 1, 1), radius + 1, radius + 1);
   p.restore();
 }
 

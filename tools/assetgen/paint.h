@@ -51,10 +51,10 @@ void FillWood(QPainter& p, const QPainterPath& path, const WoodStyle& style);
 // `outer` (a rounded rectangle with corner radius `radius`).
 void DrawGoldFrame(QPainter& p, const QRectF& outer, qreal radius, qreal width);
 
-// A sunken inlay: darker, calm area with a soft inner shadow and a thin gold
-// line around it.
-void DrawInlay(QPainter& p, const QRectF& r, qreal radius, const QColor& top, const QColor& bottom,
-               bool goldLine = true);
+// A sunken well: a calm area shaded from `top` to `bottom`, with a soft
+// inner shadow and a thin gold line around it. Labels drawn over the wood
+// stay readable on it.
+void DrawInlay(QPainter& p, const QRectF& r, qreal radius, const QColor& top, const QColor& bottom);
 
 // A soft shadow inside `path`, cast by its edge when lit from `offset`'s
 // opposite side: the area looks sunken.

@@ -170,7 +170,9 @@ QImage PaintSplash() {
   DrawSweep(p, panel);
   const QPointF centre(panel.left() + 200, panel.top() + 270);
   DrawBurst(p, centre, 230);
-  DrawMap(p, AlgeriaOutline(QRectF(centre.x() - 150, centre.y() - 150, 300, 300)));
+  const QPainterPath map = AlgeriaOutline(QRectF(centre.x() - 150, centre.y() - 150, 300, 300));
+  DrawDropShadow(p, map, 10, QColor(255, 255, 255, 230), {0, 0});  // the light right round the country
+  DrawMap(p, map);
 
   // The program's name in gold on the right.
   QFont f(QStringLiteral("Noto Serif Display"));

@@ -185,7 +185,8 @@ QImage PaintBare() {
   // Bottom band: the martyr box and the mark row, the credits and the banners.
   DrawInlay(p, QRectF(503, 350, 164, 45), 7, QColor(26, 12, 4), QColor(44, 22, 8));
   DrawInlay(p, QRectF(7, 430, 668, 21), 6, QColor(18, 8, 2), QColor(34, 16, 6));
-  DrawInlay(p, QRectF(222, 397, 244, 52), 8, QColor(20, 9, 3), QColor(36, 18, 6));
+  // The credits scroll in navy: their well is light parchment.
+  DrawInlay(p, QRectF(222, 397, 244, 52), 8, QColor(236, 222, 184), QColor(250, 242, 218));
 
   // The window's own gold edge, along its rounded outline.
   DrawGoldFrame(p, all, 20, 4);
@@ -263,11 +264,11 @@ Caption Beside(const QString& name, const QString& text, const QRect& input, qre
 
 const std::vector<CoverPicture>& MainWindowCovers() {
   static const std::vector<CoverPicture> covers = {
-      {"cover_details.png", QRect(17, 350, 138, 60)},     // Image2
-      {"cover_higherpost.png", QRect(376, 247, 267, 29)}, // Image4
-      {"cover_family.png", QRect(325, 185, 318, 61)},     // Image6
-      {"cover_single.png", QRect(320, 190, 320, 21)},     // Image7
-      {"cover_panel.png", QRect(304, 82, 352, 264)},      // Image8
+      {"Image2", "cover_details.png", QRect(17, 350, 138, 60)},
+      {"Image4", "cover_higherpost.png", QRect(376, 247, 267, 29)},
+      {"Image6", "cover_family.png", QRect(325, 185, 318, 61)},
+      {"Image7", "cover_single.png", QRect(320, 190, 320, 21)},
+      {"Image8", "cover_panel.png", QRect(304, 82, 352, 264)},
   };
   return covers;
 }
@@ -278,8 +279,13 @@ MainWindowArt PaintMainWindow(QStringList& problems) {
       if (n == QLatin1String(name)) return r;
     qFatal("no control %s", name);
   };
-  const QRect image4(376, 247, 267, 29), image6(325, 185, 318, 61), image7(320, 190, 320, 21);
-  const QRect image8(304, 82, 352, 264);
+  const auto cover = [](const char* name) {
+    for (const CoverPicture& c : MainWindowCovers())
+      if (QLatin1String(c.control) == QLatin1String(name)) return c.place;
+    qFatal("no cover %s", name);
+  };
+  const QRect image4 = cover("Image4"), image6 = cover("Image6"), image7 = cover("Image7");
+  const QRect image8 = cover("Image8");
 
   // The input panel's column of captions, right to left beside each input.
   std::vector<Caption> panel = {
@@ -320,7 +326,7 @@ MainWindowArt PaintMainWindow(QStringList& problems) {
   net.rowCentre = 164;
   net.minX = 30;
   net.maxX = 288;
-  net.maxPx = 21;
+  net.maxPx = 24;
   Caption bonus = net;
   bonus.name = "bonus heading";
   bonus.text = QStringLiteral("المردودية كل ثلاثي");
@@ -328,7 +334,7 @@ MainWindowArt PaintMainWindow(QStringList& problems) {
   bonus.rowCentre = 264;
   bonus.minX = 31;
   bonus.maxX = 191;
-  bonus.maxPx = 19;
+  bonus.maxPx = 21;
   gold.Place(net);
   gold.Place(bonus);
 
@@ -355,6 +361,9 @@ MainWindowArt PaintMainWindow(QStringList& problems) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     DrawTitle(p);
+    // The category's well belongs to the input panel: the blank panel
+    // Image8 hides it with the captions.
+    DrawInlay(p, QRectF(350, 127, 102, 24), 6, QColor(26, 12, 4), QColor(44, 22, 8));
     DrawPlaque(p, QRectF(control("Shape2")).adjusted(3, 4, -3, -4), QStringLiteral("خروج"));
     DrawPlaque(p, QRectF(control("Shape1")).adjusted(4, 4, -4, -4), QStringLiteral("تفصيل"));
     for (const Caption& c : all) gold.Draw(p, c);
@@ -362,7 +371,7 @@ MainWindowArt PaintMainWindow(QStringList& problems) {
 
   // The plaque of the details spot, its shadow included, must vanish under
   // its cover.
-  const QRect details = MainWindowCovers()[0].place;
+  const QRect details = cover("Image2");
   const QRect changed = DifferenceBounds(art.background, art.bare, details.adjusted(-30, -30, 30, 30));
   if (!details.contains(changed)) problems << QStringLiteral("the details plaque reaches outside Image2");
 
@@ -385,11 +394,7 @@ MainWindowArt PaintMainWindow(QStringList& problems) {
       local.Draw(p, years);
     }
     if (!QRect(1, 1, kYearsPlace.width() - 2, kYearsPlace.height() - 2).contains(OpaqueBounds(alone)))
-      problems << QStringLiteral("caption_years: the words reach the edge of the picture (%1,%2 %3x%4)")
-                      .arg(OpaqueBounds(alone).x())
-                      .arg(OpaqueBounds(alone).y())
-                      .arg(OpaqueBounds(alone).width())
-                      .arg(OpaqueBounds(alone).height());
+      problems << QStringLiteral("caption_years: the words reach the edge of the picture");
     QPainter p(&art.captionYears);
     p.drawImage(0, 0, alone);
   }

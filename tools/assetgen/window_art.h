@@ -9,6 +9,7 @@
 namespace assetgen {
 
 struct CoverPicture {
+  const char* control;
   const char* file;
   QRect place;  // in the main window's client area
 };

@@ -1,0 +1,167 @@
+#include "eledit.h"
+
+#include "look.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QSignalBlocker>
+
+#include <algorithm>
+
+namespace tolvo::ui {
+
+namespace {
+
+bool isTypedCharacter(QChar c) { return c.unicode() >= 0x20 && c.unicode() != 0x7f; }
+
+} // namespace
+
+ElEdit::ElEdit(QWidget* parent) : QWidget(parent)
+{
+    m_edit = new QLineEdit(this);
+    m_edit->setFrame(false);
+    m_edit->setAutoFillBackground(false);
+    m_edit->installEventFilter(this);
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(m_edit);
+    connect(m_edit, &QLineEdit::textChanged, this, [this] { sync(); });
+    applyLook();
+    resize(sizeHint());
+}
+
+QString ElEdit::text() const { return m_edit->text(); }
+
+void ElEdit::setText(const QString& t)
+{
+    if (t == m_edit->text())
+        return;
+    {
+        const QSignalBlocker block(m_edit);
+        m_edit->setText(t);
+    }
+    sync();
+}
+
+void ElEdit::setMaxLength(int n) { m_edit->setMaxLength(n > 0 ? n : 32767); }
+
+int ElEdit::maxLength() const { return m_edit->maxLength(); }
+
+void ElEdit::setAlignment(Qt::Alignment a) { m_edit->setAlignment(a); }
+
+Qt::Alignment ElEdit::alignment() const { return m_edit->alignment(); }
+
+void ElEdit::setLook(Look look)
+{
+    m_look = look;
+    applyLook();
+}
+
+ElEdit::Look ElEdit::look() const { return m_look; }
+
+QSize ElEdit::sizeHint() const { return QSize(80, 24); }
+
+void ElEdit::sync()
+{
+    const QString now = m_edit->text();
+    if (now == m_notified)
+        return;
+    m_notified = now;
+    detail::raise(onChange);
+}
+
+// Runs the key filter over the typed characters. Returns true when the key event was handled here
+// (some character was dropped or replaced), false when it may go on unchanged.
+bool ElEdit::filterTyped(const QString& typed)
+{
+    QString kept;
+    for (QChar c : typed) {
+        QChar key = c;
+        if (onKeyPress) {
+            auto filter = onKeyPress;
+            filter(key);
+        }
+        if (!key.isNull())
+            kept.append(key);
+    }
+    if (kept == typed)
+        return false;
+    if (!kept.isEmpty() && !m_edit->isReadOnly())
+        m_edit->insert(kept);
+    return true;
+}
+
+bool ElEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_edit) {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const QString typed = key->text();
+            // Control combinations are shortcuts, not typing (Ctrl with Alt is AltGr on Windows).
+            const Qt::KeyboardModifiers mods = key->modifiers();
+            const bool shortcut = mods.testFlag(Qt::ControlModifier) && !mods.testFlag(Qt::AltModifier);
+            if (onKeyPress && !typed.isEmpty() && !shortcut
+                && std::all_of(typed.begin(), typed.end(), isTypedCharacter))
+                return filterTyped(typed);
+            break;
+        }
+        case QEvent::FocusIn: {
+            update();
+            // Entering the box from another control; not the window coming back or a menu closing.
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                detail::raise(onEnter);
+            break;
+        }
+        case QEvent::FocusOut:
+            update();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ElEdit::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QRect r = rect().adjusted(0, 0, -1, -1);
+    if (m_look == Look::YellowOnBlack) {
+        p.fillRect(rect(), Qt::black);
+        p.setPen(m_edit->hasFocus() ? QColor(255, 200, 40) : QColor(128, 96, 32));
+    } else {
+        p.fillRect(rect(), Qt::white);
+        p.setPen(m_edit->hasFocus() ? QColor(196, 92, 30) : QColor(150, 108, 40));
+    }
+    p.drawRect(r);
+}
+
+void ElEdit::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_edit->setGeometry(rect().adjusted(2, 1, -2, -1));
+}
+
+void ElEdit::applyLook()
+{
+    QPalette pal = m_edit->palette();
+    pal.setColor(QPalette::Base, Qt::transparent);
+    if (m_look == Look::YellowOnBlack) {
+        setFont(detail::controlFont(13, true));
+        pal.setColor(QPalette::Text, QColor(255, 255, 0));
+        pal.setColor(QPalette::Highlight, QColor(255, 255, 0));
+        pal.setColor(QPalette::HighlightedText, Qt::black);
+    } else {
+        setFont(detail::controlFont(11, false));
+        pal.setColor(QPalette::Text, Qt::black);
+        pal.setColor(QPalette::Highlight, QColor(243, 144, 65));
+        pal.setColor(QPalette::HighlightedText, Qt::white);
+    }
+    m_edit->setPalette(pal);
+    update();
+}
+
+} // namespace tolvo::ui

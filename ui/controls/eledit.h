@@ -1,0 +1,53 @@
+#pragma once
+
+#include "handler.h"
+
+#include <QWidget>
+
+class QLineEdit;
+
+namespace tolvo::ui {
+
+// Text box with key filter.
+class ElEdit : public QWidget {
+    Q_OBJECT
+public:
+    // Plain: black text on white in a thin frame. YellowOnBlack: bold yellow 13-pixel text on black (the
+    // performance mark and higher-post boxes).
+    enum class Look { Plain, YellowOnBlack };
+
+    explicit ElEdit(QWidget* parent = nullptr);
+
+    QString text() const;
+    void setText(const QString& t);  // raises onChange if different
+    void setMaxLength(int n);
+    int maxLength() const;
+    void setAlignment(Qt::Alignment a);
+    Qt::Alignment alignment() const;
+    void setLook(Look look);
+    Look look() const;
+
+    Handler onChange;
+    Handler onEnter;                              // raised when the box receives the focus
+    std::function<void(QChar& key)> onKeyPress;   // given each typed character; set key = QChar() to drop it.
+                                                  // Editing keys (Backspace, Delete, arrows) are not typed
+                                                  // characters and keep working.
+
+    QSize sizeHint() const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    bool filterTyped(const QString& typed);
+    void sync();
+    void applyLook();
+
+    QLineEdit* m_edit = nullptr;
+    QString m_notified;   // the text onChange was last raised for
+    Look m_look = Look::Plain;
+};
+
+} // namespace tolvo::ui
