@@ -1,0 +1,14 @@
+// Tolvo: monthly pay of the public servants of vocational training.
+#include <QApplication>
+
+#include "startup.h"
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    tolvo::app::Windows windows = tolvo::app::CreateWindows(app);
+    tolvo::app::ShowMainWindow(windows);
+    const int code = app.exec();
+    tolvo::app::DestroyWindows(windows);
+    return code;
+}

@@ -1,0 +1,20 @@
+// Fonts of the documents and dialogs where the designer's fonts are missing.
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+namespace tolvo::report {
+
+// Maps Arial, Tahoma and MS Sans Serif to fonts with Arabic letters (the Noto
+// Arabic fonts) when the system lacks them. Call once after the application
+// object exists; later calls do nothing.
+void InstallFontFallbacks();
+
+// The font that draws a document cell designed in `family` (size not set).
+// Where the family is missing, Arial's Arabic is drawn in Noto Naskh Arabic
+// narrowed to 92% (Arial's Arabic letters are narrower than the Noto ones and
+// the cells were sized for them) and Tahoma's in Noto Sans Arabic.
+QFont DocumentFont(const QString& family, bool bold, bool italic);
+
+}  // namespace tolvo::report

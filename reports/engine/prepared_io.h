@@ -1,0 +1,29 @@
+// Saved prepared reports (".tpr"): the laid-out pages, as described in
+// reports/PREPARED_FORMAT.md. The reader trusts nothing in the file.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include "prepared.h"
+
+namespace tolvo::report {
+
+inline constexpr char kPreparedSuffix[] = "tpr";
+
+// Limits of a file the reader accepts; anything larger is refused.
+inline constexpr qint64 kMaxPreparedFileBytes = 64LL * 1024 * 1024;
+inline constexpr quint32 kMaxPreparedPages = 100000;
+inline constexpr quint32 kMaxPreparedItemsPerPage = 10000;
+inline constexpr quint32 kMaxPreparedTextBytes = 1024 * 1024;
+
+// The file image of a report; false (with a message) when a string is over the limits.
+bool EncodePreparedReport(const PreparedReport& report, QByteArray* out, QString* error);
+// Reads a file image; on failure `out` is left untouched and `error` says why.
+bool DecodePreparedReport(const QByteArray& data, PreparedReport* out, QString* error);
+
+// Whole-file save (atomic) and load.
+bool SavePreparedReport(const PreparedReport& report, const QString& path, QString* error);
+bool LoadPreparedReport(const QString& path, PreparedReport* out, QString* error);
+
+}  // namespace tolvo::report

@@ -1,0 +1,256 @@
+#include "preview.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "prepared_io.h"
+#include "render.h"
+#include "report.h"
+
+namespace tolvo::report {
+
+namespace {
+
+constexpr int kPad = 12;  // grey border around the paper, pixels
+constexpr double kMinZoom = 0.1;
+constexpr double kMaxZoom = 8.0;
+constexpr double kZoomStep = 1.25;
+
+const QString kPdfFilter = QStringLiteral("PDF (*.pdf)");
+const QString kPreparedFilter = QStringLiteral("تقرير معد (*.tpr)");
+
+}  // namespace
+
+PageView::PageView(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PageView::setPage(const PreparedPage* page, double zoom)
+{
+    page_ = page;
+    zoom_ = zoom;
+    cache_ = QImage();
+    resize(sizeHint());
+    updateGeometry();
+    update();
+}
+
+QSizeF PageView::paperPixels() const
+{
+    if (!page_) return {};
+    const double s = zoom_ * logicalDpiX() / 96.0 * kUnitsPerMm;
+    return QSizeF(page_->paperWidthMm * s, page_->paperHeightMm * s);
+}
+
+QSize PageView::sizeHint() const
+{
+    const QSizeF p = paperPixels();
+    return QSize(int(p.width()) + 2 * kPad, int(p.height()) + 2 * kPad);
+}
+
+void PageView::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(0x80, 0x80, 0x80));
+    if (!page_) return;
+    const QSizeF paper = paperPixels();
+    const QPointF origin(std::max<double>(kPad, (width() - paper.width()) / 2), kPad);
+    const double dpr = devicePixelRatioF();
+    const QSize pixels(int(paper.width() * dpr), int(paper.height() * dpr));
+    if (cache_.size() != pixels) {
+        cache_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        cache_.setDotsPerMeterX(3780);
+        cache_.setDotsPerMeterY(3780);
+        cache_.setDevicePixelRatio(dpr);
+        cache_.fill(Qt::white);
+        QPainter ip(&cache_);
+        const double s = zoom_ * logicalDpiX() / 96.0;
+        ip.scale(s, s);
+        ip.translate(page_->marginLeftMm * kUnitsPerMm, page_->marginTopMm * kUnitsPerMm);
+        renderPage(ip, *page_);
+    }
+    p.fillRect(QRectF(origin + QPointF(3, 3), paper), QColor(0x50, 0x50, 0x50));
+    p.drawImage(origin, cache_);
+}
+
+PreviewWindow::PreviewWindow(const PreparedReport& report, QWidget* parent) : QDialog(parent), report_(report)
+{
+    setObjectName(QStringLiteral("Preview"));
+    setWindowTitle(report.title);
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    setWindowFlag(Qt::WindowMinimizeButtonHint);
+
+    auto* bar = new QToolBar(this);
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    auto add = [&](const QString& text, QStyle::StandardPixmap icon, const QKeySequence& key, void (PreviewWindow::*slot)()) {
+        QAction* a = bar->addAction(style()->standardIcon(icon), text);
+        if (!key.isEmpty()) a->setShortcut(key);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    QAction* printAction = add(QStringLiteral("طباعة"), QStyle::SP_FileIcon, QKeySequence::Print, &PreviewWindow::print);
+    const QIcon printer = QIcon::fromTheme(QStringLiteral("document-print"));
+    if (!printer.isNull()) printAction->setIcon(printer);
+    add(QStringLiteral("حفظ"), QStyle::SP_DialogSaveButton, QKeySequence::Save, &PreviewWindow::save);
+    add(QStringLiteral("فتح"), QStyle::SP_DialogOpenButton, QKeySequence::Open, &PreviewWindow::load);
+    bar->addSeparator();
+    add(QStringLiteral("تكبير"), QStyle::SP_ArrowUp, QKeySequence::ZoomIn, &PreviewWindow::zoomIn);
+    add(QStringLiteral("تصغير"), QStyle::SP_ArrowDown, QKeySequence::ZoomOut, &PreviewWindow::zoomOut);
+    add(QStringLiteral("ملء النافذة"), QStyle::SP_TitleBarMaxButton, QKeySequence(), &PreviewWindow::zoomToFit);
+    add(QStringLiteral("100%"), QStyle::SP_TitleBarNormalButton, QKeySequence(Qt::CTRL | Qt::Key_0),
+        &PreviewWindow::zoomActualSize);
+    bar->addSeparator();
+    first_ = add(QStringLiteral("الأولى"), QStyle::SP_MediaSkipBackward, QKeySequence(Qt::CTRL | Qt::Key_Home),
+                 &PreviewWindow::firstPage);
+    previous_ = add(QStringLiteral("السابقة"), QStyle::SP_MediaSeekBackward, QKeySequence(Qt::Key_PageUp),
+                    &PreviewWindow::previousPage);
+    pageLabel_ = new QLabel(bar);
+    pageLabel_->setMargin(6);
+    bar->addWidget(pageLabel_);
+    next_ = add(QStringLiteral("التالية"), QStyle::SP_MediaSeekForward, QKeySequence(Qt::Key_PageDown),
+                &PreviewWindow::nextPage);
+    last_ = add(QStringLiteral("الأخيرة"), QStyle::SP_MediaSkipForward, QKeySequence(Qt::CTRL | Qt::Key_End),
+                &PreviewWindow::lastPage);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    scroll_->setBackgroundRole(QPalette::Dark);
+    view_ = new PageView;
+    scroll_->setWidget(view_);
+    scroll_->setWidgetResizable(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(scroll_, 1);
+
+    resize(900, 700);
+    refresh();
+}
+
+void PreviewWindow::refresh()
+{
+    const int n = int(report_.pages.size());
+    page_ = std::clamp(page_, 0, std::max(0, n - 1));
+    view_->setPage(n ? &report_.pages[page_] : nullptr, zoom_);
+    pageLabel_->setText(n ? QStringLiteral("%1 / %2").arg(page_ + 1).arg(n) : QString());
+    first_->setEnabled(page_ > 0);
+    previous_->setEnabled(page_ > 0);
+    next_->setEnabled(page_ + 1 < n);
+    last_->setEnabled(page_ + 1 < n);
+}
+
+void PreviewWindow::setZoom(double z, bool fit)
+{
+    zoom_ = std::clamp(z, kMinZoom, kMaxZoom);
+    fit_ = fit;
+    refresh();
+}
+
+void PreviewWindow::goTo(int page)
+{
+    page_ = page;
+    refresh();
+    scroll_->verticalScrollBar()->setValue(0);
+}
+
+void PreviewWindow::zoomIn() { setZoom(zoom_ * kZoomStep); }
+void PreviewWindow::zoomOut() { setZoom(zoom_ / kZoomStep); }
+void PreviewWindow::zoomActualSize() { setZoom(1.0); }
+void PreviewWindow::firstPage() { goTo(0); }
+void PreviewWindow::previousPage() { goTo(page_ - 1); }
+void PreviewWindow::nextPage() { goTo(page_ + 1); }
+void PreviewWindow::lastPage() { goTo(int(report_.pages.size()) - 1); }
+
+void PreviewWindow::zoomToFit()
+{
+    if (report_.pages.isEmpty()) return;
+    const PreparedPage& page = report_.pages[page_];
+    const double unit = logicalDpiX() / 96.0 * kUnitsPerMm;
+    const QSize avail = scroll_->viewport()->size() - QSize(2 * kPad, 2 * kPad);
+    const double z = std::min(avail.width() / (page.paperWidthMm * unit), avail.height() / (page.paperHeightMm * unit));
+    setZoom(z, true);
+}
+
+void PreviewWindow::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    if (fit_) zoomToFit();
+}
+
+void PreviewWindow::message(const QString& what, const QString& error)
+{
+    QMessageBox::warning(this, windowTitle(), what + QLatin1Char('\n') + error);
+}
+
+void PreviewWindow::print()
+{
+    if (report_.pages.isEmpty()) return;
+    QPrinter printer(QPrinter::HighResolution);  // the system's default printer
+    QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(1, int(report_.pages.size()));
+    if (dialog.exec() != QDialog::Accepted) return;
+    QString error;
+    if (!PrintReport(printer, report_, &error)) message(QStringLiteral("تعذّرت الطباعة."), error);
+}
+
+bool PreviewWindow::saveTo(const QString& path, QString* error)
+{
+    if (QFileInfo(path).suffix().compare(QLatin1String(kPreparedSuffix), Qt::CaseInsensitive) == 0)
+        return SavePreparedReport(report_, path, error);
+    return exportPdf(report_, path, error);
+}
+
+bool PreviewWindow::loadFrom(const QString& path, QString* error)
+{
+    PreparedReport loaded;
+    if (!LoadPreparedReport(path, &loaded, error)) return false;
+    report_ = std::move(loaded);
+    page_ = 0;
+    setWindowTitle(report_.title);
+    refresh();
+    return true;
+}
+
+void PreviewWindow::save()
+{
+    QString filter = kPdfFilter;
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("حفظ"), QString(),
+                                                kPdfFilter + QLatin1String(";;") + kPreparedFilter, &filter);
+    if (path.isEmpty()) return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += filter == kPreparedFilter ? QLatin1String(".tpr") : QLatin1String(".pdf");
+    QString error;
+    if (!saveTo(path, &error)) message(QStringLiteral("تعذّر حفظ الملف."), error);
+}
+
+void PreviewWindow::load()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("فتح"), QString(),
+                                                      kPreparedFilter + QLatin1String(";;الملفات كلها (*)"));
+    if (path.isEmpty()) return;
+    QString error;
+    if (!loadFrom(path, &error)) message(QStringLiteral("تعذّر فتح الملف."), error);
+}
+
+void RunPreview(const PreparedReport& report, QWidget* parent)
+{
+    PreviewWindow preview(report, parent);
+    preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
+    preview.exec();
+}
+
+}  // namespace tolvo::report

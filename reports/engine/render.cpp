@@ -1,0 +1,416 @@
+#include "render.h"
+
+#include "fonts.h"
+
+#include <QFile>
+#include <QHash>
+#include <QMutex>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QTextLayout>
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace tolvo::report {
+
+namespace {
+
+constexpr double kFrameWidth = 1.0;
+constexpr double kInsetX = 2.0;
+constexpr double kInsetY = 1.0;
+constexpr double kLineGap = 2.0;
+
+struct LineMetrics {
+    double ascent;   // of the em
+    double descent;
+};
+
+// Line metrics of the fonts the templates were designed with.
+std::optional<LineMetrics> DesignedMetrics(const QString& family)
+{
+    if (family.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0) return LineMetrics{1854.0 / 2048, 434.0 / 2048};
+    if (family.compare(QLatin1String("Tahoma"), Qt::CaseInsensitive) == 0) return LineMetrics{2049.0 / 2048, 423.0 / 2048};
+    return std::nullopt;
+}
+
+QFont MakeFont(const QString& family, double pointSize, bool bold, bool italic, const QPaintDevice* device)
+{
+    QFont f = DocumentFont(family, bold, italic);
+    // Sizes are in points of the page; the painter's units are 1/96 inch,
+    // so the size is given relative to the device the layout is made for.
+    const int dpi = device ? device->logicalDpiY() : 96;
+    f.setPointSizeF(pointSize * 96.0 / (dpi > 0 ? dpi : 96));
+    return f;
+}
+
+QTextOption TextOption(HAlign h, bool rtl, bool wrap)
+{
+    Qt::Alignment a = Qt::AlignAbsolute;
+    switch (h) {
+    case HAlign::Left: a |= Qt::AlignLeft; break;
+    case HAlign::Right: a |= Qt::AlignRight; break;
+    case HAlign::Center: a |= Qt::AlignHCenter; break;
+    }
+    QTextOption opt(a);
+    opt.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    opt.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    // Blanks at the end of a cell's text are part of its layout ("[iq]  ").
+    opt.setFlags(QTextOption::IncludeTrailingSpaces);
+    return opt;
+}
+
+void DrawText(QPainter& p, const PreparedItem& it)
+{
+    if (it.hasFill) p.fillRect(it.rect, QColor::fromRgba(it.fillColor));
+    if (it.frame) {
+        QPen pen(Qt::black, kFrameWidth);
+        pen.setJoinStyle(Qt::MiterJoin);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(it.rect);
+    }
+    if (it.text.isEmpty()) return;
+    const QRectF inner = it.rect.adjusted(kInsetX, kInsetY, -kInsetX, -kInsetY);
+    if (inner.width() <= 0 || inner.height() <= 0) return;
+
+    const QFont font = MakeFont(it.fontFamily, it.fontSize, it.bold, it.italic, p.device());
+    const QTextOption opt = TextOption(it.halign, it.rtl, it.wordWrap);
+    QString text = it.text;
+    text.remove(u'\r');
+    const QStringList paragraphs = text.split(u'\n');
+
+    // Lines are as high as in the designed font, so a fallback font with
+    // taller line metrics lays out like the template's font.
+    const std::optional<LineMetrics> designed = DesignedMetrics(it.fontFamily);
+    const double px = it.fontSize * 96.0 / 72.0;
+
+    std::vector<std::unique_ptr<QTextLayout>> layouts;
+    layouts.reserve(paragraphs.size());
+    double y = 0;  // top of the next line
+    bool first = true;
+    for (const QString& para : paragraphs) {
+        auto layout = std::make_unique<QTextLayout>(para, font, p.device());
+        layout->setTextOption(opt);
+        layout->beginLayout();
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(inner.width());
+            if (!first) y += kLineGap;
+            first = false;
+            const double natural = line.ascent() + line.descent();
+            const double height = designed ? (designed->ascent + designed->descent) * px : natural;
+            // The drawn font's own line box sits centred in the designed one.
+            line.setPosition(QPointF(0, y + (height - natural) / 2));
+            y += height;
+        }
+        layout->endLayout();
+        layouts.push_back(std::move(layout));
+    }
+    double dy = 0;
+    if (it.valign == VAlign::Center) dy = (inner.height() - y) / 2;
+    else if (it.valign == VAlign::Bottom) dy = inner.height() - y;
+
+    p.save();
+    p.setClipRect(it.rect, Qt::IntersectClip);
+    p.setPen(QColor::fromRgba(it.textColor));
+    for (const auto& layout : layouts) layout->draw(&p, QPointF(inner.left(), inner.top() + dy));
+    p.restore();
+}
+
+void DrawPicture(QPainter& p, const PreparedItem& it)
+{
+    const QImage img = CachedPicture(it.image, it.transparent);
+    if (img.isNull()) return;
+    if (it.mode == PictureMode::Stretch) {
+        p.drawImage(it.rect, img);
+        return;
+    }
+    p.save();
+    p.setClipRect(it.rect, Qt::IntersectClip);
+    p.drawImage(QRectF(it.rect.topLeft(), QSizeF(img.width(), img.height())), img);
+    p.restore();
+}
+
+QImage Decode(const QString& ref, bool transparent)
+{
+    // Only the program's own resources: a saved report cannot point at files.
+    if (!ref.startsWith(QLatin1String(":/"))) return {};
+    QImage img(ref);
+    if (img.isNull()) return {};
+    if (transparent) {
+        img = img.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < img.height(); ++y) {
+            QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+            for (int x = 0; x < img.width(); ++x)
+                if ((row[x] & 0x00FFFFFF) == 0x00FFFFFF) row[x] = 0;
+        }
+        return img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    if (img.hasAlphaChannel()) {
+        // An opaque picture: what its alpha would let through is white paper.
+        QImage flat(img.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QPainter fp(&flat);
+        fp.drawImage(0, 0, img);
+        fp.end();
+        return flat;
+    }
+    return img.convertToFormat(QImage::Format_RGB32);
+}
+
+QPageLayout PageLayoutOf(const PreparedPage& page, bool withMargins)
+{
+    const bool landscape = page.paperWidthMm > page.paperHeightMm;
+    const QSizeF portrait = landscape ? QSizeF(page.paperHeightMm, page.paperWidthMm)
+                                      : QSizeF(page.paperWidthMm, page.paperHeightMm);
+    const QMarginsF margins = withMargins ? QMarginsF(page.marginLeftMm, page.marginTopMm, page.marginRightMm,
+                                                      page.marginBottomMm)
+                                          : QMarginsF();
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       margins, QPageLayout::Millimeter, QMarginsF());
+}
+
+}  // namespace
+
+void renderPage(QPainter& painter, const PreparedPage& page)
+{
+    painter.save();
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    for (const PreparedItem& it : page.items) {
+        if (!it.visible) continue;
+        if (it.kind == PreparedItem::Kind::Picture) DrawPicture(painter, it);
+        else DrawText(painter, it);
+    }
+    painter.restore();
+}
+
+void ScaleToUnits(QPainter& painter)
+{
+    const QPaintDevice* dev = painter.device();
+    painter.scale(dev->logicalDpiX() / 96.0, dev->logicalDpiY() / 96.0);
+}
+
+QImage CachedPicture(const QString& ref, bool transparent)
+{
+    static QMutex mutex;
+    static QHash<QString, QImage> cache;
+    const QString key = (transparent ? QLatin1String("t|") : QLatin1String("o|")) + ref;
+    QMutexLocker lock(&mutex);
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd()) {
+        // Bounded: the references come from our templates or are refused unless ":/".
+        if (cache.size() > 256) cache.clear();
+        it = cache.insert(key, Decode(ref, transparent));
+    }
+    return *it;
+}
+
+double TextWidthUnits(const QString& text, const QString& family, double pointSize, bool bold, bool italic, bool rtl)
+{
+    // A 96-dpi device: one device pixel is one unit.
+    static const QImage reference = [] {
+        QImage img(1, 1, QImage::Format_RGB32);
+        img.setDotsPerMeterX(3780);
+        img.setDotsPerMeterY(3780);
+        return img;
+    }();
+    QTextLayout layout(text, MakeFont(family, pointSize, bold, italic, &reference), const_cast<QImage*>(&reference));
+    layout.setTextOption(TextOption(HAlign::Left, rtl, false));
+    layout.beginLayout();
+    double width = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(1e6);
+        width = std::max(width, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return width;
+}
+
+struct PdfBatchWriter::Impl {
+    QString path;
+    QString title;
+    QFile file;
+    std::unique_ptr<QPdfWriter> writer;
+    QPainter painter;
+    int pages = 0;
+    bool open = false;
+
+    QString partPath() const { return path + QLatin1String(".part"); }
+    void close()
+    {
+        if (painter.isActive()) painter.end();
+        writer.reset();
+        file.close();
+    }
+};
+
+PdfBatchWriter::PdfBatchWriter() : d(std::make_unique<Impl>()) {}
+
+PdfBatchWriter::~PdfBatchWriter()
+{
+    abort();
+}
+
+bool PdfBatchWriter::open(const QString& path, QString* error)
+{
+    if (d->open) {
+        if (error) *error = QStringLiteral("A PDF file is already open.");
+        return false;
+    }
+    d->path = path;
+    d->pages = 0;
+    d->file.setFileName(d->partPath());
+    if (!d->file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (error) *error = QStringLiteral("Cannot write %1: %2").arg(d->partPath(), d->file.errorString());
+        return false;
+    }
+    d->writer = std::make_unique<QPdfWriter>(&d->file);
+    d->writer->setCreator(QStringLiteral("Tolvo"));
+    d->writer->setTitle(d->title);
+    d->open = true;
+    return true;
+}
+
+void PdfBatchWriter::setTitle(const QString& title)
+{
+    d->title = title;
+    if (d->writer && d->pages == 0) d->writer->setTitle(title);
+}
+
+bool PdfBatchWriter::addPage(const PreparedPage& page, QString* error)
+{
+    if (!d->open) {
+        if (error) *error = QStringLiteral("No PDF file is open.");
+        return false;
+    }
+    d->writer->setPageLayout(PageLayoutOf(page, true));
+    if (d->pages == 0) {
+        if (!d->painter.begin(d->writer.get())) {
+            if (error) *error = QStringLiteral("Cannot start the PDF file %1.").arg(d->partPath());
+            return false;
+        }
+    } else if (!d->writer->newPage()) {
+        if (error) *error = QStringLiteral("Cannot add a page to %1.").arg(d->partPath());
+        return false;
+    }
+    d->painter.save();
+    ScaleToUnits(d->painter);
+    renderPage(d->painter, page);
+    d->painter.restore();
+    ++d->pages;
+    if (d->file.error() != QFileDevice::NoError) {
+        if (error) *error = QStringLiteral("Cannot write %1: %2").arg(d->partPath(), d->file.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool PdfBatchWriter::finish(QString* error)
+{
+    if (!d->open) {
+        if (error) *error = QStringLiteral("No PDF file is open.");
+        return false;
+    }
+    if (d->pages == 0) {
+        abort();
+        if (error) *error = QStringLiteral("The document has no pages.");
+        return false;
+    }
+    d->painter.end();
+    d->writer.reset();
+    const bool written = d->file.flush() && d->file.error() == QFileDevice::NoError;
+    const QString why = d->file.errorString();
+    d->file.close();
+    if (!written) {
+        abort();
+        if (error) *error = QStringLiteral("Cannot write %1: %2").arg(d->partPath(), why);
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::rename(std::filesystem::path(d->partPath().toStdU16String()),
+                            std::filesystem::path(d->path.toStdU16String()), ec);
+    if (ec) {
+        abort();
+        if (error) *error = QStringLiteral("Cannot rename the file to %1: %2").arg(d->path, QString::fromStdString(ec.message()));
+        return false;
+    }
+    d->open = false;
+    return true;
+}
+
+void PdfBatchWriter::abort()
+{
+    if (!d->open) return;
+    d->close();
+    d->file.remove();
+    d->open = false;
+}
+
+bool PdfBatchWriter::isOpen() const
+{
+    return d->open;
+}
+
+int PdfBatchWriter::pageCount() const
+{
+    return d->pages;
+}
+
+bool exportPdf(const PreparedReport& report, const QString& path, QString* error)
+{
+    if (report.pages.isEmpty()) {
+        if (error) *error = QStringLiteral("The document has no pages.");
+        return false;
+    }
+    PdfBatchWriter writer;
+    writer.setTitle(report.title);
+    if (!writer.open(path, error)) return false;
+    for (const PreparedPage& page : report.pages)
+        if (!writer.addPage(page, error)) return false;
+    return writer.finish(error);
+}
+
+bool PrintReport(QPrinter& printer, const PreparedReport& report, QString* error)
+{
+    if (report.pages.isEmpty()) {
+        if (error) *error = QStringLiteral("The document has no pages.");
+        return false;
+    }
+    int from = 1, to = int(report.pages.size());
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        from = std::max(from, printer.fromPage());
+        to = std::min(to, printer.toPage() > 0 ? printer.toPage() : to);
+    }
+    if (from > to) {
+        if (error) *error = QStringLiteral("No page in the chosen range.");
+        return false;
+    }
+    printer.setDocName(report.title);
+    // Full-page mode: the margins are the document's, not the printer's.
+    printer.setFullPage(true);
+    QPainter p;
+    for (int i = from; i <= to; ++i) {
+        const PreparedPage& page = report.pages[i - 1];
+        printer.setPageLayout(PageLayoutOf(page, false));
+        if (i == from) {
+            if (!p.begin(&printer)) {
+                if (error) *error = QStringLiteral("Cannot start printing.");
+                return false;
+            }
+        } else if (!printer.newPage()) {
+            if (error) *error = QStringLiteral("The printer refused a new page.");
+            return false;
+        }
+        p.save();
+        ScaleToUnits(p);
+        p.translate(page.marginLeftMm * kUnitsPerMm, page.marginTopMm * kUnitsPerMm);
+        renderPage(p, page);
+        p.restore();
+    }
+    return p.end();
+}
+
+}  // namespace tolvo::report

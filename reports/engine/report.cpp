@@ -1,0 +1,242 @@
+#include "report.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+
+namespace tolvo::report {
+
+namespace {
+
+std::string Key(std::string_view name)
+{
+    std::string k(name);
+    for (char& c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return k;
+}
+
+std::shared_ptr<const ReportTemplate> Load(const QString& path)
+{
+    QString error;
+    auto t = LoadTemplate(path, &error);
+    if (!t) throw std::runtime_error(error.toStdString());
+    return t;
+}
+
+constexpr double kInsetX = 2.0;  // as drawn: the auto width holds the text and both insets
+
+}  // namespace
+
+Report::Report(Document document)
+    : Report(QString::fromLatin1(document == Document::MonthlySlip ? kSlipTemplate : kStatementTemplate))
+{
+}
+
+Report::Report(const QString& templatePath) : template_(Load(templatePath))
+{
+    for (const QString& name : template_->declaredVariables) declared_.emplace_back(name.toStdString(), std::string());
+}
+
+Report::~Report() = default;
+
+void Report::setValue(std::string_view name, const Value& value)
+{
+    values_.insert_or_assign(Key(name), value);
+}
+
+std::optional<Value> Report::value(std::string_view name) const
+{
+    if (auto it = values_.find(Key(name)); it != values_.end()) return it->second;
+    return std::nullopt;
+}
+
+void Report::clearDeclaredVariables()
+{
+    declared_.clear();
+}
+
+void Report::declareVariable(std::string_view name, const Value& value)
+{
+    const std::string key = Key(name);
+    for (auto& [n, v] : declared_)
+        if (Key(n) == key) {
+            v = value;
+            return;
+        }
+    declared_.emplace_back(std::string(name), value);
+}
+
+std::vector<std::string> Report::declaredVariables() const
+{
+    std::vector<std::string> names;
+    for (const auto& entry : declared_) names.push_back(entry.first);
+    return names;
+}
+
+std::optional<Value> Report::lookup(std::string_view name) const
+{
+    if (auto v = value(name)) return v;
+    const std::string key = Key(name);
+    for (const auto& [n, v] : declared_)
+        if (Key(n) == key) return v;
+    return std::nullopt;
+}
+
+void Report::setDialogPageHandler(DialogPageHandler handler)
+{
+    dialogHandler_ = std::move(handler);
+}
+
+void Report::setPreviewHandler(PreviewHandler handler)
+{
+    previewHandler_ = std::move(handler);
+}
+
+void Report::setNumberSettings(const NumberSettings& ns)
+{
+    numberSettings_ = ns;
+}
+
+NumberSettings Report::numberSettings() const
+{
+    return numberSettings_ ? *numberSettings_ : SystemNumberSettings();
+}
+
+std::vector<std::pair<QString, bool>> Report::coverStates() const
+{
+    // Every showing starts from the stored template; the script then sets each
+    // cover it names.
+    std::vector<std::pair<QString, bool>> states;
+    const NumberSettings ns = numberSettings();
+    const ValueLookup values = [this](std::string_view name) { return lookup(name); };
+    for (const CoverRule& rule : template_->script) {
+        const bool holds = rule.condition.evaluate(values, ns);
+        for (const QString& name : rule.show) {
+            auto it = std::find_if(states.begin(), states.end(),
+                                   [&](const auto& s) { return s.first.compare(name, Qt::CaseInsensitive) == 0; });
+            if (it != states.end()) it->second = holds;
+            else states.emplace_back(name, holds);
+        }
+    }
+    return states;
+}
+
+PreparedReport Report::layOut(const std::vector<std::pair<QString, bool>>& covers, const DialogAnswers& answers) const
+{
+    const ReportTemplate& t = *template_;
+    const NumberSettings ns = numberSettings();
+
+    const ReferenceLookup refs = [&](QStringView ref) -> std::optional<Value> {
+        // "[control.text]" reads a control of the dialog page as it was when OK was pressed.
+        if (ref.endsWith(QLatin1String(".text"), Qt::CaseInsensitive) && t.hasDialog) {
+            const QStringView control = ref.chopped(5);
+            for (const DialogControl& c : t.dialog.controls) {
+                if (c.name.compare(control, Qt::CaseInsensitive) != 0) continue;
+                switch (c.role) {
+                case DialogControl::Role::Month: return answers.month.toStdString();
+                case DialogControl::Role::Year: return answers.year.toStdString();
+                case DialogControl::Role::None: return c.text.toStdString();
+                }
+            }
+        }
+        return lookup(ref.toString().toStdString());
+    };
+
+    PreparedPage page;
+    page.paperWidthMm = t.paperWidthMm;
+    page.paperHeightMm = t.paperHeightMm;
+    page.marginLeftMm = t.marginLeftMm;
+    page.marginTopMm = t.marginTopMm;
+    page.marginRightMm = t.marginRightMm;
+    page.marginBottomMm = t.marginBottomMm;
+    const QRectF printable(0, 0, page.widthUnits(), page.heightUnits());
+    page.items.reserve(t.objects.size() + 2);
+
+    if (!t.background.isEmpty()) {
+        PreparedItem bg;
+        bg.kind = PreparedItem::Kind::Picture;
+        bg.name = t.pageName + QLatin1String(".Background");
+        bg.rect = printable;
+        bg.image = t.background;
+        bg.mode = PictureMode::Stretch;
+        page.items.push_back(bg);
+    }
+    if (t.pageFrame) {
+        PreparedItem frame;
+        frame.name = t.pageName + QLatin1String(".Frame");
+        frame.rect = printable;
+        frame.frame = true;
+        page.items.push_back(frame);
+    }
+
+    for (const TemplateObject& o : t.objects) {
+        PreparedItem it;
+        it.name = o.name;
+        it.rect = o.rect;
+        if (o.type == TemplateObject::Type::Picture) {
+            it.kind = PreparedItem::Kind::Picture;
+            it.image = o.image;
+            it.transparent = o.transparent;
+            it.mode = PictureMode::OwnSize;
+            it.visible = o.visible;
+            for (const auto& [name, visible] : covers)
+                if (name.compare(o.name, Qt::CaseInsensitive) == 0) it.visible = visible;
+        } else {
+            it.kind = PreparedItem::Kind::Text;
+            it.text = ExpandText(o.text, o.format, refs, ns);
+            it.fontFamily = o.font.family;
+            it.fontSize = o.font.size;
+            it.bold = o.font.bold;
+            it.textColor = o.font.color;
+            it.hasFill = o.hasFill;
+            it.fillColor = o.fill;
+            it.frame = o.frame;
+            it.halign = o.halign;
+            it.valign = o.valign;
+            it.rtl = o.rtl;
+            if (o.autoWidth) {
+                const double w = TextWidthUnits(it.text, it.fontFamily, it.fontSize, it.bold, it.italic, it.rtl) +
+                                 2 * kInsetX;
+                it.rect = QRectF(o.autoWidthRight - w, o.rect.top(), w, o.rect.height());
+                it.wordWrap = false;
+            }
+        }
+        page.items.push_back(std::move(it));
+    }
+
+    PreparedReport report;
+    report.title = t.title;
+    report.pages.push_back(std::move(page));
+    return report;
+}
+
+PreparedReport Report::prepare(const DialogAnswers& answers) const
+{
+    return layOut(coverStates(), answers);
+}
+
+bool Report::ShowReport(bool clearLast, QWidget* parent)
+{
+    if (clearLast) prepared_ = {};
+    const auto covers = coverStates();
+    DialogAnswers answers;
+    if (template_->hasDialog) {
+        const std::optional<DialogAnswers> given =
+            dialogHandler_ ? dialogHandler_(template_->dialog, parent) : RunDialogPage(template_->dialog, parent);
+        if (!given) return false;
+        answers = *given;
+    }
+    PreparedReport fresh = layOut(covers, answers);
+    if (prepared_.pages.isEmpty()) {
+        prepared_ = std::move(fresh);
+    } else {
+        prepared_.pages += fresh.pages;
+    }
+    if (previewHandler_) previewHandler_(prepared_, parent);
+    else RunPreview(prepared_, parent);
+    return true;
+}
+
+}  // namespace tolvo::report

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Fuzzes the prepared-report loader (reports/engine/prepared_io.cpp) with
+# libFuzzer for a bounded time. Not part of CI.
+#
+#   scripts/fuzz-loader.sh [seconds]        (default 300)
+#
+# BUILD_DIR (default build-fuzz) holds the clang build and the growing corpus;
+# inputs that crash or leak land in $BUILD_DIR/findings/. Copy each finding
+# into tests/reports/loader-corpus/ once fixed: the tests load every file there.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+secs=${1:-300}
+build=${BUILD_DIR:-$root/build-fuzz}
+jobs=${JOBS:-2}
+
+cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DTOLVO_FUZZ=ON -DTOLVO_BENCH=OFF >/dev/null
+cmake --build "$build" -j"$jobs" --target tolvo_prepared_fuzz
+
+mkdir -p "$build/fuzz-corpus" "$build/findings"
+# The file's limits allow 64 MiB; inputs stay small so runs explore structure.
+"$build/reports/tolvo_prepared_fuzz" \
+    -max_total_time="$secs" -max_len=65536 -rss_limit_mb=2048 -timeout=10 \
+    -artifact_prefix="$build/findings/" \
+    "$build/fuzz-corpus" "$root/tests/reports/loader-corpus"

@@ -1,0 +1,784 @@
+// User journeys through the real main window: menus, job lists, situation
+// inputs, the result labels, the covers and the window chrome.
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include "controls/controls.h"
+#include "conversion.h"
+#include "format.h"
+#include "hotspot.h"
+#include "pay.h"
+#include "startup.h"
+#include "tform1.h"
+#include "tform2.h"
+#include "tform3.h"
+
+using tolvo::ui::ElComboBox;
+using tolvo::ui::ElSpinEdit;
+
+namespace {
+
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+const char* const kSingle = "(عازب (ة";
+const char* const kMarried = "(متزوج(ة";
+const char* const kWidowed = "(أرمل(ة";
+const char* const kIdle = "(بطال (ة";
+const char* const kWorking = "(عامل (ة";
+
+// The three windows of one run, with the program's end and its error boxes watched.
+struct Session {
+    tolvo::app::Windows w;
+    int terminated = 0;
+    Session()
+    {
+        w = tolvo::app::CreateWindows(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+        w.Form1->Terminate = [this] { ++terminated; };
+    }
+    ~Session() { tolvo::app::DestroyWindows(w); }
+    TForm1& f() { return *w.Form1; }
+};
+
+// The menu entries of a corps, in the order the menus raise them.
+void ChooseSpecial(TForm1& f, QAction* item)
+{
+    emit f.N1->aboutToShow();
+    item->trigger();
+    emit f.N1->aboutToHide();
+}
+
+void ChooseCommon(TForm1& f, QMenu* submenu, QAction* item)
+{
+    emit f.N7->aboutToShow();
+    if (submenu) emit submenu->aboutToShow();
+    item->trigger();
+    emit f.N7->aboutToHide();
+    QCoreApplication::processEvents();
+}
+
+std::vector<double> Figures(const tolvo::TPayState& s)
+{
+    return {s.BaseSalary, s.MartyrChildSupplement, s.BaseSupplements, s.EchelonAmount,
+            s.PedagogicalExperienceAllowance, s.DocumentationAllowance,
+            s.FlatCompensatoryAllowance, s.QualificationAllowance, s.PriorExperienceAllowance,
+            s.HigherPostBonus, s.GuaranteedWageDifference, s.GrossSalary,
+            s.SingleSalaryAllowance, s.ChildrenAllowance, s.SocialSecurity, s.IncomeTax,
+            s.MutualContribution, s.AbsenceDeduction, s.NetBeforeFamily, s.SupportAllowance,
+            s.TaxableIncome, s.TaxBeforeAbatement, s.TaxAbatement, s.PerformanceRate,
+            double(s.Category), double(s.Echelon), double(s.PerformanceCeiling)};
+}
+
+QString Amount(const tolvo::Exact& v)
+{
+    return U("ج.د ") + QString::fromStdString(tolvo::FormatMainAmount(v, tolvo::ui::UserNumberSettings()));
+}
+
+QString Sep() { return QString::fromStdString(tolvo::ui::UserNumberSettings().decimalSeparator); }
+
+bool Shown(QWidget* w) { return !w->isHidden(); }
+
+}  // namespace
+
+class TestTForm1 : public QObject {
+    Q_OBJECT
+
+    QStringList errors;
+
+private slots:
+    void initTestCase()
+    {
+        // The offscreen platform has no window opacity or shapes; Qt says so at every call.
+        static QtMessageHandler previous = nullptr;
+        previous = qInstallMessageHandler([](QtMsgType t, const QMessageLogContext& c, const QString& m) {
+            if (t == QtWarningMsg && m.startsWith(QStringLiteral("This plugin does not support"))) return;
+            previous(t, c, m);
+        });
+    }
+
+    void init()
+    {
+        errors.clear();
+        tolvo::ui::SetErrorSink([this](QWidget*, const QString& m) { errors << m; });
+    }
+    void cleanup() { tolvo::ui::SetErrorSink({}); }
+
+    void startState()
+    {
+        Session s;
+        TForm1& f = s.f();
+        QCOMPARE(f.CorpsCode, 0);
+        QCOMPARE(f.windowTitle(), QStringLiteral("Tolvo"));
+        QCOMPARE(f.layoutDirection(), Qt::RightToLeft);
+        QVERIFY(f.windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(f.Client->size(), QSize(682, 456));
+        QCOMPARE(f.size(), QSize(682, 456 + f.MenuBarHeight()));
+        QCOMPARE(f.Client->mapTo(&f, QPoint(0, 0)), QPoint(0, f.MenuBarHeight()));
+        // Rounded corners: the very corner is outside the window's shape, the edge middle inside.
+        QVERIFY(!f.mask().contains(QPoint(0, 0)));
+        QVERIFY(!f.mask().contains(QPoint(f.width() - 1, f.height() - 1)));
+        QVERIFY(f.mask().contains(QPoint(f.width() / 2, 0)));
+        QVERIFY(f.mask().contains(QPoint(0, f.height() / 2)));
+
+        for (QWidget* w : std::initializer_list<QWidget*>{f.Image1, f.Image2, f.Image4, f.Image6,
+                                                          f.Image7, f.Image8, f.ElCheckBox3,
+                                                          f.LMDScrollText1})
+            QVERIFY2(Shown(w), qPrintable(w->objectName()));
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 f.Label1, f.Image5, f.ElEdit1, f.ElEdit2, f.ElSpinEdit1, f.ElSpinEdit2,
+                 f.ElSpinEdit3, f.ElSpinEdit4, f.ElSpinEdit5, f.ElSpinEdit6, f.ElComboBox1,
+                 f.ElComboBox2, f.ElComboBox3, f.ElComboBox4, f.ElComboBox6, f.ElComboBox7,
+                 f.ElComboBox8, f.ElComboBox9, f.ElComboBox10})
+            QVERIFY2(!Shown(w), qPrintable(w->objectName()));
+        QVERIFY(f.Label2->text().isEmpty());
+        QVERIFY(f.Label3->text().isEmpty());
+        QVERIFY(f.LMDGraphicLabel1->text().isEmpty());
+        QVERIFY(f.LMDGraphicLabel2->text().isEmpty());
+        QCOMPARE(f.ElComboBox2->text(), U(kSingle));
+        QCOMPARE(f.ElComboBox3->text(), U(kIdle));
+        QCOMPARE(f.ElComboBox4->text(), U("لا"));
+        QVERIFY(f.LMDScrollText1->isRunning() && f.LMDScrollText2->isRunning() &&
+                f.LMDScrollText3->isRunning());
+        QCOMPARE(f.LMDScrollText2->lines(),
+                 QStringList({U("لا اله الا الله") + QString(61, ' ') + U("محمد رسول الله"), QString()}));
+        QCOMPARE(f.LMDScrollText3->lines(),
+                 QStringList({U("محمد رسول الله") + QString(64, ' ') + U("لا اله الا الله"), QStringLiteral(" ")}));
+        QCOMPARE(f.LMDScrollText1->lines().size(), 8);
+        QCOMPARE(f.LMDScrollText1->lines().first(), QStringLiteral("Tolvo"));
+        // The dialog is created hidden, the splash shows itself.
+        QVERIFY(!s.w.Form2->isVisible());
+        QVERIFY(s.w.Form3->isVisible());
+    }
+
+    void menuTree()
+    {
+        struct Entry {
+            const char* name;
+            const char* parent;
+            int before;
+            const char* words;
+            int after;
+        };
+        const Entry entries[] = {
+            {"N12", "", 12, "مــلــف", 8},
+            {"N18", "N12", 0, "خـــروج", 0},
+            {"N1", "", 15, "الأسلاك الخاصة", 13},
+            {"N2", "N1", 50, "التعليم", 0},
+            {"N3", "N1", 27, "التأطير و الدعم التقني", 0},
+            {"N4", "N1", 48, "التفتيش", 0},
+            {"N5", "N1", 8, "التوجيه و التقييم و الإدماج المهنيين", 0},
+            {"N6", "N1", 45, "المقتصدية", 0},
+            {"N7", "", 15, "الأسلاك المشتركة", 9},
+            {"N8", "N7", 33, "الإدارية", 0},
+            {"N9", "N7", 33, "التقنية", 0},
+            {"N11", "N7", 33, "المهنية", 0},
+            {"N13", "N11", 0, "العمال المهنيين", 0},
+            {"N14", "N11", 0, "سائقو السيارات و الحجاب", 0},
+            {"N10", "N7", 27, "المتعاقدين", 0},
+            {"N15", "N10", 37, "العمال المهنيين", 0},
+            {"N16", "N10", 0, "أعوان الخدمة، سائقو السيارات و الحراس", 0},
+            {"N17", "N10", 42, "أعوان الوقاية", 0},
+        };
+        Session s;
+        TForm1& f = s.f();
+        // The entries of each drop-down and of the bar, in order.
+        QHash<QString, QStringList> children;
+        auto listOf = [](const QList<QAction*>& actions) {
+            QStringList names;
+            for (QAction* a : actions) names << a->objectName();
+            return names;
+        };
+        children[QString()] = listOf(f.MainMenu->actions());
+        for (QMenu* m : {f.N12, f.N1, f.N7, f.N10, f.N11}) children[m->objectName()] = listOf(m->actions());
+        QHash<QString, QStringList> expected;
+        for (const Entry& e : entries) {
+            QAction* a = f.findChild<QAction*>(QString::fromLatin1(e.name));
+            if (QMenu* m = f.findChild<QMenu*>(QString::fromLatin1(e.name))) a = m->menuAction();
+            QVERIFY2(a, e.name);
+            const QString caption = QString(e.before, ' ') + U(e.words) + QString(e.after, ' ');
+            QCOMPARE(a->text(), caption);
+            QVERIFY(!a->text().contains('&'));
+            expected[QString::fromLatin1(e.parent)] << QString::fromLatin1(e.name);
+        }
+        QCOMPARE(children, expected);
+    }
+
+    // The details spot is covered until a job is computed; the inputs lie above all covers.
+    void stackingAndDetails()
+    {
+        Session s;
+        TForm1& f = s.f();
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const QPoint details = f.Shape1->geometry().center();
+        QCOMPARE(f.Client->childAt(details), f.Image2);
+        QCOMPARE(f.Client->childAt(f.Shape2->geometry().center()), f.Shape2);
+        // Bottom to top; the inputs, the check box and the job lists above them all.
+        const QStringList order = {"Image1", "Label1", "LMDScrollText1", "Shape1", "Shape2",
+                                   "LMDGraphicLabel1", "LMDScrollText2", "LMDScrollText3",
+                                   "Image2", "Image4", "Label2", "Label3", "Image5", "Image6",
+                                   "Image7", "Image8", "LMDGraphicLabel2"};
+        QStringList stacked;
+        int firstInput = -1;
+        const QObjectList children = f.Client->children();
+        for (int i = 0; i < children.size(); ++i) {
+            const QString name = children[i]->objectName();
+            if (order.contains(name)) stacked << name;
+            if (firstInput < 0 && name.startsWith(QLatin1String("El"))) firstInput = i;
+            if (firstInput >= 0) QVERIFY2(!order.contains(name), qPrintable(name));
+        }
+        QCOMPARE(stacked, order);
+
+        bool dialogShown = false;
+        auto clickDetails = [&] {
+            dialogShown = false;
+            QTimer::singleShot(50, [&] {
+                dialogShown = s.w.Form2->isVisible();
+                s.w.Form2->reject();
+            });
+            const QPoint at = f.Client->mapTo(&f, details);
+            QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, at);
+            QTest::qWait(100);
+        };
+        clickDetails();
+        QVERIFY(!dialogShown);
+
+        ChooseSpecial(f, f.N2);
+        f.ElComboBox6->setItemIndex(0);
+        QCOMPARE(f.Client->childAt(details), static_cast<QWidget*>(f.Shape1));
+        for (QWidget* input : std::initializer_list<QWidget*>{f.ElSpinEdit2, f.ElComboBox2,
+                                                              f.ElEdit2, f.ElEdit1}) {
+            QWidget* hit = f.Client->childAt(input->geometry().center());
+            QVERIFY2(hit == input || input->isAncestorOf(hit), qPrintable(input->objectName()));
+        }
+        s.w.Form2->Edit1->setText(QStringLiteral("x"));
+        f.ElComboBox6->setItemIndex(1);  // a new job empties the name
+        QVERIFY(s.w.Form2->Edit1->text().isEmpty());
+        clickDetails();
+        QVERIFY(dialogShown);
+    }
+
+    void specialCorpsJourney()
+    {
+        Session s;
+        TForm1& f = s.f();
+        ChooseSpecial(f, f.N2);
+        QCOMPARE(f.CorpsCode, 1);
+        QCOMPARE(f.PayState.CorpsCode, 1);
+        QCOMPARE(f.Label2->text(), U("موظفو التعليم"));
+        QCOMPARE(f.Label3->text(), QStringLiteral("40"));
+        QVERIFY(Shown(f.ElComboBox6) && !Shown(f.Image8) && Shown(f.Image2));
+        QCOMPARE(f.ElComboBox6->count(), 4);
+        QCOMPARE(f.ElComboBox6->itemText(3), U("أ.م.ت.ت.م.  مكلف بالبيداغوجيا"));
+
+        f.ElComboBox6->setItemIndex(0);
+        QCOMPARE(f.Label1->text(), U("الصنف : 10"));
+        QVERIFY(Shown(f.Label1) && !Shown(f.Image2) && !Shown(f.Image4) && Shown(f.ElEdit2));
+        for (QWidget* w : std::initializer_list<QWidget*>{f.ElEdit1, f.ElSpinEdit2, f.ElSpinEdit3,
+                                                          f.ElSpinEdit4, f.ElSpinEdit6,
+                                                          f.ElComboBox2, f.ElComboBox4})
+            QVERIFY2(Shown(w), qPrintable(w->objectName()));
+        // The worked example: teaching, first job, echelon 0, single.
+        QCOMPARE(f.PayState.BaseSalary, 20385.0);
+        QCOMPARE(f.PayState.SupportAllowance, 3057.75);
+        QCOMPARE(f.PayState.QualificationAllowance, 8154.0);
+        QCOMPARE(f.PayState.GrossSalary, 36696.75);
+        QCOMPARE(f.LMDGraphicLabel1->text(), Amount(tolvo::Exact::of(tolvo::NetPayExact(f.PayState))));
+        QVERIFY(f.LMDGraphicLabel1->text().startsWith(U("ج.د ")));
+        QVERIFY(f.LMDGraphicLabel2->text().isEmpty());
+        QCOMPARE(f.cursor().shape(), Qt::ArrowCursor);
+
+        // The estimate example: category 12, echelon 3, 5 + 2 years, 3 days away, mark 35.
+        f.ElComboBox6->setItemIndex(1);
+        f.ElSpinEdit2->setValue(3);
+        f.ElSpinEdit4->setValue(5);
+        f.ElSpinEdit6->setValue(2);
+        f.ElSpinEdit3->setValue(3);
+        f.ElEdit1->setText(QStringLiteral("35"));
+        QCOMPARE(f.PayState.EchelonAmount, 3645.0);
+        QCOMPARE(f.PayState.PriorExperienceAllowance, 2029.86);
+        QCOMPARE(f.LMDGraphicLabel2->text(), U("ج.د ") + "24 805" + Sep() + "43");
+        // A press on the job list empties the results before it drops down.
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QTest::mousePress(f.ElComboBox6->findChild<QComboBox*>(), Qt::LeftButton, {}, QPoint(20, 10));
+        QVERIFY(f.LMDGraphicLabel1->text().isEmpty() && f.LMDGraphicLabel2->text().isEmpty());
+        QVERIFY(!Shown(f.Label1));
+        f.ElComboBox6->hidePopup();
+
+        // Choosing the corps again clears its job: nothing is computed until one is picked.
+        f.ElSpinEdit3->setValue(0);
+        ChooseSpecial(f, f.N2);
+        QCOMPARE(f.ElComboBox6->itemIndex(), -1);
+        QVERIFY(f.LMDGraphicLabel1->text().isEmpty());
+        f.ElSpinEdit4->setValue(7);  // bound to the corps, but no job: only prepares the window
+        QVERIFY(f.LMDGraphicLabel1->text().isEmpty());
+        QVERIFY(Shown(f.ElSpinEdit4));
+
+        // Opening the menu and closing it without a choice keeps the corps, resets and hides the inputs.
+        emit f.N1->aboutToShow();
+        emit f.N1->aboutToHide();
+        QCOMPARE(f.CorpsCode, 1);
+        QCOMPARE(f.Label2->text(), U("الأسلاك الخاصة"));
+        QCOMPARE(f.ElSpinEdit4->text(), QStringLiteral("0"));
+        QVERIFY(!Shown(f.ElSpinEdit4) && !Shown(f.ElComboBox6) && !Shown(f.ElEdit2));
+    }
+
+    // Every corps through its menu path: the window reads each input into the engine.
+    void computedFigures_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("job");
+        QTest::addColumn<int>("echelon");
+        QTest::addColumn<int>("publicYears");
+        QTest::addColumn<int>("otherYears");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("spouse");
+        QTest::addColumn<int>("children");
+        QTest::addColumn<int>("older");
+        QTest::addColumn<int>("absence");
+        QTest::addColumn<bool>("mutual");
+        QTest::addColumn<QString>("higherPost");
+        QTest::addColumn<bool>("martyr");
+        //                          code job ech pub oth status spouse ch old abs mutual hp martyr
+        QTest::newRow("teaching") << 1 << 3 << 12 << 4 << 1 << U(kMarried) << U(kWorking) << 7 << 2 << 2 << true << "" << false;
+        QTest::newRow("supervision") << 2 << 0 << 5 << 0 << 0 << U(kSingle) << U(kIdle) << 0 << 0 << 0 << false << "120" << true;
+        QTest::newRow("inspection") << 3 << 2 << 1 << 50 << 50 << U(kWidowed) << U(kIdle) << 3 << 3 << 45 << true << "" << false;
+        QTest::newRow("guidance") << 4 << 3 << 7 << 0 << 3 << U(kMarried) << U(kIdle) << 0 << 0 << 0 << false << "" << false;
+        QTest::newRow("stewardship") << 5 << 6 << 2 << 1 << 0 << U(kSingle) << U(kIdle) << 0 << 0 << 90 << true << "33" << false;
+        QTest::newRow("administrative") << 6 << 9 << 11 << 2 << 2 << U(kMarried) << U(kIdle) << 1 << 0 << 0 << false << "250" << false;
+        QTest::newRow("technical") << 7 << 4 << 0 << 0 << 0 << U(kSingle) << U(kIdle) << 0 << 0 << 0 << false << "" << true;
+        QTest::newRow("professional") << 8 << 3 << 12 << 10 << 0 << U(kMarried) << U(kWorking) << 6 << 1 << 1 << true << "" << false;
+        QTest::newRow("drivers") << 9 << 0 << 0 << 0 << 1 << U(kSingle) << U(kIdle) << 0 << 0 << 0 << false << "" << false;
+        QTest::newRow("contract workers") << 10 << 0 << 5 << 0 << 0 << U(kSingle) << U(kIdle) << 0 << 0 << 0 << false << "" << false;
+        QTest::newRow("contract agents") << 11 << 5 << 40 << 0 << 0 << U(kWidowed) << U(kIdle) << 0 << 0 << 10 << true << "" << true;
+        QTest::newRow("prevention") << 12 << 1 << 17 << 3 << 3 << U(kMarried) << U(kWorking) << 2 << 2 << 0 << false << "" << false;
+    }
+
+    void computedFigures()
+    {
+        QFETCH(int, code);
+        QFETCH(int, job);
+        QFETCH(int, echelon);
+        QFETCH(int, publicYears);
+        QFETCH(int, otherYears);
+        QFETCH(QString, status);
+        QFETCH(QString, spouse);
+        QFETCH(int, children);
+        QFETCH(int, older);
+        QFETCH(int, absence);
+        QFETCH(bool, mutual);
+        QFETCH(QString, higherPost);
+        QFETCH(bool, martyr);
+
+        Session s;
+        TForm1& f = s.f();
+        switch (code) {
+        case 1: ChooseSpecial(f, f.N2); break;
+        case 2: ChooseSpecial(f, f.N3); break;
+        case 3: ChooseSpecial(f, f.N4); break;
+        case 4: ChooseSpecial(f, f.N5); break;
+        case 5: ChooseSpecial(f, f.N6); break;
+        case 6: ChooseCommon(f, nullptr, f.N8); break;
+        case 7: ChooseCommon(f, nullptr, f.N9); break;
+        case 8: ChooseCommon(f, f.N11, f.N13); break;
+        case 9: ChooseCommon(f, f.N11, f.N14); break;
+        case 10: ChooseCommon(f, f.N10, f.N15); break;
+        case 11: ChooseCommon(f, f.N10, f.N16); break;
+        case 12: ChooseCommon(f, f.N10, f.N17); break;
+        }
+        QCOMPARE(f.CorpsCode, code);
+        const tolvo::CorpsRules* rules = tolvo::RulesFor(code);
+        QCOMPARE(f.Label2->text(), QString::fromUtf8(rules->heading.data(), rules->heading.size()));
+        ElComboBox* list = f.JobListFor(code);
+        QVERIFY(Shown(list));
+        QCOMPARE(list->count(), int(rules->jobs.size()));
+        for (int i = 0; i < list->count(); ++i)
+            QCOMPARE(list->itemText(i), QString::fromUtf8(rules->jobs[i].title.data(), rules->jobs[i].title.size()));
+        QCOMPARE(f.ElSpinEdit2->maxValue(), code >= 10 ? 40 : 12);
+        QCOMPARE(Shown(f.Image5), code >= 10);
+
+        list->setItemIndex(job);
+        f.ElCheckBox3->setChecked(martyr);
+        f.ElSpinEdit2->setValue(echelon);
+        f.ElSpinEdit4->setValue(publicYears);
+        f.ElSpinEdit6->setValue(otherYears);
+        f.ElComboBox2->setText(status);
+        f.ElComboBox3->setText(spouse);
+        f.ElSpinEdit1->setValue(children);
+        f.ElSpinEdit5->setValue(older);
+        f.ElSpinEdit3->setValue(absence);
+        f.ElComboBox4->setText(mutual ? U("نعم") : U("لا"));
+        if (Shown(f.ElEdit2)) f.ElEdit2->setText(higherPost);
+        QVERIFY(errors.isEmpty());
+
+        tolvo::PayInputs in;
+        in.corps = code;
+        in.job = job;
+        in.echelon = echelon;
+        in.publicYears = publicYears;
+        in.otherYears = otherYears;
+        in.status = status == U(kSingle)    ? tolvo::MaritalStatus::Single
+                    : status == U(kWidowed) ? tolvo::MaritalStatus::Widowed
+                                            : tolvo::MaritalStatus::Married;
+        // A widowed employee is always paid as with a spouse without work.
+        in.spouse = spouse == U(kWorking) && in.status == tolvo::MaritalStatus::Married
+                        ? tolvo::SpouseWork::Working
+                        : tolvo::SpouseWork::Idle;
+        in.children = children;
+        in.older = older;
+        in.absence = absence;
+        in.mutual = mutual;
+        in.martyr = martyr;
+        tolvo::TPayState expected;
+        expected.HigherPostBonus = Shown(f.ElEdit2) && !higherPost.isEmpty() ? higherPost.toInt() * 45 : 0;
+        QCOMPARE(tolvo::ComputePay(in, expected).outcome, tolvo::RunOutcome::Computed);
+
+        QCOMPARE(Figures(f.PayState), Figures(expected));
+        QCOMPARE(f.Label1->text(), QString::fromStdString(tolvo::CategoryCaption(expected.Category)));
+        QCOMPARE(f.LMDGraphicLabel1->text(), Amount(tolvo::Exact::of(tolvo::NetPayExact(expected))));
+        QCOMPARE(f.Label3->text(), QString::number(code >= 6 ? expected.PerformanceCeiling : 40));
+        // The higher-post row: shown for codes 1 to 7, covered for 8 to 12.
+        QCOMPARE(Shown(f.ElEdit2), code <= 7);
+        QCOMPARE(Shown(f.Image4), code >= 8);
+        QCOMPARE(f.cursor().shape(), Qt::ArrowCursor);
+    }
+
+    void familyRows()
+    {
+        Session s;
+        TForm1& f = s.f();
+        ChooseSpecial(f, f.N4);
+        f.ElComboBox8->setItemIndex(0);
+        QVERIFY(Shown(f.Image6) && !Shown(f.ElSpinEdit1) && !Shown(f.ElComboBox3));
+
+        f.ElComboBox2->setText(U(kMarried));
+        QVERIFY(!Shown(f.Image6) && !Shown(f.Image7) && Shown(f.ElSpinEdit1) && Shown(f.ElComboBox3));
+        QVERIFY(!Shown(f.ElSpinEdit5));
+        QCOMPARE(f.PayState.SingleSalaryAllowance, 5.5);
+
+        // Three children, all older than ten; lowering to two lowers the older ones first.
+        f.ElSpinEdit1->setValue(3);
+        QVERIFY(Shown(f.ElSpinEdit5));
+        QCOMPARE(f.ElSpinEdit5->maxValue(), 3);
+        f.ElSpinEdit5->setValue(3);
+        QCOMPARE(f.PayState.ChildrenAllowance, 1800 + 3 * 11.25);
+        f.ElSpinEdit1->setValue(2);
+        QCOMPARE(f.ElSpinEdit5->text(), QStringLiteral("2"));
+        QCOMPARE(f.ElSpinEdit5->maxValue(), 2);
+        QCOMPARE(f.PayState.ChildrenAllowance, 1200 + 2 * 11.25);
+        QVERIFY(errors.isEmpty());
+
+        // Married, spouse working, seven children of whom two older.
+        f.ElComboBox3->setText(U(kWorking));
+        f.ElSpinEdit1->setValue(7);
+        f.ElSpinEdit5->setValue(2);
+        QCOMPARE(f.PayState.SingleSalaryAllowance, 0.0);
+        QCOMPARE(f.PayState.ChildrenAllowance, 3622.5);
+
+        // Widowed: the spouse resets to without work and hides; the children row stays.
+        f.ElComboBox2->setText(U(kWidowed));
+        QCOMPARE(f.ElComboBox3->text(), U(kIdle));
+        QVERIFY(!Shown(f.ElComboBox3) && Shown(f.Image7) && !Shown(f.Image6));
+        QVERIFY(Shown(f.ElSpinEdit1) && Shown(f.ElSpinEdit5));
+        QCOMPARE(f.PayState.SingleSalaryAllowance, 800.0);
+
+        // Single hides the rows but keeps their values, and pays no family allowance.
+        f.ElComboBox2->setText(U(kSingle));
+        QVERIFY(Shown(f.Image6) && !Shown(f.ElSpinEdit1) && !Shown(f.ElSpinEdit5) && !Shown(f.ElComboBox3));
+        QCOMPARE(f.ElSpinEdit1->text(), QStringLiteral("7"));
+        QCOMPARE(f.PayState.ChildrenAllowance, 0.0);
+
+        // Back to married, then no children: the older count goes to 0 and hides.
+        f.ElComboBox2->setText(U(kMarried));
+        QVERIFY(Shown(f.ElSpinEdit5));
+        f.ElSpinEdit1->setValue(0);
+        QCOMPARE(f.ElSpinEdit5->text(), QStringLiteral("0"));
+        QVERIFY(!Shown(f.ElSpinEdit5));
+        QVERIFY(errors.isEmpty());
+    }
+
+    void commonGroupsAndContractMenu()
+    {
+        Session s;
+        TForm1& f = s.f();
+        // The same group twice: each job appears once.
+        ChooseCommon(f, nullptr, f.N8);
+        ChooseCommon(f, nullptr, f.N8);
+        QCOMPARE(f.ElComboBox1->count(), 15);
+        QCOMPARE(f.ElComboBox1->itemIndex(), -1);
+        ChooseCommon(f, f.N11, f.N13);
+        QCOMPARE(f.ElComboBox1->count(), 4);
+        const QString professional = f.ElComboBox1->itemText(0);
+
+        // The contract submenu: years of work up to 40, its caption, the higher post covered.
+        emit f.N7->aboutToShow();
+        emit f.N10->aboutToShow();
+        QVERIFY(Shown(f.Image5) && Shown(f.Image4) && !Shown(f.ElEdit2));
+        QCOMPARE(f.ElSpinEdit2->maxValue(), 40);
+        QCOMPARE(f.Label2->text(), U("المتعاقدين"));
+        f.N15->trigger();
+        emit f.N7->aboutToHide();
+        QCoreApplication::processEvents();
+        QCOMPARE(f.CorpsCode, 10);
+        QCOMPARE(f.ElSpinEdit2->maxValue(), 40);
+        QVERIFY(Shown(f.Image5));
+        QVERIFY(f.ElComboBox1->itemText(0) != professional);  // same words, other corps and list
+        f.ElComboBox1->setItemIndex(0);
+        f.ElSpinEdit2->setValue(40);
+        QCOMPARE(f.PayState.EchelonAmount, 5040.0);  // 40 years x 9000 x 1.4 %
+
+        // A grid group brings back the 12 echelons and the echelon caption.
+        ChooseCommon(f, nullptr, f.N9);
+        QCOMPARE(f.ElSpinEdit2->maxValue(), 12);
+        QVERIFY(!Shown(f.Image5));
+
+        // Corps 6, category 10 and 12 against the mark 35 (ceiling 30 below category 12).
+        ChooseCommon(f, nullptr, f.N8);
+        f.ElComboBox1->setItemIndex(6);  // category 10
+        QCOMPARE(f.Label3->text(), QStringLiteral("30"));
+        f.ElEdit1->setText(QStringLiteral("35"));
+        QCOMPARE(f.LMDGraphicLabel2->text(), QStringLiteral("xxXXXxx"));
+        QCOMPARE(f.LMDGraphicLabel2->lightColor(), QColor(255, 0, 0));
+        f.ElComboBox1->setItemIndex(7);  // category 12
+        QCOMPARE(f.Label3->text(), QStringLiteral("40"));
+        QCOMPARE(f.LMDGraphicLabel2->text(), Amount(tolvo::PerformanceBonusExact(f.PayState, 0)));
+    }
+
+    // The contract submenu opened and left while a grid corps is current.
+    void contractMenuLeftWithoutChoice()
+    {
+        Session s;
+        TForm1& f = s.f();
+        ChooseSpecial(f, f.N2);
+        f.ElComboBox6->setItemIndex(2);
+        // Dismissed: the grid's 12 echelons and the echelon caption come back.
+        emit f.N7->aboutToShow();
+        emit f.N10->aboutToShow();
+        emit f.N7->aboutToHide();
+        QCoreApplication::processEvents();
+        QCOMPARE(f.ElSpinEdit2->maxValue(), 12);
+        QVERIFY(!Shown(f.Image5));
+
+        // Even without the menu's closing, a computation of the grid corps keeps to echelon 12.
+        emit f.N7->aboutToShow();
+        emit f.N10->aboutToShow();
+        f.ElSpinEdit2->setValue(25);
+        QVERIFY(errors.isEmpty());
+        QCOMPARE(f.PayState.Echelon, 12);
+        QCOMPARE(f.ElSpinEdit2->text(), QStringLiteral("12"));
+        QCOMPARE(f.ElSpinEdit2->maxValue(), 12);
+        QVERIFY(!Shown(f.Image5));
+        QCOMPARE(f.PayState.EchelonAmount, 347.0 * 45);  // category 13, echelon 12
+    }
+
+    void martyrBeforeAnyCorps()
+    {
+        Session s;
+        TForm1& f = s.f();
+        f.ElCheckBox3->setChecked(true);
+        QCOMPARE(f.CorpsCode, 0);
+        QCOMPARE(f.PayState.GrossSalary, 0.0);
+        QVERIFY(f.LMDGraphicLabel1->text().isEmpty());
+        QVERIFY(!Shown(f.Label1));
+        ChooseSpecial(f, f.N2);
+        ChooseCommon(f, nullptr, f.N8);
+        QVERIFY(f.ElCheckBox3->isChecked());
+        f.ElComboBox1->setItemIndex(6);  // category 10: two categories higher is 12
+        QCOMPARE(f.PayState.MartyrChildSupplement, (537.0 - 453.0) * 45);
+    }
+
+    void performanceMark()
+    {
+        Session s;
+        TForm1& f = s.f();
+        ChooseSpecial(f, f.N5);
+        f.ElComboBox9->setItemIndex(2);
+        f.ElEdit1->setText(QStringLiteral("40"));
+        QCOMPARE(f.LMDGraphicLabel2->text(), Amount(tolvo::PerformanceBonusExact(f.PayState, 0)));
+        // The box holds three characters: 41 is the first mark above the ceiling it can take.
+        f.ElEdit1->setText(QStringLiteral("41"));
+        QCOMPARE(f.LMDGraphicLabel2->text(), QStringLiteral("xxXXXxx"));
+        QCOMPARE(f.PayState.PerformanceRate, 41.0);
+        f.ElEdit1->setText("9" + Sep() + "5");
+        QCOMPARE(f.PayState.PerformanceRate, 9.5);
+        f.ElEdit1->setText(QStringLiteral("50"));
+
+        // Erased: the label empties, but the next computation shows the marker again.
+        f.ElEdit1->setText(QString());
+        QVERIFY(f.LMDGraphicLabel2->text().isEmpty());
+        f.ElSpinEdit3->setValue(5);
+        QCOMPARE(f.LMDGraphicLabel2->text(), QStringLiteral("xxXXXxx"));
+
+        // A mark within the ceiling and an empty box: the computation leaves the label empty.
+        f.ElEdit1->setText(QStringLiteral("20"));
+        f.ElEdit1->setText(QString());
+        f.ElSpinEdit3->setValue(0);
+        QVERIFY(f.LMDGraphicLabel2->text().isEmpty());
+
+        // Entering the box starts from an empty mark.
+        f.ElEdit1->setText(QStringLiteral("20"));
+        QVERIFY(!f.LMDGraphicLabel2->text().isEmpty());
+        f.ElEdit1Enter();
+        QVERIFY(f.ElEdit1->text().isEmpty() && f.LMDGraphicLabel2->text().isEmpty());
+        QCOMPARE(f.PayState.PerformanceRate, 20.0);
+        // 90 days of absence make the estimate nothing.
+        f.ElSpinEdit3->setValue(90);
+        f.ElEdit1->setText(QStringLiteral("30"));
+        QCOMPARE(f.LMDGraphicLabel2->text(), U("ج.د ") + "00" + Sep() + "00");
+    }
+
+    void markKeyFilter_data()
+    {
+        QTest::addColumn<QChar>("key");
+        QTest::addColumn<bool>("passes");
+        QTest::newRow("digit 0") << QChar('0') << true;
+        QTest::newRow("digit 9") << QChar('9') << true;
+        QTest::newRow("comma") << QChar(',') << true;
+        QTest::newRow("letter") << QChar('a') << false;
+        QTest::newRow("minus") << QChar('-') << false;
+        QTest::newRow("blank") << QChar(' ') << false;
+        QTest::newRow("arabic-indic digit") << QChar(0x0663) << false;
+        const QString sep = Sep();
+        QTest::newRow("user decimal separator") << sep.at(0) << true;
+        QTest::newRow("point") << QChar('.') << (sep == QStringLiteral("."));
+    }
+
+    void markKeyFilter()
+    {
+        QFETCH(QChar, key);
+        QFETCH(bool, passes);
+        Session s;
+        QChar k = key;
+        s.f().ElEdit1KeyPress(k);
+        QCOMPARE(k, passes ? key : QChar());
+    }
+
+    void conversionErrors()
+    {
+        Session s;
+        TForm1& f = s.f();
+        ChooseSpecial(f, f.N2);
+        f.ElComboBox6->setItemIndex(1);
+        f.ElSpinEdit2->setValue(4);
+        f.ElEdit2->setText(QStringLiteral("10"));
+        f.ElEdit1->setText(QStringLiteral("30"));
+        const std::vector<double> before = Figures(f.PayState);
+        const QString estimate = f.LMDGraphicLabel2->text();
+        QVERIFY(errors.isEmpty());
+
+        // An emptied typable spin box: the toolkit's message, the state whole, the cursor back.
+        f.ElSpinEdit4->setText(QString());
+        QCOMPARE(errors, QStringList{QStringLiteral("'' is not a valid integer value")});
+        QCOMPARE(Figures(f.PayState), before);
+        QCOMPARE(f.cursor().shape(), Qt::ArrowCursor);
+        f.ElSpinEdit4->setText(QStringLiteral("0"));
+        QCOMPARE(Figures(f.PayState), before);
+
+        errors.clear();
+        f.ElSpinEdit3->setText(QStringLiteral("-"));
+        QCOMPARE(errors, QStringList{QStringLiteral("'-' is not a valid integer value")});
+        QCOMPARE(Figures(f.PayState), before);
+        f.ElSpinEdit3->setText(QStringLiteral("0"));
+
+        // Points with a comma: the bonus keeps its value and nothing is recomputed.
+        errors.clear();
+        f.ElEdit2->setText(QStringLiteral("1,5"));
+        QCOMPARE(errors, QStringList{QStringLiteral("'1,5' is not a valid integer value")});
+        QCOMPARE(f.PayState.HigherPostBonus, 450.0);
+        QVERIFY(!f.LMDGraphicLabel1->text().isEmpty());
+
+        // A lone separator as the mark: rate and label keep their state.
+        errors.clear();
+        f.ElEdit1->setText(QStringLiteral(","));
+        QCOMPARE(errors, QStringList{QStringLiteral("',' is not a valid floating point value")});
+        QCOMPARE(f.PayState.PerformanceRate, 30.0);
+        QCOMPARE(f.LMDGraphicLabel2->text(), estimate);
+        QCOMPARE(f.cursor().shape(), Qt::ArrowCursor);
+    }
+
+    void escapeEndsFromAnInput()
+    {
+        Session s;
+        TForm1& f = s.f();
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        ChooseSpecial(f, f.N2);
+        f.ElComboBox6->setItemIndex(0);
+        QLineEdit* inner = f.ElEdit1->findChild<QLineEdit*>();
+        QVERIFY(inner);
+        QTest::keyClick(inner, Qt::Key_5);
+        QCOMPARE(s.terminated, 0);
+        QTest::keyClick(inner, Qt::Key_Escape);
+        QCOMPARE(s.terminated, 1);
+    }
+
+    void exitFadeAndMenuExit()
+    {
+        Session s;
+        TForm1& f = s.f();
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(s.w.Form3->isVisible());
+        QTest::mouseClick(f.Shape2, Qt::LeftButton);
+        QCOMPARE(s.terminated, 1);
+        QVERIFY(!s.w.Form3->isVisible());
+        QCOMPARE(f.windowOpacity(), 0.0);
+        // The exit spot has lost its handler: a second click does nothing.
+        QTest::mouseClick(f.Shape2, Qt::LeftButton);
+        QCOMPARE(s.terminated, 1);
+
+        Session t;
+        t.f().N18->trigger();
+        QCOMPARE(t.terminated, 1);
+        QCOMPARE(t.f().windowOpacity(), 1.0);
+    }
+
+    void splashAndMoving()
+    {
+        Session s;
+        TForm1& f = s.f();
+        TForm3& splash = *s.w.Form3;
+        QCOMPARE(splash.size(), QSize(717, 525));
+        QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(splash.cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(qRound(splash.windowOpacity() * 255), 100);
+        QVERIFY(!splash.mask().contains(QPoint(1, 1)));
+        QVERIFY(splash.mask().contains(QPoint(25, 25)));
+        QVERIFY(splash.mask().contains(QPoint(358, 0)));
+
+        tolvo::app::ShowMainWindow(s.w);
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.move(200, 150);
+        QCOMPARE(splash.pos(), QPoint(182, 120));
+
+        // Dragging by the background moves the window, and the splash follows.
+        const QPoint start = f.pos();
+        const QPoint grip(600, 60);
+        const QPoint globalGrip = f.Image1->mapToGlobal(grip);
+        QTest::mousePress(f.Image1, Qt::LeftButton, {}, grip);
+        QMouseEvent dragged(QEvent::MouseMove, QPointF(grip + QPoint(30, 20)),
+                            QPointF(globalGrip + QPoint(30, 20)), Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(f.Image1, &dragged);
+        QMouseEvent released(QEvent::MouseButtonRelease, QPointF(grip),
+                             QPointF(globalGrip + QPoint(30, 20)), Qt::LeftButton, Qt::NoButton, {});
+        QApplication::sendEvent(f.Image1, &released);
+        QCOMPARE(f.pos(), start + QPoint(30, 20));
+        QCOMPARE(splash.pos(), f.pos() - QPoint(18, 30));
+
+        // A click on the splash brings the main window forward and leaves the splash open.
+        f.hide();
+        QTest::mouseClick(splash.Image1, Qt::LeftButton);
+        QVERIFY(f.isVisible());
+        QVERIFY(splash.isVisible());
+    }
+};
+
+QTEST_MAIN(TestTForm1)
+#include "tst_tform1.moc"

@@ -1,0 +1,98 @@
+#include "conversion.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QMessageBox>
+#include <limits>
+
+namespace tolvo::ui {
+
+namespace {
+
+ErrorSink& Sink()
+{
+    static ErrorSink sink;
+    return sink;
+}
+
+}  // namespace
+
+QString InvalidIntegerMessage(const QString& text)
+{
+    return QLatin1Char('\'') + text + QStringLiteral("' is not a valid integer value");
+}
+
+QString InvalidFloatMessage(const QString& text)
+{
+    return QLatin1Char('\'') + text + QStringLiteral("' is not a valid floating point value");
+}
+
+bool TextToInt(const QString& text, int& out)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && text[i] == QLatin1Char(' ')) ++i;
+    bool negative = false;
+    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
+        negative = text[i] == QLatin1Char('-');
+        ++i;
+    }
+    if (i == n) return false;
+    long long v = 0;
+    for (; i < n; ++i) {
+        const QChar c = text[i];
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+        v = v * 10 + (c.unicode() - '0');
+        if (v > static_cast<long long>(std::numeric_limits<int>::max()) + 1) return false;
+    }
+    if (negative) v = -v;
+    if (v > std::numeric_limits<int>::max() || v < std::numeric_limits<int>::min()) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+tolvo::NumberSettings UserNumberSettings()
+{
+    const QLocale locale = QLocale::system();
+    tolvo::NumberSettings ns;
+    ns.decimalSeparator = locale.decimalPoint().toStdString();
+    ns.groupSeparator = locale.groupSeparator().toStdString();
+    return ns;
+}
+
+bool TextToDecimal(const QString& text, tolvo::Decimal& out)
+{
+    const QString sep = QLocale::system().decimalPoint();
+    if (sep.size() == 1 && sep[0].unicode() < 0x80)
+        return tolvo::Decimal::parse(text.toStdString(), sep[0].toLatin1(), out);
+    // A separator outside ASCII (the Arabic decimal mark): read it as a point,
+    // and a typed point is then no separator at all.
+    if (text.contains(QLatin1Char('.'))) return false;
+    QString t = text;
+    t.replace(sep, QStringLiteral("."));
+    return tolvo::Decimal::parse(t.toStdString(), '.', out);
+}
+
+ErrorSink SetErrorSink(ErrorSink sink)
+{
+    ErrorSink previous = std::move(Sink());
+    Sink() = std::move(sink);
+    return previous;
+}
+
+void ShowError(QWidget* parent, const QString& message)
+{
+    if (const ErrorSink sink = Sink()) {
+        sink(parent, message);
+        return;
+    }
+    // The toolkit ends its error texts with a full stop.
+    QString shown = message;
+    if (!shown.endsWith(QLatin1Char('.'))) shown += QLatin1Char('.');
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), shown,
+                    QMessageBox::Ok, parent);
+    box.setLayoutDirection(Qt::LeftToRight);
+    box.exec();
+}
+
+}  // namespace tolvo::ui

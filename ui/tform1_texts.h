@@ -1,0 +1,63 @@
+// The window's own texts, exactly as stored: the blanks around the menu captions and the
+// elongations of the letters are part of them.
+#pragma once
+
+#include <QString>
+
+namespace tolvo::ui::texts {
+
+// `before` blanks, the words, `after` blanks.
+inline QString Padded(int before, const char* words, int after = 0)
+{
+    return QString(before, QLatin1Char(' ')) + QString::fromUtf8(words) + QString(after, QLatin1Char(' '));
+}
+
+// Menu captions.
+inline QString CaptionN12() { return Padded(12, "مــلــف", 8); }
+inline QString CaptionN18() { return Padded(0, "خـــروج"); }
+inline QString CaptionN1() { return Padded(15, "الأسلاك الخاصة", 13); }
+inline QString CaptionN2() { return Padded(50, "التعليم"); }
+inline QString CaptionN3() { return Padded(27, "التأطير و الدعم التقني"); }
+inline QString CaptionN4() { return Padded(48, "التفتيش"); }
+inline QString CaptionN5() { return Padded(8, "التوجيه و التقييم و الإدماج المهنيين"); }
+inline QString CaptionN6() { return Padded(45, "المقتصدية"); }
+inline QString CaptionN7() { return Padded(15, "الأسلاك المشتركة", 9); }
+inline QString CaptionN8() { return Padded(33, "الإدارية"); }
+inline QString CaptionN9() { return Padded(33, "التقنية"); }
+inline QString CaptionN11() { return Padded(33, "المهنية"); }
+inline QString CaptionN13() { return Padded(0, "العمال المهنيين"); }
+inline QString CaptionN14() { return Padded(0, "سائقو السيارات و الحجاب"); }
+inline QString CaptionN10() { return Padded(27, "المتعاقدين"); }
+inline QString CaptionN15() { return Padded(37, "العمال المهنيين"); }
+inline QString CaptionN16() { return Padded(0, "أعوان الخدمة، سائقو السيارات و الحراس"); }
+inline QString CaptionN17() { return Padded(42, "أعوان الوقاية"); }
+
+// Family situation, spouse's occupation and mutual lists.
+inline const char* const kSingle = "(عازب (ة";
+inline const char* const kMarried = "(متزوج(ة";
+inline const char* const kWidowed = "(أرمل(ة";
+inline const char* const kSpouseIdle = "(بطال (ة";
+inline const char* const kSpouseWorking = "(عامل (ة";
+inline const char* const kYes = "نعم";
+inline const char* const kNo = "لا";
+inline const char* const kMartyrCaption = "ابن شهيد";
+
+// Headings written by the menus that open a submenu.
+inline const char* const kHeadingSpecial = "الأسلاك الخاصة";
+inline const char* const kHeadingCommon = "الأسلاك المشتركة";
+inline const char* const kHeadingContract = "المتعاقدين";
+inline const char* const kHeadingProfessional = "الأسلاك المشتركة المهنية";
+
+// The two banners.
+inline QString TickerRight() { return QString::fromUtf8("لا اله الا الله") + QString(61, QLatin1Char(' ')) + QString::fromUtf8("محمد رسول الله"); }
+inline QString TickerLeft() { return QString::fromUtf8("محمد رسول الله") + QString(64, QLatin1Char(' ')) + QString::fromUtf8("لا اله الا الله"); }
+
+// System-menu captions.
+inline QString SysClose() { return QString::fromUtf8("&إنهــاء Tolvo ") + QLatin1Char('\t') + QStringLiteral("Alt+F4"); }
+inline const char* const kSysMaximise = "تكبير";
+inline const char* const kSysRestore = "إستعادة";
+inline const char* const kSysMinimise = "تصغير";
+inline const char* const kSysMove = "تحريك";
+inline const char* const kSysSize = "حجم";
+
+}  // namespace tolvo::ui::texts

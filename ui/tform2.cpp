@@ -1,0 +1,195 @@
+#include "tform2.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include "controls/controls.h"
+#include "conversion.h"
+#include "pay_values.h"
+#include "report.h"
+#include "tform1.h"
+
+namespace {
+
+// Windows colour values are blue-green-red.
+QColor WinColor(unsigned v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
+
+const QString kMonthly = QString::fromUtf8("شهري");
+const QString kAnnual = QString::fromUtf8("سنوي");
+
+}  // namespace
+
+TForm2::TForm2(TForm1* owner, QWidget* parent) : QDialog(parent), owner_(owner)
+{
+    setObjectName("Form2");
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setLayoutDirection(Qt::RightToLeft);
+    setFixedSize(388, 221);
+    setAttribute(Qt::WA_TranslucentBackground, false);
+    QFont base("MS Sans Serif");
+    base.setPixelSize(11);
+    setFont(base);
+
+    // The face and outline come from the stored picture: transparent pixels are outside.
+    face_ = QPixmap(":/assets/dialog_face.png");
+    if (!face_.isNull()) {
+        face_ = face_.scaled(size());
+        setMask(face_.mask());
+    } else {
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
+        setPalette(pal);
+        setAutoFillBackground(true);
+    }
+
+    auto edit = [this](const char* name, int x, int y, int w, unsigned color) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(name);
+        e->setGeometry(x, y, w, 21);
+        e->setStyleSheet(QString("QLineEdit { background: %1; border: 1px solid #7a5a20; }"
+                                 "QLineEdit:disabled { color: #202020; }")
+                             .arg(WinColor(color).name()));
+        e->installEventFilter(this);
+        return e;
+    };
+    Edit3 = edit("Edit3", 25, 26, 274, 8173784);
+    Edit1 = edit("Edit1", 25, 54, 240, 10866404);
+    Edit2 = edit("Edit2", 25, 82, 274, 13497598);
+
+    ElCheckBox1 = new tolvo::ui::ElCheckBox(QString::fromUtf8("حساب المردودية"), this);
+    ElCheckBox1->setObjectName("ElCheckBox1");
+    ElCheckBox1->setGeometry(262, 109, 94, 17);
+    ElCheckBox1->setBoxOnLeft(true);
+
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName("ComboBox1");
+    ComboBox1->setGeometry(25, 109, 80, 21);
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->addItems({kMonthly, kAnnual});
+    ComboBox1->setCurrentText(kMonthly);
+    ComboBox1->setStyleSheet(QString("QComboBox { background: %1; }").arg(WinColor(12582911).name()));
+    // Right-to-left reading without right alignment.
+    ComboBox1->lineEdit()->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    CnButton1 = new QPushButton(QString::fromUtf8("موافــق"), this);
+    CnButton1->setObjectName("CnButton1");
+    CnButton1->setGeometry(146, 167, 91, 33);
+    CnButton1->setAutoDefault(false);
+    CnButton1->setDefault(false);
+    CnButton1->setStyleSheet(
+        QString("QPushButton { background: %1; border: 1px solid #6b3a00; border-radius: 4px;"
+                " font-weight: bold; }"
+                "QPushButton:pressed { background: #d98a10; }")
+            .arg(WinColor(1552891).name()));
+    connect(CnButton1, &QPushButton::clicked, this, [this] { CnButton1Click(); });
+
+    setTabOrder(Edit3, Edit1);
+    setTabOrder(Edit1, Edit2);
+    setTabOrder(Edit2, ElCheckBox1);
+    setTabOrder(ElCheckBox1, ComboBox1);
+    setTabOrder(ComboBox1, CnButton1);
+}
+
+void TForm2::paintEvent(QPaintEvent* e)
+{
+    if (!face_.isNull()) {
+        QPainter p(this);
+        p.drawPixmap(0, 0, face_);
+    }
+    QDialog::paintEvent(e);
+}
+
+void TForm2::FormShow()
+{
+    Edit2->setEnabled(false);
+    if (tolvo::ui::ElComboBox* list = owner_ ? owner_->JobListFor(owner_->CorpsCode) : nullptr)
+        Edit2->setText(list->text());
+    Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm2::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+    FormShow();
+}
+
+tolvo::report::SlipSources TForm2::Sources() const
+{
+    tolvo::report::SlipSources s;
+    s.employer = Edit3->text().toStdString();
+    s.name = Edit1->text().toStdString();
+    s.bonus = ElCheckBox1->isChecked();
+    if (tolvo::ui::ElComboBox* list = owner_->JobListFor(owner_->CorpsCode))
+        s.jobTitle = list->text().toStdString();
+    s.echelonText = owner_->ElSpinEdit2->text().toStdString();
+    s.familyText = owner_->ElComboBox2->text().toStdString();
+    s.childrenText = owner_->ElSpinEdit1->text().toStdString();
+    s.olderText = owner_->ElSpinEdit5->text().toStdString();
+    s.absenceText = owner_->ElSpinEdit3->text().toStdString();
+    s.markText = owner_->ElEdit1->text().toStdString();
+    return s;
+}
+
+void TForm2::CnButton1Click()
+{
+    if (!owner_) return;
+    const tolvo::report::SlipSources src = Sources();
+    const tolvo::NumberSettings ns = tolvo::ui::UserNumberSettings();
+    tolvo::report::ConversionError err;
+    if (!tolvo::report::SetMonthValues(*owner_->frxReport1, src, owner_->PayState, ns, false, &err)) {
+        tolvo::ui::ShowError(this, QString::fromStdString(err.message));
+        return;  // the dialog stays open
+    }
+    if (ComboBox1->currentText() == kMonthly) {
+        owner_->frxReport1->ShowReport(true, this);
+    } else {
+        tolvo::report::SetMonthValues(*owner_->frxReport2, src, owner_->PayState, ns, true, nullptr);
+        tolvo::report::SetYearValues(*owner_->frxReport2, src, owner_->PayState, ns);
+        owner_->frxReport2->ShowReport(true, this);
+    }
+    accept();
+}
+
+bool TForm2::eventFilter(QObject* obj, QEvent* ev)
+{
+    auto* edit = qobject_cast<QLineEdit*>(obj);
+    if (edit && (edit == Edit1 || edit == Edit2 || edit == Edit3)) {
+        if (ev->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(ev);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                Edit1KeyPress();
+                return true;
+            }
+        } else if (ev->type() == QEvent::FocusIn) {
+            // The edits keep their caret where it was: no select-all on entry.
+            QTimer::singleShot(0, edit, [edit] { edit->deselect(); });
+        }
+    }
+    return QDialog::eventFilter(obj, ev);
+}
+
+void TForm2::Edit1KeyPress()
+{
+    // Swallow Enter and ask for the next control once the key is handled.
+    QMetaObject::invokeMethod(this, [this] { focusNextChild(); }, Qt::QueuedConnection);
+}
+
+void TForm2::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        CnButton1->click();  // the confirm button answers Escape
+        return;
+    }
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return;  // no default button
+    QDialog::keyPressEvent(e);
+}

@@ -1,0 +1,49 @@
+// The pay-slip dialog: name, employer, job title, document choice and the
+// performance-bonus box; its confirmation fills and shows the chosen report.
+#pragma once
+
+#include <QDialog>
+#include <QPixmap>
+
+#include "pay_values.h"
+
+class QLineEdit;
+class QComboBox;
+class QPushButton;
+
+namespace tolvo::ui {
+class ElCheckBox;
+}
+
+class TForm1;
+
+class TForm2 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm2(TForm1* owner, QWidget* parent = nullptr);
+
+    QLineEdit* Edit3 = nullptr;  // employer
+    QLineEdit* Edit1 = nullptr;  // employee's name
+    QLineEdit* Edit2 = nullptr;  // job title, disabled while shown
+    tolvo::ui::ElCheckBox* ElCheckBox1 = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QPushButton* CnButton1 = nullptr;
+
+    void FormShow();
+    void CnButton1Click();
+    // Enter in one of the edits: swallowed, the focus moves on once it is handled.
+    void Edit1KeyPress();
+
+    // What the documents read from this dialog and from the main window.
+    tolvo::report::SlipSources Sources() const;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    bool eventFilter(QObject* obj, QEvent* ev) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    TForm1* owner_;
+    QPixmap face_;
+};
