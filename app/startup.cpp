@@ -1,5 +1,7 @@
 #include "startup.h"
 
+#include "picture_preload.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QScreen>
@@ -36,6 +38,15 @@ void InstallFontFallbacks()
 
 Windows CreateWindows(QApplication& app)
 {
+    PreloadPictures({QStringLiteral(":/assets/main_background.png"),
+                     QStringLiteral(":/assets/splash.png"),
+                     QStringLiteral(":/assets/cover_panel.png"),
+                     QStringLiteral(":/assets/cover_family.png"),
+                     QStringLiteral(":/assets/cover_single.png"),
+                     QStringLiteral(":/assets/cover_higherpost.png"),
+                     QStringLiteral(":/assets/cover_details.png"),
+                     QStringLiteral(":/assets/caption_years.png"),
+                     QStringLiteral(":/assets/dialog_face.png")});
     QApplication::setApplicationName(QStringLiteral("Tolvo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tolvo"));
     InstallFontFallbacks();

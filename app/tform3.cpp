@@ -1,5 +1,7 @@
 #include "tform3.h"
 
+#include "picture_preload.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QLinearGradient>
@@ -59,7 +61,7 @@ TForm3::TForm3(QWidget* mainWindow, QWidget* parent)
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 0, kClientWidth, kClientHeight);
     Image1->setScaledContents(true);
-    QPixmap picture(QStringLiteral(":/assets/splash.png"));
+    QPixmap picture = tolvo::app::Picture(QStringLiteral(":/assets/splash.png"));
     Image1->setPixmap(picture.isNull() ? SplashStandIn() : picture);
     Image1->installEventFilter(this);
 

@@ -1,5 +1,7 @@
 #include "pictures.h"
 
+#include "picture_preload.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -7,7 +9,7 @@ namespace tolvo::ui {
 
 QPixmap LoadPicture(const QString& resource, const QSize& size)
 {
-    QPixmap picture(resource);
+    QPixmap picture = tolvo::app::Picture(resource);
     if (!picture.isNull()) return picture;
 
     QPixmap standIn(size);

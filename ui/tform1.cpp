@@ -97,7 +97,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent, Qt::Window | Qt::Frameless
     Terminate = [] { QCoreApplication::quit(); };
 
     BuildMenu();
-    StyleMenu();
     Client = new QWidget(this);
     Client->setObjectName(QStringLiteral("Client"));
     Client->setFixedSize(kClientWidth, kClientHeight);
@@ -131,9 +130,12 @@ void TForm1::BuildMenu()
     MainMenu->setObjectName(QStringLiteral("MainMenu"));
     MainMenu->setNativeMenuBar(false);
     setMenuBar(MainMenu);
+    // Styled before the entries exist, so that their sizes are measured once.
+    StyleMenu();
 
     auto submenu = [](QWidget* parent, QMenu*& menu, const char* name, const QString& caption) {
         menu = new QMenu(caption, parent);
+        menu->setFont(TahomaFont(11, false));
         menu->setObjectName(QString::fromLatin1(name));
         menu->menuAction()->setObjectName(QString::fromLatin1(name));
         return menu;
@@ -180,7 +182,6 @@ void TForm1::StyleMenu()
     // Warm office look: cream-to-maroon bar with bold yellow entries, parchment
     // drop-downs with brown text, light yellow under the mouse, orange when open.
     MainMenu->setFont(TahomaFont(13, true));
-    for (QMenu* m : {N12, N1, N7, N10, N11}) m->setFont(TahomaFont(11, false));
     MainMenu->setStyleSheet(QStringLiteral(R"(
 QMenuBar {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1,

@@ -14,6 +14,7 @@
 #include "controls/controls.h"
 #include "conversion.h"
 #include "pay_values.h"
+#include "picture_preload.h"
 #include "report.h"
 #include "tform1.h"
 
@@ -39,7 +40,7 @@ TForm2::TForm2(TForm1* owner, QWidget* parent) : QDialog(parent), owner_(owner)
     setFont(base);
 
     // The face and outline come from the stored picture: transparent pixels are outside.
-    face_ = QPixmap(":/assets/dialog_face.png");
+    face_ = tolvo::app::Picture(QStringLiteral(":/assets/dialog_face.png"));
     if (!face_.isNull()) {
         face_ = face_.scaled(size());
         setMask(face_.mask());

@@ -47,15 +47,15 @@ QFont FontOf(const TemplateFont& f)
 
 }  // namespace
 
-DialogPageWindow::DialogPageWindow(const DialogPageSpec& spec, QWidget* parent) : QDialog(parent)
+DialogPageWindow::DialogPageWindow(const DialogPageLayout& page, QWidget* parent) : QDialog(parent)
 {
-    setObjectName(spec.name);
-    setWindowTitle(spec.title);
-    setFont(FontOf(spec.font));
+    setObjectName(page.name);
+    setWindowTitle(page.title);
+    setFont(FontOf(page.font));
     // Places are fixed pixels from the left, whatever the reading direction.
-    resize(spec.clientSize);
+    resize(page.clientSize);
 
-    for (const DialogControl& c : spec.controls) {
+    for (const DialogControl& c : page.controls) {
         QWidget* w = nullptr;
         switch (c.type) {
         case DialogControl::Type::Label: {
@@ -100,7 +100,7 @@ DialogPageWindow::DialogPageWindow(const DialogPageSpec& spec, QWidget* parent) 
 
     const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
     if (screen) {
-        QRect r(QPoint(), spec.windowSize);
+        QRect r(QPoint(), page.windowSize);
         r.moveCenter(screen->availableGeometry().center());
         move(r.topLeft());
     }
@@ -116,9 +116,9 @@ QString DialogPageWindow::yearText() const
     return year_ ? year_->text() : QString();
 }
 
-std::optional<DialogAnswers> RunDialogPage(const DialogPageSpec& spec, QWidget* parent)
+std::optional<DialogAnswers> RunDialogPage(const DialogPageLayout& page, QWidget* parent)
 {
-    DialogPageWindow dialog(spec, parent);
+    DialogPageWindow dialog(page, parent);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return DialogAnswers{dialog.monthText(), dialog.yearText()};
 }

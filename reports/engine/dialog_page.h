@@ -15,7 +15,7 @@ struct DialogAnswers;
 class DialogPageWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit DialogPageWindow(const DialogPageSpec& spec, QWidget* parent = nullptr);
+    explicit DialogPageWindow(const DialogPageLayout& page, QWidget* parent = nullptr);
 
     // The texts of the month list and the year field as they are now.
     QString monthText() const;

@@ -3,12 +3,15 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolBar>
@@ -26,6 +29,8 @@ constexpr int kPad = 12;  // grey border around the paper, pixels
 constexpr double kMinZoom = 0.1;
 constexpr double kMaxZoom = 8.0;
 constexpr double kZoomStep = 1.25;
+const QColor kDesk(0x80, 0x80, 0x80);  // around the paper
+constexpr qint64 kMaxCachePixels = 16LL * 1024 * 1024;
 
 const QString kPdfFilter = QStringLiteral("PDF (*.pdf)");
 const QString kPreparedFilter = QStringLiteral("تقرير معد (*.tpr)");
@@ -60,15 +65,30 @@ QSize PageView::sizeHint() const
     return QSize(int(p.width()) + 2 * kPad, int(p.height()) + 2 * kPad);
 }
 
-void PageView::paintEvent(QPaintEvent*)
+void PageView::paintEvent(QPaintEvent* e)
 {
     QPainter p(this);
-    p.fillRect(rect(), QColor(0x80, 0x80, 0x80));
+    p.fillRect(rect(), kDesk);
     if (!page_) return;
     const QSizeF paper = paperPixels();
     const QPointF origin(std::max<double>(kPad, (width() - paper.width()) / 2), kPad);
+    const double s = zoom_ * logicalDpiX() / 96.0;
+    const QPointF printable(page_->marginLeftMm * kUnitsPerMm, page_->marginTopMm * kUnitsPerMm);
+    p.fillRect(QRectF(origin + QPointF(3, 3), paper), QColor(0x50, 0x50, 0x50));
+
     const double dpr = devicePixelRatioF();
     const QSize pixels(int(paper.width() * dpr), int(paper.height() * dpr));
+    if (qint64(pixels.width()) * pixels.height() > kMaxCachePixels) {
+        // Large zooms draw the exposed part directly instead of keeping a huge image.
+        cache_ = QImage();
+        p.setClipRect(e->rect());
+        p.fillRect(QRectF(origin, paper), Qt::white);
+        p.translate(origin);
+        p.scale(s, s);
+        p.translate(printable);
+        renderPage(p, *page_);
+        return;
+    }
     if (cache_.size() != pixels) {
         cache_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         cache_.setDotsPerMeterX(3780);
@@ -76,12 +96,10 @@ void PageView::paintEvent(QPaintEvent*)
         cache_.setDevicePixelRatio(dpr);
         cache_.fill(Qt::white);
         QPainter ip(&cache_);
-        const double s = zoom_ * logicalDpiX() / 96.0;
         ip.scale(s, s);
-        ip.translate(page_->marginLeftMm * kUnitsPerMm, page_->marginTopMm * kUnitsPerMm);
+        ip.translate(printable);
         renderPage(ip, *page_);
     }
-    p.fillRect(QRectF(origin + QPointF(3, 3), paper), QColor(0x50, 0x50, 0x50));
     p.drawImage(origin, cache_);
 }
 
@@ -127,6 +145,9 @@ PreviewWindow::PreviewWindow(const PreparedReport& report, QWidget* parent) : QD
     scroll_ = new QScrollArea(this);
     scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     scroll_->setBackgroundRole(QPalette::Dark);
+    QPalette grey = scroll_->palette();
+    grey.setColor(QPalette::Dark, kDesk);
+    scroll_->setPalette(grey);
     view_ = new PageView;
     scroll_->setWidget(view_);
     scroll_->setWidgetResizable(false);
@@ -249,6 +270,9 @@ void PreviewWindow::load()
 void RunPreview(const PreparedReport& report, QWidget* parent)
 {
     PreviewWindow preview(report, parent);
+    // Where no window manager maximises, the window still covers the screen.
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        preview.setGeometry(screen->availableGeometry());
     preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
     preview.exec();
 }

@@ -72,7 +72,7 @@ public:
 
     // The windows ShowReport opens, replaceable (tests, batch tools).
     // The dialog page handler returns nullopt for cancel.
-    using DialogPageHandler = std::function<std::optional<DialogAnswers>(const DialogPageSpec&, QWidget* parent)>;
+    using DialogPageHandler = std::function<std::optional<DialogAnswers>(const DialogPageLayout&, QWidget* parent)>;
     using PreviewHandler = std::function<void(const PreparedReport&, QWidget* parent)>;
     void setDialogPageHandler(DialogPageHandler handler);
     void setPreviewHandler(PreviewHandler handler);
@@ -98,7 +98,7 @@ private:
 };
 
 // The real windows, used by ShowReport unless replaced.
-std::optional<DialogAnswers> RunDialogPage(const DialogPageSpec& spec, QWidget* parent);
+std::optional<DialogAnswers> RunDialogPage(const DialogPageLayout& page, QWidget* parent);
 void RunPreview(const PreparedReport& report, QWidget* parent);
 
 }  // namespace tolvo::report

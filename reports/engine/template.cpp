@@ -155,9 +155,9 @@ TemplateObject Object(const QJsonObject& o)
     return t;
 }
 
-DialogPageSpec Dialog(const QJsonObject& o, const QString& title)
+DialogPageLayout Dialog(const QJsonObject& o, const QString& title)
 {
-    DialogPageSpec d;
+    DialogPageLayout d;
     d.name = String(o, "name", QStringLiteral("dialog"), {}, true);
     const QString where = d.name;
     d.title = title;

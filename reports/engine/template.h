@@ -61,7 +61,7 @@ struct DialogControl {
     TemplateFont font;
 };
 
-struct DialogPageSpec {
+struct DialogPageLayout {
     QString name;
     QString title;
     QSize windowSize;
@@ -87,7 +87,7 @@ struct ReportTemplate {
     QStringList declaredVariables;
     QVector<CoverRule> script;
     bool hasDialog = false;
-    DialogPageSpec dialog;
+    DialogPageLayout dialog;
     QVector<TemplateObject> objects;  // in drawing order
 
     const TemplateObject* find(const QString& name) const;

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -104,6 +105,28 @@ TEST(Pdf, BatchWriterRenamesOnFinishAndRemovesOtherwise)
     error.clear();
     EXPECT_FALSE(nowhere.open(dir.filePath(QStringLiteral("no/such/dir/x.pdf")), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(Pdf, PrintingDrawsTheChosenPages)
+{
+    QTemporaryDir dir;
+    PreparedReport r;
+    r.pages = {SlipPage("علي"), SlipPage("عمر"), SlipPage("زيد")};
+    QString error;
+    for (int from : {0, 2}) {
+        const QString path = dir.filePath(QStringLiteral("printed%1.pdf").arg(from));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        if (from) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(from, from);
+        }
+        ASSERT_TRUE(PrintReport(printer, r, &error)) << error.toStdString();
+        const QByteArray pdf = ReadAll(path);
+        EXPECT_EQ(PdfPageCount(pdf), from ? 1 : 3);
+        EXPECT_TRUE(pdf.contains("/MediaBox [0 0 595"));
+    }
 }
 
 TEST(Render, CoversPaintTheirRowsWhite)

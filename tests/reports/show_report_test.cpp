@@ -98,7 +98,7 @@ TEST(ShowReport, CancelShowsNoPageAndDiscardsTheEarlierOnes)
     FillMonth(slip);
     int previews = 0;
     slip.setPreviewHandler([&](const PreparedReport&, QWidget*) { ++previews; });
-    slip.setDialogPageHandler([](const DialogPageSpec&, QWidget*) { return DialogAnswers{QStringLiteral("ماي"), {}}; });
+    slip.setDialogPageHandler([](const DialogPageLayout&, QWidget*) { return DialogAnswers{QStringLiteral("ماي"), {}}; });
     ASSERT_TRUE(slip.ShowReport(true));
     ASSERT_EQ(slip.preparedReport().pages.size(), 1);
     // Without clearing, a second showing adds its pages to the earlier ones.
