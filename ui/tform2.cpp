@@ -145,7 +145,8 @@ void TForm2::CnButton1Click()
 {
     if (!owner_) return;
     const tolvo::report::SlipSources src = Sources();
-    const tolvo::NumberSettings ns = tolvo::ui::UserNumberSettings();
+    // The amount texts read back through the report's display format: one set of settings.
+    const tolvo::NumberSettings ns = owner_->frxReport1->numberSettings();
     tolvo::report::ConversionError err;
     if (!tolvo::report::SetMonthValues(*owner_->frxReport1, src, owner_->PayState, ns, false, &err)) {
         tolvo::ui::ShowError(this, QString::fromStdString(err.message));

@@ -38,7 +38,7 @@ struct Session {
         w = tolvo::app::CreateWindows(*qobject_cast<QApplication*>(QCoreApplication::instance()));
         w.Form1->Terminate = [] {};
         tolvo::ui::SetErrorSink([this](QWidget*, const QString& m) { errors << m; });
-        auto page = [this](const tolvo::report::DialogPageSpec&, QWidget*)
+        auto page = [this](const auto&, QWidget*)
             -> std::optional<tolvo::report::DialogAnswers> {
             ++dialogPages;
             if (cancelPage) return std::nullopt;
