@@ -1,5 +1,7 @@
 #include "render.h"
 
+#include <algorithm>
+
 #include "fonts.h"
 
 #include <QFile>
@@ -93,6 +95,11 @@ void DrawText(QPainter& p, const PreparedItem& it)
     double y = 0;  // top of the next line
     bool first = true;
     for (const QString& para : paragraphs) {
+        const bool arabic = std::any_of(para.begin(), para.end(), [](QChar c) {
+            const char16_t u = c.unicode();
+            return (u >= 0x0600 && u <= 0x08FF) || (u >= 0xFB50 && u <= 0xFDFF) ||
+                   (u >= 0xFE70 && u <= 0xFEFF);
+        });
         auto layout = std::make_unique<QTextLayout>(para, font, p.device());
         layout->setTextOption(opt);
         layout->beginLayout();
@@ -102,8 +109,14 @@ void DrawText(QPainter& p, const PreparedItem& it)
             first = false;
             const double natural = line.ascent() + line.descent();
             const double height = designed ? (designed->ascent + designed->descent) * px : natural;
-            // The drawn font's own line box sits centred in the designed one.
-            line.setPosition(QPointF(0, y + (height - natural) / 2));
+            if (designed && !arabic) {
+                // Figures and Latin text stand on the designed font's baseline:
+                // the Arabic fallback's deep descent would lift them in the box.
+                line.setPosition(QPointF(0, y + designed->ascent * px - line.ascent()));
+            } else {
+                // The drawn font's own line box sits centred in the designed one.
+                line.setPosition(QPointF(0, y + (height - natural) / 2));
+            }
             y += height;
         }
         layout->endLayout();
