@@ -69,6 +69,13 @@ TForm2::TForm2(TForm1* owner, QWidget* parent) : QDialog(parent), owner_(owner)
     ElCheckBox1->setObjectName("ElCheckBox1");
     ElCheckBox1->setGeometry(262, 109, 94, 17);
     ElCheckBox1->setBoxOnLeft(true);
+    ElCheckBox1->setTextColor(QColor(255, 236, 170));  // light on the dark face
+    {
+        // The caption must fit its 94 pixels beside the box: a narrower face.
+        QFont narrow = font();
+        narrow.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Noto Naskh Arabic")});
+        ElCheckBox1->setFont(narrow);
+    }
 
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName("ComboBox1");
