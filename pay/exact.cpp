@@ -227,8 +227,8 @@ Exact ExactOf(const Decimal& d)
 
 std::string ShortestText(double x)
 {
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, x);
+    char buf[400];  // a fixed-point double needs at most 330 characters
+    auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
     return std::string(buf, res.ptr);
 }
 
@@ -241,12 +241,21 @@ constexpr char kDigitPairs[] =
 
 int DecimalLength(std::uint64_t v)
 {
-    int n = 1;
-    while (v >= 10) {
-        v /= 10;
-        ++n;
-    }
+    if (v < 10) return 1;
+    if (v < 100) return 2;
+    if (v < 1000) return 3;
+    if (v < 10000) return 4;
+    if (v < 100000) return 5;
+    if (v < 1000000) return 6;
+    int n = 7;
+    for (v /= 1000000; v >= 10; v /= 10) ++n;
     return n;
+}
+
+inline void Pair(char* p, std::uint64_t twoDigits)
+{
+    p[0] = kDigitPairs[twoDigits * 2];
+    p[1] = kDigitPairs[twoDigits * 2 + 1];
 }
 
 }  // namespace
@@ -264,12 +273,12 @@ char* WriteShortest(char* dst, Money m)
     char* p = end;
     while (whole >= 100) {
         p -= 2;
-        std::memcpy(p, kDigitPairs + (whole % 100) * 2, 2);
+        Pair(p, whole % 100);
         whole /= 100;
     }
     if (whole >= 10) {
         p -= 2;
-        std::memcpy(p, kDigitPairs + whole * 2, 2);
+        Pair(p, whole);
     } else {
         *--p = static_cast<char>('0' + whole);
     }
@@ -279,8 +288,8 @@ char* WriteShortest(char* dst, Money m)
     char* q = end;
     *q++ = '.';
     *q++ = static_cast<char>('0' + frac / 10000);
-    std::memcpy(q, kDigitPairs + (frac / 100 % 100) * 2, 2);
-    std::memcpy(q + 2, kDigitPairs + (frac % 100) * 2, 2);
+    Pair(q, frac / 100 % 100);
+    Pair(q + 2, frac % 100);
     q += 4;
     while (q[-1] == '0') --q;
     return q;

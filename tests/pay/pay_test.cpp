@@ -417,6 +417,23 @@ TEST(Exact, NearestDoubleMatchesTheDecimalExpansion)
     }
 }
 
+TEST(Exact, ShortestTextOfAnExactFigure)
+{
+    struct Case { std::int64_t units; const char* text; };
+    const Case cases[] = {
+        {0, "0"}, {100000, "1"}, {6898500, "68.985"}, {99239850, "992.3985"},
+        {1035342000, "10353.42"}, {330270000, "3302.7"}, {1, "0.00001"}, {-99999999, "-999.99999"},
+        {123456789012345, "1234567890.12345"}, {-500000, "-5"}, {999999, "9.99999"},
+    };
+    for (const Case& c : cases) {
+        std::string s;
+        AppendShortest(s, Money::units(c.units));
+        EXPECT_EQ(s, c.text);
+        // The same text as the shortest round trip of its nearest double.
+        EXPECT_EQ(s, ShortestText(Money::units(c.units).toDouble())) << c.text;
+    }
+}
+
 TEST(Format, AmountsRoundHalfAwayOnTheExactValue)
 {
     NumberSettings point;

@@ -262,7 +262,10 @@ char* WriteFigures(char* p, const TPayState& st, const CalcRow& row, char sep, c
         std::memcpy(p, t.data(), t.size());
         p += t.size();
     };
-    auto shortest = [&p](double v) { p = std::to_chars(p, p + 32, v).ptr; };
+    auto shortest = [&p](double v) {
+        // The mark and the estimate are small: a fixed text of their shortest digits.
+        p = std::to_chars(p, p + 64, v, std::chars_format::fixed).ptr;
+    };
     if (row.hasMark) shortest(st.PerformanceRate);
     else *p++ = '0';
     *p++ = sep;
