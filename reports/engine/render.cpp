@@ -25,6 +25,7 @@ constexpr double kFrameWidth = 1.0;
 constexpr double kInsetX = 2.0;
 constexpr double kInsetY = 1.0;
 constexpr double kLineGap = 2.0;
+constexpr double kMinPointSize = 6.0;  // the smallest a crowded cell is drawn
 
 struct LineMetrics {
     double ascent;   // of the em
@@ -79,7 +80,6 @@ void DrawText(QPainter& p, const PreparedItem& it)
     const QRectF inner = it.rect.adjusted(kInsetX, kInsetY, -kInsetX, -kInsetY);
     if (inner.width() <= 0 || inner.height() <= 0) return;
 
-    const QFont font = MakeFont(it.fontFamily, it.fontSize, it.bold, it.italic, p.device());
     const QTextOption opt = TextOption(it.halign, it.rtl, it.wordWrap);
     QString text = it.text;
     text.remove(u'\r');
@@ -88,39 +88,52 @@ void DrawText(QPainter& p, const PreparedItem& it)
     // Lines are as high as in the designed font, so a fallback font with
     // taller line metrics lays out like the template's font.
     const std::optional<LineMetrics> designed = DesignedMetrics(it.fontFamily);
-    const double px = it.fontSize * 96.0 / 72.0;
 
     std::vector<std::unique_ptr<QTextLayout>> layouts;
-    layouts.reserve(paragraphs.size());
-    double y = 0;  // top of the next line
-    bool first = true;
-    for (const QString& para : paragraphs) {
-        const bool arabic = std::any_of(para.begin(), para.end(), [](QChar c) {
-            const char16_t u = c.unicode();
-            return (u >= 0x0600 && u <= 0x08FF) || (u >= 0xFB50 && u <= 0xFDFF) ||
-                   (u >= 0xFE70 && u <= 0xFEFF);
-        });
-        auto layout = std::make_unique<QTextLayout>(para, font, p.device());
-        layout->setTextOption(opt);
-        layout->beginLayout();
-        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-            line.setLineWidth(inner.width());
-            if (!first) y += kLineGap;
-            first = false;
-            const double natural = line.ascent() + line.descent();
-            const double height = designed ? (designed->ascent + designed->descent) * px : natural;
-            if (designed && !arabic) {
-                // Figures and Latin text stand on the designed font's baseline:
-                // the Arabic fallback's deep descent would lift them in the box.
-                line.setPosition(QPointF(0, y + designed->ascent * px - line.ascent()));
-            } else {
-                // The drawn font's own line box sits centred in the designed one.
-                line.setPosition(QPointF(0, y + (height - natural) / 2));
+    double y = 0;  // height of the laid-out text
+    auto layOut = [&](double pointSize) {
+        const QFont font = MakeFont(it.fontFamily, pointSize, it.bold, it.italic, p.device());
+        const double px = pointSize * 96.0 / 72.0;
+        layouts.clear();
+        layouts.reserve(paragraphs.size());
+        y = 0;
+        bool first = true;
+        for (const QString& para : paragraphs) {
+            const bool arabic = std::any_of(para.begin(), para.end(), [](QChar c) {
+                const char16_t u = c.unicode();
+                return (u >= 0x0600 && u <= 0x08FF) || (u >= 0xFB50 && u <= 0xFDFF) ||
+                       (u >= 0xFE70 && u <= 0xFEFF);
+            });
+            auto layout = std::make_unique<QTextLayout>(para, font, p.device());
+            layout->setTextOption(opt);
+            layout->beginLayout();
+            for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+                line.setLineWidth(inner.width());
+                if (!first) y += kLineGap;
+                first = false;
+                const double natural = line.ascent() + line.descent();
+                const double height = designed ? (designed->ascent + designed->descent) * px : natural;
+                if (designed && !arabic) {
+                    // Figures and Latin text stand on the designed font's baseline:
+                    // the Arabic fallback's deep descent would lift them in the box.
+                    line.setPosition(QPointF(0, y + designed->ascent * px - line.ascent()));
+                } else {
+                    // The drawn font's own line box sits centred in the designed one.
+                    line.setPosition(QPointF(0, y + (height - natural) / 2));
+                }
+                y += height;
             }
-            y += height;
+            layout->endLayout();
+            layouts.push_back(std::move(layout));
         }
-        layout->endLayout();
-        layouts.push_back(std::move(layout));
+    };
+    // A text too long for its cell (an experience line with its sum on a narrow
+    // yearly cell) is drawn smaller rather than wrapped into the cell's clip.
+    double pointSize = it.fontSize;
+    layOut(pointSize);
+    for (int step = 0; y > inner.height() + 0.01 && step < 12 && pointSize > kMinPointSize; ++step) {
+        pointSize = std::max(kMinPointSize, pointSize * 0.92);
+        layOut(pointSize);
     }
     double dy = 0;
     if (it.valign == VAlign::Center) dy = (inner.height() - y) / 2;
