@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program and the tests need; skips those already present.
 set -euo pipefail
-pkgs=(cmake make g++ pkg-config libgtest-dev libbenchmark-dev qt6-base-dev
+pkgs=(cmake make g++ pkg-config libgtest-dev libbenchmark-dev qt6-base-dev libfontconfig-dev
       fonts-noto-core xvfb xauth)
 missing=()
 for p in "${pkgs[@]}"; do
