@@ -1,10 +1,12 @@
 // Tolvo: monthly pay of the public servants of vocational training.
 #include <QApplication>
 
+#include "font_warmup.h"
 #include "startup.h"
 
 int main(int argc, char* argv[])
 {
+    tolvo::app::StartFontWarmUp();
     QApplication app(argc, argv);
     tolvo::app::Windows windows = tolvo::app::CreateWindows(app);
     tolvo::app::ShowMainWindow(windows);

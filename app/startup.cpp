@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "font_warmup.h"
 #include "picture_preload.h"
 
 #include <QApplication>
@@ -51,6 +52,9 @@ Windows CreateWindows(QApplication& app)
     QApplication::setApplicationDisplayName(QStringLiteral("Tolvo"));
     InstallFontFallbacks();
     Q_UNUSED(app);
+    // Qt's font list is built on a second thread while this one builds the
+    // first widgets.
+    ContinueFontWarmUp();
 
     Windows w;
     w.Form1 = new TForm1;
@@ -67,6 +71,7 @@ void DestroyWindows(Windows& windows)
     delete windows.Form2;
     delete windows.Form1;
     windows = {};
+    EndFontWarmUp();
 }
 
 void ShowMainWindow(const Windows& windows)

@@ -61,7 +61,9 @@ TForm3::TForm3(QWidget* mainWindow, QWidget* parent)
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 0, kClientWidth, kClientHeight);
     Image1->setScaledContents(true);
-    QPixmap picture = tolvo::app::Picture(QStringLiteral(":/assets/splash.png"));
+    // Ready at the size the label draws it, so that its first paint scales nothing.
+    QPixmap picture = tolvo::app::Picture(QStringLiteral(":/assets/splash.png"),
+                                          Image1->size() * Image1->devicePixelRatio());
     Image1->setPixmap(picture.isNull() ? SplashStandIn() : picture);
     Image1->installEventFilter(this);
 

@@ -18,8 +18,10 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "after_shown.h"
 #include "amount_label.h"
 #include "controls/controls.h"
+#include "controls/look.h"
 #include "conversion.h"
 #include "format.h"
 #include "hotspot.h"
@@ -63,16 +65,16 @@ QFont PixelFont(const QString& family, int px, bool bold, bool underline = false
 QFont TahomaFont(int px, bool bold, bool underline = false)
 {
     QFont f = PixelFont(QStringLiteral("Tahoma"), px, bold, underline);
-    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Noto Sans"),
-                   QStringLiteral("Noto Sans Arabic")});
+    f.setFamilies(tolvo::ui::detail::installedFamilies(
+        {QStringLiteral("Tahoma"), QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Arabic")}));
     return f;
 }
 
 QFont ArialFont(int px)
 {
     QFont f = PixelFont(QStringLiteral("Arial"), px, false);
-    f.setFamilies({QStringLiteral("Arial"), QStringLiteral("Noto Sans"),
-                   QStringLiteral("Noto Sans Arabic")});
+    f.setFamilies(tolvo::ui::detail::installedFamilies(
+        {QStringLiteral("Arial"), QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Arabic")}));
     return f;
 }
 
@@ -319,6 +321,10 @@ void TForm1::BuildControls()
     label(Label3, "Label3", {509, 373});
     Label3->setFont(TahomaFont(12, true));
     SetTextColour(Label3, QColor(255, 236, 170));
+    // Empty until a corps is chosen, so nothing of it shows as the window opens:
+    // it takes its size once the window is up, not while it opens.
+    Label3->setAttribute(Qt::WA_Resized);
+    tolvo::ui::WhenMainWindowShown(Label3, [label = Label3] { label->adjustSize(); });
 
     picture(Image5, "Image5", {545, 131, 88, 27}, ":/assets/caption_years.png");
     Image5->hide();  // shown only by the contract-staff submenu
@@ -352,12 +358,11 @@ void TForm1::BuildControls()
         for (const char* e : entries) c->addItem(Utf8(e));
     };
     auto edit = [this](ElEdit*& e, const char* name, const QRect& place, int maxLength) {
-        e = new ElEdit(Client);
+        e = new ElEdit(ElEdit::Look::YellowOnBlack, Client);
         e->setObjectName(QString::fromLatin1(name));
         e->setGeometry(place);
         e->setMaxLength(maxLength);
         e->setAlignment(Qt::AlignCenter);
-        e->setLook(ElEdit::Look::YellowOnBlack);
     };
 
     spin(ElSpinEdit2, "ElSpinEdit2", {474, 127, 50, 24}, kEchelonLimit, false);
@@ -528,6 +533,12 @@ void TForm1::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
     LMDForm1Move();
+}
+
+void TForm1::paintEvent(QPaintEvent* event)
+{
+    QMainWindow::paintEvent(event);
+    tolvo::ui::MainWindowShown();
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)

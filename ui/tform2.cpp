@@ -11,7 +11,9 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "after_shown.h"
 #include "controls/controls.h"
+#include "controls/look.h"
 #include "conversion.h"
 #include "pay_values.h"
 #include "picture_preload.h"
@@ -36,8 +38,14 @@ TForm2::TForm2(TForm1* owner, QWidget* parent) : QDialog(parent), owner_(owner)
     setFixedSize(388, 221);
     setAttribute(Qt::WA_TranslucentBackground, false);
     QFont base("MS Sans Serif");
+    base.setFamilies(tolvo::ui::detail::installedFamilies(base.families()));
     base.setPixelSize(11);
-    setFont(base);
+    // Hidden at start: the children are built on a font the main window has
+    // loaded already, and the dialog takes its own font and style sheets once
+    // the main window is up, or when it shows if that comes first (see FinishLook).
+    font_ = base;
+    setFont(tolvo::ui::detail::controlFont(11, true));
+    auto styled = [this](QWidget* w, const QString& sheet) { styleSheets_.emplace_back(w, sheet); };
 
     // The face and outline come from the stored picture: transparent pixels are outside.
     face_ = tolvo::app::Picture(QStringLiteral(":/assets/dialog_face.png"));
@@ -51,13 +59,13 @@ TForm2::TForm2(TForm1* owner, QWidget* parent) : QDialog(parent), owner_(owner)
         setAutoFillBackground(true);
     }
 
-    auto edit = [this](const char* name, int x, int y, int w, unsigned color) {
+    auto edit = [this, styled](const char* name, int x, int y, int w, unsigned color) {
         auto* e = new QLineEdit(this);
         e->setObjectName(name);
         e->setGeometry(x, y, w, 21);
-        e->setStyleSheet(QString("QLineEdit { background: %1; border: 1px solid #7a5a20; }"
-                                 "QLineEdit:disabled { color: #202020; }")
-                             .arg(WinColor(color).name()));
+        styled(e, QString("QLineEdit { background: %1; border: 1px solid #7a5a20; }"
+                          "QLineEdit:disabled { color: #202020; }")
+                      .arg(WinColor(color).name()));
         e->installEventFilter(this);
         return e;
     };
@@ -70,12 +78,6 @@ TForm2::TForm2(TForm1* owner, QWidget* parent) : QDialog(parent), owner_(owner)
     ElCheckBox1->setGeometry(262, 109, 94, 17);
     ElCheckBox1->setBoxOnLeft(true);
     ElCheckBox1->setTextColor(QColor(255, 236, 170));  // light on the dark face
-    {
-        // The caption must fit its 94 pixels beside the box: a narrower face.
-        QFont narrow = font();
-        narrow.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Noto Naskh Arabic")});
-        ElCheckBox1->setFont(narrow);
-    }
 
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName("ComboBox1");
@@ -84,7 +86,7 @@ TForm2::TForm2(TForm1* owner, QWidget* parent) : QDialog(parent), owner_(owner)
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     ComboBox1->addItems({kMonthly, kAnnual});
     ComboBox1->setCurrentText(kMonthly);
-    ComboBox1->setStyleSheet(QString("QComboBox { background: %1; }").arg(WinColor(12582911).name()));
+    styled(ComboBox1, QString("QComboBox { background: %1; }").arg(WinColor(12582911).name()));
     // Right-to-left reading without right alignment.
     ComboBox1->lineEdit()->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
@@ -93,11 +95,11 @@ TForm2::TForm2(TForm1* owner, QWidget* parent) : QDialog(parent), owner_(owner)
     CnButton1->setGeometry(146, 167, 91, 33);
     CnButton1->setAutoDefault(false);
     CnButton1->setDefault(false);
-    CnButton1->setStyleSheet(
-        QString("QPushButton { background: %1; border: 1px solid #6b3a00; border-radius: 4px;"
-                " font-weight: bold; }"
-                "QPushButton:pressed { background: #d98a10; }")
-            .arg(WinColor(1552891).name()));
+    styled(CnButton1,
+           QString("QPushButton { background: %1; border: 1px solid #6b3a00; border-radius: 4px;"
+                   " font-weight: bold; }"
+                   "QPushButton:pressed { background: #d98a10; }")
+               .arg(WinColor(1552891).name()));
     connect(CnButton1, &QPushButton::clicked, this, [this] { CnButton1Click(); });
 
     setTabOrder(Edit3, Edit1);
@@ -105,6 +107,22 @@ TForm2::TForm2(TForm1* owner, QWidget* parent) : QDialog(parent), owner_(owner)
     setTabOrder(Edit2, ElCheckBox1);
     setTabOrder(ElCheckBox1, ComboBox1);
     setTabOrder(ComboBox1, CnButton1);
+    tolvo::ui::WhenMainWindowShown(this, [this] { FinishLook(); });
+}
+
+void TForm2::FinishLook()
+{
+    if (lookFinished_) return;
+    lookFinished_ = true;
+    setFont(font_);
+    // The caption must fit its 94 pixels beside the box: a narrower face.
+    QFont narrow = font();
+    narrow.setFamilies(tolvo::ui::detail::installedFamilies(
+        {QStringLiteral("MS Sans Serif"), QStringLiteral("Noto Naskh Arabic")}));
+    ElCheckBox1->setFont(narrow);
+    // After the font: a child with a style sheet keeps the font it was styled on.
+    for (const auto& [w, sheet] : styleSheets_) w->setStyleSheet(sheet);
+    styleSheets_.clear();
 }
 
 void TForm2::paintEvent(QPaintEvent* e)
@@ -126,6 +144,7 @@ void TForm2::FormShow()
 
 void TForm2::showEvent(QShowEvent* e)
 {
+    FinishLook();
     QDialog::showEvent(e);
     if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
     FormShow();

@@ -3,7 +3,12 @@
 #pragma once
 
 #include <QDialog>
+#include <QFont>
 #include <QPixmap>
+#include <QString>
+
+#include <utility>
+#include <vector>
 
 #include "pay_values.h"
 
@@ -44,6 +49,13 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    // The dialog's own font and style sheets, which it takes after start-up
+    // (see the constructor).
+    void FinishLook();
+
     TForm1* owner_;
     QPixmap face_;
+    QFont font_;
+    std::vector<std::pair<QWidget*, QString>> styleSheets_;
+    bool lookFinished_ = false;
 };

@@ -8,8 +8,17 @@
 #include <cstring>
 #include <ctime>
 
+#include "font_warmup.h"
 #include "startup.h"
 #include "tform1.h"
+
+// Under callgrind, the instructions up to the shown window are dumped on their
+// own ("shown"), apart from what the program does after.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
 
 namespace {
 
@@ -41,6 +50,7 @@ public:
             seen_ = true;
             QTimer::singleShot(0, [] {
                 const long long shown = MonotonicNs();
+                CALLGRIND_DUMP_STATS_AT("shown");
                 std::printf("shown_ns %lld\nrss_kb %ld\n", shown, ResidentKb());
                 std::fflush(stdout);
                 QCoreApplication::exit(0);
@@ -58,6 +68,8 @@ private:
 int main(int argc, char** argv)
 {
     const bool minimal = argc > 1 && std::strcmp(argv[1], "minimal") == 0;
+    // As the program's main() starts.
+    if (!minimal) tolvo::app::StartFontWarmUp();
     QApplication app(argc, argv);
     FirstPaint probe;
     if (minimal) {

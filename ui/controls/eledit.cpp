@@ -18,7 +18,9 @@ bool isTypedCharacter(QChar c) { return c.unicode() >= 0x20 && c.unicode() != 0x
 
 } // namespace
 
-ElEdit::ElEdit(QWidget* parent) : QWidget(parent)
+ElEdit::ElEdit(QWidget* parent) : ElEdit(Look::Plain, parent) {}
+
+ElEdit::ElEdit(Look look, QWidget* parent) : QWidget(parent), m_look(look)
 {
     m_edit = new QLineEdit(this);
     m_edit->setFrame(false);

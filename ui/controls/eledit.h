@@ -17,6 +17,8 @@ public:
     enum class Look { Plain, YellowOnBlack };
 
     explicit ElEdit(QWidget* parent = nullptr);
+    // Built in the given look (its text laid out once, in that look's font).
+    explicit ElEdit(Look look, QWidget* parent = nullptr);
 
     QString text() const;
     void setText(const QString& t);  // raises onChange if different

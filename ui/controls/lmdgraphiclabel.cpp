@@ -88,9 +88,10 @@ QSize LMDGraphicLabel::sizeHint() const
 
 void LMDGraphicLabel::fit()
 {
-    // resize() keeps the top-left corner where it is.
+    // resize() keeps the top-left corner where it is. Empty, the label has nothing to draw and takes no
+    // room, which spares measuring a font nothing is drawn in (the result labels start empty).
     if (m_autoSize)
-        resize(sizeHint());
+        resize(m_text.isEmpty() ? QSize(0, 0) : sizeHint());
 }
 
 void LMDGraphicLabel::paintEvent(QPaintEvent*)

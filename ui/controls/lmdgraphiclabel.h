@@ -26,7 +26,7 @@ public:
     QColor shadowColor() const;
     void setTextColor(const QColor& c);    // the palette's window text until set
     QColor textColor() const;
-    void setAutoSize(bool on);             // resizes to its text, keeping its left/top; off until set
+    void setAutoSize(bool on);             // resizes to its text (no room when empty), keeping its left/top; off until set
     bool autoSize() const;
     void setAlignment(Qt::Alignment a);    // where the text sits when the label is larger than it; leading, centred vertically by default
 

@@ -80,7 +80,8 @@ int LMDScrollText::position() const { return m_position; }
 
 void LMDScrollText::setPosition(int px)
 {
-    const int p = period();
+    // The start needs no picture.
+    const int p = px == 0 ? 0 : period();
     m_position = p > 0 ? ((px % p) + p) % p : 0;
     update();
 }
@@ -174,21 +175,33 @@ void LMDScrollText::render() const
 
 void LMDScrollText::paintEvent(QPaintEvent*)
 {
-    render();
     QPainter p(this);
     const QRect view = viewRect();
-    const QSize block = m_block;
-    const int pad = m_pad;
-
-    QPoint at;
-    if (m_direction == Direction::BottomToTop)
-        at = QPoint(view.left(), view.top() + view.height() - m_position);
-    else
-        at = QPoint(view.left() - block.width() + m_position, view.top() + (view.height() - block.height()) / 2);
-    p.save();
-    p.setClipRect(view);
-    p.drawPixmap(at - QPoint(pad, pad), m_picture);
-    p.restore();
+    if (!m_pictureValid && m_position == 0) {
+        // At the start the lines lie just outside the view, about to come in: they are drawn right after
+        // this paint, and the view painted again, so that showing the ticker does not wait for its fonts.
+        if (!m_drawQueued) {
+            m_drawQueued = true;
+            QTimer::singleShot(0, this, [this] {
+                m_drawQueued = false;
+                render();
+                update();
+            });
+        }
+    } else {
+        render();
+        const QSize block = m_block;
+        const int pad = m_pad;
+        QPoint at;
+        if (m_direction == Direction::BottomToTop)
+            at = QPoint(view.left(), view.top() + view.height() - m_position);
+        else
+            at = QPoint(view.left() - block.width() + m_position, view.top() + (view.height() - block.height()) / 2);
+        p.save();
+        p.setClipRect(view);
+        p.drawPixmap(at - QPoint(pad, pad), m_picture);
+        p.restore();
+    }
 
     if (m_bevel) {
         const QRect r = rect().adjusted(0, 0, -1, -1);

@@ -69,6 +69,7 @@ private:
     mutable bool m_pictureValid = false;
     mutable QSize m_block;   // the lines' own extent inside the picture
     mutable int m_pad = 0;   // margin of the picture around it
+    bool m_drawQueued = false;  // the first picture is to be drawn after the first paint
 };
 
 } // namespace tolvo::ui

@@ -1,16 +1,63 @@
 #include "look.h"
 
+#include <QFontDatabase>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QSet>
+
+#include <utility>
 
 namespace tolvo::ui::detail {
+
+namespace {
+
+std::function<void()>& beforeFirstLookup()
+{
+    static std::function<void()> wait;
+    return wait;
+}
+
+bool isInstalled(const QString& family)
+{
+    // One look at the whole list: QFontDatabase::hasFamily() would run the system's alias rules for
+    // each name it is asked about.
+    static const QSet<QString> installed = [] {
+        if (const std::function<void()> wait = std::exchange(beforeFirstLookup(), {}))
+            wait();
+        QSet<QString> names;
+        for (QString name : QFontDatabase::families()) {
+            // A family with several foundries is listed once per foundry, as "Family [Foundry]".
+            if (const qsizetype bracket = name.indexOf(QLatin1String(" [")); bracket > 0)
+                name.truncate(bracket);
+            names.insert(name.toLower());
+        }
+        return names;
+    }();
+    return installed.contains(family.toLower());
+}
+
+} // namespace
+
+void setBeforeFirstFontLookup(std::function<void()> wait) { beforeFirstLookup() = std::move(wait); }
+
+QStringList installedFamilies(const QStringList& wanted)
+{
+    QStringList tried = wanted;
+    for (const QString& family : wanted)
+        tried += QFont::substitutes(family);
+    QStringList out;
+    for (const QString& family : std::as_const(tried))
+        if (!out.contains(family, Qt::CaseInsensitive) && isInstalled(family))
+            out << family;
+    return out.isEmpty() ? wanted : out;
+}
 
 QFont controlFont(int pixelSize, bool bold)
 {
     QFont f;
-    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Arabic")});
+    f.setFamilies(installedFamilies({QStringLiteral("Tahoma"), QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Arabic")}));
     f.setPixelSize(pixelSize);
     f.setBold(bold);
     return f;

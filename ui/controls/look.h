@@ -5,6 +5,9 @@
 #include <QColor>
 #include <QFont>
 #include <QRect>
+#include <QStringList>
+
+#include <functional>
 
 class QPainter;
 
@@ -12,6 +15,16 @@ namespace tolvo::ui::detail {
 
 // The designer used Tahoma; it is missing here, so Noto Sans draws the Latin and Noto Sans Arabic the Arabic.
 QFont controlFont(int pixelSize, bool bold);
+
+// The families Qt would try for `wanted` (each family, then the substitutes of each), keeping only the
+// installed ones, in that order. Asking for these directly draws the same glyphs, but spares Qt the
+// system-wide fallback search it runs for every size of a family that is missing. `wanted` itself when
+// none is installed.
+QStringList installedFamilies(const QStringList& wanted);
+
+// Runs `wait` once, before the first font lookup of the controls (start-up uses it to let the system's font
+// configuration finish loading on another thread first).
+void setBeforeFirstFontLookup(std::function<void()> wait);
 
 // Orange of the spin and list buttons.
 inline QColor buttonOrange() { return QColor(255, 128, 64); }
