@@ -331,4 +331,14 @@ QRect DifferenceBounds(const QImage& a, const QImage& b, const QRect& area) {
   return QRect(QPoint(l, t), QPoint(rr, bb));
 }
 
+QLinearGradient GoldLettering(const QRectF& bounds)
+{
+    QLinearGradient gold(bounds.topLeft(), bounds.bottomLeft());
+    gold.setColorAt(0, QColor(255, 250, 214));
+    gold.setColorAt(0.45, QColor(246, 206, 96));
+    gold.setColorAt(0.55, QColor(206, 150, 40));
+    gold.setColorAt(1, QColor(250, 214, 120));
+    return gold;
+}
+
 }  // namespace assetgen

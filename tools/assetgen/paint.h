@@ -2,6 +2,7 @@
 // gold frames and right-to-left Arabic text.
 #pragma once
 
+#include <QLinearGradient>
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -50,6 +51,9 @@ void FillWood(QPainter& p, const QPainterPath& path, const WoodStyle& style);
 // A bevelled gold moulding of `width` pixels drawn along the inside of
 // `outer` (a rounded rectangle with corner radius `radius`).
 void DrawGoldFrame(QPainter& p, const QRectF& outer, qreal radius, qreal width);
+
+// The polished gold of the lettering of "Tolvo", top to bottom of `bounds`.
+QLinearGradient GoldLettering(const QRectF& bounds);
 
 // A sunken well: a calm area shaded from `top` to `bottom`, with a soft
 // inner shadow and a thin gold line around it. Labels drawn over the wood

@@ -182,14 +182,8 @@ QImage PaintSplash() {
   QPainterPath name;
   name.addText(QPointF(440, 360), f, QStringLiteral("Tolvo"));
   DrawDropShadow(p, name, 4, QColor(255, 210, 120, 90), {0, 0});
-  const QRectF nb = name.boundingRect();
-  QLinearGradient gold(nb.topLeft(), nb.bottomLeft());
-  gold.setColorAt(0, QColor(255, 250, 214));
-  gold.setColorAt(0.45, QColor(246, 206, 96));
-  gold.setColorAt(0.55, QColor(206, 150, 40));
-  gold.setColorAt(1, QColor(250, 214, 120));
   p.setPen(QPen(QColor(90, 60, 10), 1.2));
-  p.setBrush(gold);
+  p.setBrush(GoldLettering(name.boundingRect()));
   p.drawPath(name);
 
   DrawGoldFrame(p, all.adjusted(0, 0, 0, 0), 28, 14);

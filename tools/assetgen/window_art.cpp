@@ -206,14 +206,8 @@ void DrawTitle(QPainter& p) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
   DrawDropShadow(p, path, 3, QColor(0, 0, 0, 220), {2, 3});
-  const QRectF b = path.boundingRect();
-  QLinearGradient g(b.topLeft(), b.bottomLeft());
-  g.setColorAt(0, QColor(255, 250, 214));
-  g.setColorAt(0.45, QColor(246, 206, 96));
-  g.setColorAt(0.55, QColor(206, 150, 40));
-  g.setColorAt(1, QColor(250, 214, 120));
   p.setPen(QPen(QColor(64, 34, 6), 1.4));
-  p.setBrush(g);
+  p.setBrush(GoldLettering(path.boundingRect()));
   p.drawPath(path);
   p.restore();
 }
