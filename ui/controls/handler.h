@@ -4,7 +4,7 @@
 
 namespace tolvo::ui {
 
-// Event property in the Delphi manner: assignable at run time, empty means "no handler".
+// An event property: assignable at run time; empty means "no handler".
 using Handler = std::function<void()>;
 
 namespace detail {
