@@ -263,6 +263,10 @@ inline void Pair(char* p, std::uint64_t twoDigits)
 char* WriteShortest(char* dst, Money m)
 {
     const std::int64_t u = m.raw();
+    if (u == 0) {  // most rows hold several figures a corps does not have
+        *dst = '0';
+        return dst + 1;
+    }
     if (u < 0) *dst++ = '-';
     const std::uint64_t a = u < 0 ? 0 - static_cast<std::uint64_t>(u) : static_cast<std::uint64_t>(u);
     std::uint64_t whole = a / Money::kScale;

@@ -202,6 +202,14 @@ TEST(CalcBatch, RowsInOrderWithDefaultsAndQuoting)
     EXPECT_EQ(rows[2].at("CorpsCode"), "6");
     EXPECT_EQ(rows[2].at("SingleSalaryAllowance"), "5.5");
 
+    // The mark comes back as the shortest text of its value.
+    const Result marks = Calc("--csv -", "corps,job,mark\n1,0,007.50\n1,0,0.000001\n1,0,12.340\n1,0,40.\n");
+    ASSERT_EQ(marks.status, 0) << marks.err;
+    const auto mrows = Rows(marks.out);
+    ASSERT_EQ(mrows.size(), 4u);
+    const char* want[] = {"7.5", "0.000001", "12.34", "40"};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(mrows[i].at("PerformanceRate"), want[i]);
+
     // The same file from a path, and a header with no rows.
     EXPECT_EQ(Calc("--csv /dev/stdin", csv).out, r.out);
     const Result empty = Calc("--csv -", "corps,job\n");

@@ -266,8 +266,29 @@ char* WriteFigures(char* p, const TPayState& st, const CalcRow& row, char sep, c
         // The mark and the estimate are small: a fixed text of their shortest digits.
         p = std::to_chars(p, p + 64, v, std::chars_format::fixed).ptr;
     };
-    if (row.hasMark) shortest(st.PerformanceRate);
-    else *p++ = '0';
+    if (row.hasMark) {
+        // A mark of at most twelve digits is its own shortest text: its digits
+        // without the trailing zeros of the fraction.
+        const Decimal& m = st.PerformanceRateExact;
+        std::int64_t scale = 1;
+        for (int i = 0; i < m.scale; ++i) scale *= 10;
+        const std::int64_t whole = m.mantissa / scale;
+        std::int64_t frac = m.mantissa % scale;
+        p = std::to_chars(p, p + 24, whole).ptr;
+        if (frac != 0) {
+            int digits = m.scale;
+            while (frac % 10 == 0) {
+                frac /= 10;
+                --digits;
+            }
+            *p++ = '.';
+            char* end = p + digits;
+            for (char* q = end; q > p; frac /= 10) *--q = static_cast<char>('0' + frac % 10);
+            p = end;
+        }
+    } else {
+        *p++ = '0';
+    }
     *p++ = sep;
     for (int v : {st.Category, st.Echelon, st.PerformanceCeiling, st.CorpsCode}) {
         p = WriteShortest(p, Money::dinars(v));

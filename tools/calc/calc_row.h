@@ -46,7 +46,16 @@ struct CalcRow {
     bool bonus = false;
     bool bonusGiven = false;
 
-    void reset() { *this = CalcRow{}; }
+    // Back to the defaults, keeping the texts' storage for the next row.
+    void reset()
+    {
+        in = PayInputs{};
+        higherPostPoints = -1;
+        hasMark = false;
+        mark = Decimal{};
+        bonus = bonusGiven = false;
+        for (std::string* t : {&markText, &name, &employer, &month, &year}) t->clear();
+    }
     // Applies one column's text; false with `err` filled when the text is not valid there.
     bool set(Column c, std::string_view text, RowError& err);
     // Checks between columns, once every column is set.

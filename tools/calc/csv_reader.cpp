@@ -1,8 +1,25 @@
 #include "csv_reader.h"
 
+#include <array>
 #include <cstring>
 
 namespace tolvo::calc {
+
+namespace {
+
+// Characters that end or quote a field.
+constexpr auto kSpecial = [] {
+    std::array<bool, 256> t{};
+    t[static_cast<unsigned char>(',')] = true;
+    t[static_cast<unsigned char>('\n')] = true;
+    t[static_cast<unsigned char>('\r')] = true;
+    t[static_cast<unsigned char>('"')] = true;
+    return t;
+}();
+
+inline bool IsSpecial(char c) { return kSpecial[static_cast<unsigned char>(c)]; }
+
+}  // namespace
 
 bool CsvReader::fill()
 {
@@ -87,9 +104,7 @@ CsvReader::Status CsvReader::next()
                 }
             } else {
                 std::size_t j = i;
-                while (j < end_ && buf_[j] != ',' && buf_[j] != '\n' && buf_[j] != '\r' &&
-                       buf_[j] != '"')
-                    ++j;
+                while (j < end_ && !IsSpecial(buf_[j])) ++j;
                 if (j < end_ && buf_[j] == '"') {
                     error_ = "quote inside an unquoted field";
                     bad = true;
