@@ -1,5 +1,7 @@
 #include "conversion.h"
 
+#include "display_format.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <QMessageBox>
@@ -53,11 +55,8 @@ bool TextToInt(const QString& text, int& out)
 
 tolvo::NumberSettings UserNumberSettings()
 {
-    const QLocale locale = QLocale::system();
-    tolvo::NumberSettings ns;
-    ns.decimalSeparator = locale.decimalPoint().toStdString();
-    ns.groupSeparator = locale.groupSeparator().toStdString();
-    return ns;
+    // One reading of the user's settings for the window and the documents.
+    return tolvo::report::SystemNumberSettings();
 }
 
 bool TextToDecimal(const QString& text, tolvo::Decimal& out)

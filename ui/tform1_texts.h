@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "pay_values.h"
+
 namespace tolvo::ui::texts {
 
 // `before` blanks, the words, `after` blanks.
@@ -32,10 +34,10 @@ inline QString CaptionN15() { return Padded(37, "العمال المهنيين")
 inline QString CaptionN16() { return Padded(0, "أعوان الخدمة، سائقو السيارات و الحراس"); }
 inline QString CaptionN17() { return Padded(42, "أعوان الوقاية"); }
 
-// Family situation, spouse's occupation and mutual lists.
-inline const char* const kSingle = "(عازب (ة";
-inline const char* const kMarried = "(متزوج(ة";
-inline const char* const kWidowed = "(أرمل(ة";
+// Family situation (the texts the documents read too), spouse's occupation and mutual lists.
+inline const char* const kSingle = tolvo::report::kSingleText.data();
+inline const char* const kMarried = tolvo::report::kMarriedText.data();
+inline const char* const kWidowed = tolvo::report::kWidowedText.data();
 inline const char* const kSpouseIdle = "(بطال (ة";
 inline const char* const kSpouseWorking = "(عامل (ة";
 inline const char* const kYes = "نعم";
