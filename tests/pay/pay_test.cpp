@@ -240,8 +240,8 @@ TEST(Exactness, GrossMatchesARationalRecomputation)
                         Exact P = ExactInt(y4) * B * ExactRatio(14, 10) / ExactInt(100) +
                                   ExactInt(y6) * B * ExactRatio(7, 10) / ExactInt(100);
                         const Exact sum = B + E + P;
-                        Exact sup = sum * ExactInt(r->supportRate) / ExactInt(100);
                         const bool special = corps <= 5;
+                        Exact sup = sum * ExactInt(special ? 15 : 10) / ExactInt(100);
                         const int qr = special ? (c >= 13 ? 45 : 40) : (c >= 12 ? 40 : 25);
                         Exact q = (special ? sum : B + E) * ExactInt(qr) / ExactInt(100);
                         if (special) {

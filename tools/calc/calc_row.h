@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "figures.h"
 #include "pay.h"
 
 namespace tolvo::calc {
@@ -37,6 +38,7 @@ struct RowError {
 // A checked situation, ready for the engine.
 struct CalcRow {
     PayInputs in;
+    const RuleSet* rules = &DefaultRules();  // the set in force; kept by reset()
     int higherPostPoints = -1;  // -1: none
     bool hasMark = false;
     Decimal mark;
@@ -66,7 +68,7 @@ struct CalcRow {
 
 // The output header and one row of figures, as `tolvo-calc --csv` writes them.
 extern const std::string_view kOutputHeader;
-constexpr std::size_t kMaxResultRow = 1024;  // 30 figures of at most 32 characters
+constexpr std::size_t kMaxResultRow = kFigureCount * 32 + 64;  // figures of at most 32 characters
 char* WriteResultRow(char* dst, const TPayState& st, const CalcRow& row);
 void AppendResultRow(std::string& out, const TPayState& st, const CalcRow& row);
 

@@ -10,6 +10,7 @@
 #include "calc_row.h"
 #include "csv_reader.h"
 #include "documents.h"
+#include "rules_flags.h"
 
 using namespace tolvo;
 using namespace tolvo::calc;
@@ -25,6 +26,7 @@ const char* kHelp =
     "  tolvo-calc --corps N --job N [situation flags] [--csv-out]\n"
     "                                     compute one employee\n"
     DOCUMENT_USAGE
+    RULES_USAGE
     "\n"
     "Situation (CSV column / flag, default in brackets):\n"
     "  corps / --corps            1..12, required\n"
@@ -83,7 +85,7 @@ void ReportRowError(long line, const RowError& e)
 
 }  // namespace
 
-int RunBatch(std::FILE* in, bool documents, const RowSink& sink)
+int RunBatch(std::FILE* in, bool documents, const RowSink& sink, const RuleSet& rules)
 {
     CsvReader reader(in);
     auto st = reader.next();
@@ -122,6 +124,7 @@ int RunBatch(std::FILE* in, bool documents, const RowSink& sink)
     if (!sink.begin()) return 1;
 
     CalcRow row;
+    row.rules = &rules;
     TPayState state;
     RowError err;
     for (;;) {
@@ -167,6 +170,7 @@ int main(int argc, char** argv)
     bool csvOut = false;
     bool haveCsv = false;
     DocumentOptions doc;
+    RulesOptions rules;
     CalcRow row;
     RowError err;
     bool sawCorps = false, sawJob = false, anySituation = false;
@@ -180,6 +184,7 @@ int main(int argc, char** argv)
             csvOut = true;
             continue;
         }
+        if (rules.takeSwitch(a)) continue;
         if (a.substr(0, 2) != "--") return Usage("unexpected argument '" + std::string(a) + "'");
         std::string_view name = a.substr(2);
         std::string_view value;
@@ -195,6 +200,9 @@ int main(int argc, char** argv)
             haveCsv = true;
             continue;
         }
+        const int rulesResult = rules.take(name, value);
+        if (rulesResult < 0) return Usage(rules.error);
+        if (rulesResult > 0) continue;
         int docResult = doc.take(name, value);
         if (docResult < 0) return Usage(doc.error);
         if (docResult > 0) continue;
@@ -211,6 +219,17 @@ int main(int argc, char** argv)
     }
 
     if (!doc.check(haveCsv)) return Usage(doc.error);
+    if (!rules.check(haveCsv, doc.active(), csvOut)) return Usage(rules.error);
+    if (!rules.resolve()) {
+        std::fprintf(stderr, "tolvo-calc: %s\n", rules.error.c_str());
+        return kExitBadInput;
+    }
+    if (rules.print) {
+        if (haveCsv || anySituation || doc.active())
+            return Usage("--print-rules prints the rules only");
+        return PrintRulesBook(rules);
+    }
+    row.rules = rules.set;
     if (haveCsv) {
         if (anySituation) return Usage("--csv takes the situation from the file, not from flags");
         std::FILE* in = csvPath == "-" ? stdin : std::fopen(csvPath.c_str(), "rb");
@@ -222,7 +241,7 @@ int main(int argc, char** argv)
         std::string error;
         auto sink = MakeBatchSink(doc, error);
         if (!sink) return Usage(error);
-        const int rc = RunBatch(in, doc.active(), *sink);
+        const int rc = RunBatch(in, doc.active(), *sink, *rules.set);
         if (in != stdin) std::fclose(in);
         return rc;
     }
@@ -235,6 +254,7 @@ int main(int argc, char** argv)
                      err.message.c_str());
         return kExitBadInput;
     }
+    if (rules.explain) return PrintExplanation(rules, row, state);
     if (!doc.values.empty()) return PrintValues(doc, state, row);
     if (doc.active()) return RunSingleDocument(doc, state, row);
     std::string out;
