@@ -18,11 +18,11 @@ std::int64_t RuleNumber::denominator() const
 
 std::string RuleNumber::text() const
 {
-    std::string t = std::to_string(mantissa);
+    const std::int64_t d = denominator();
+    std::string t = std::to_string(mantissa / d);
     if (scale == 0) return t;
-    if (static_cast<int>(t.size()) <= scale) t.insert(0, std::size_t(scale + 1 - t.size()), '0');
-    t.insert(t.size() - static_cast<std::size_t>(scale), ".");
-    return t;
+    const std::string frac = std::to_string(d + mantissa % d);  // "1" and the fraction's digits
+    return t + "." + frac.substr(1);
 }
 
 std::string YearMonth::text() const
