@@ -89,8 +89,8 @@ private:
             if (!at(':')) return fail("expected ':'");
             ++i_;
             skip();
-            v.members.emplace_back(std::move(key), Value{});
-            if (!value(v.members.back().second, depth + 1)) return false;
+            v.members.push_back({std::move(key), Value{}});
+            if (!value(v.members.back().value, depth + 1)) return false;
             skip();
             if (at('}')) {
                 ++i_;
@@ -238,6 +238,13 @@ private:
 };
 
 }  // namespace
+
+const Value* Value::find(std::string_view key) const
+{
+    for (const Member& m : members)
+        if (m.key == key) return &m.value;
+    return nullptr;
+}
 
 const char* KindName(Value::Kind k)
 {

@@ -4,25 +4,26 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace tolvo::json {
+
+struct Member;
 
 struct Value {
     enum class Kind { Null, Bool, Number, String, Array, Object } kind = Kind::Null;
     bool boolean = false;
     std::string text;  // a string's characters, or a number's literal
     std::vector<Value> items;
-    std::vector<std::pair<std::string, Value>> members;  // in file order
+    std::vector<Member> members;  // in file order
     int line = 0, column = 0;
 
-    const Value* find(std::string_view key) const
-    {
-        for (const auto& [k, v] : members)
-            if (k == key) return &v;
-        return nullptr;
-    }
+    const Value* find(std::string_view key) const;
+};
+
+struct Member {
+    std::string key;
+    Value value;
 };
 
 const char* KindName(Value::Kind k);

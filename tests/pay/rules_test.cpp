@@ -2,11 +2,15 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <new>
+#include <sstream>
 #include <string>
 
 #include "explain.h"
 #include "pay.h"
+#include "rules_property.h"
 
 using namespace tolvo;
 
@@ -297,4 +301,19 @@ TEST(Explain, FormulasWriteTheRulesAndTheOperands)
                         "[{\"name\": \"GrossSalary\", \"value\": \"36696.75\"}], \"value\": \"3486.19\"}"),
               std::string::npos)
         << json;
+}
+
+// Inputs kept from fuzzing and the edges of the format: each is refused with a
+// message or read whole and computed without leaving the exact arithmetic.
+TEST(Rules, CorpusHoldsTheReaderProperty)
+{
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(TOLVO_RULES_CORPUS)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(fuzz::CheckRulesText(text.str()), "") << entry.path();
+        ++files;
+    }
+    EXPECT_GT(files, 0);
 }
