@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "explain.h"
@@ -67,45 +68,46 @@ struct FamilyExact {
 };
 
 FamilyExact FamilyFor(MaritalStatus status, SpouseWork spouse, int children, int older,
-                      const RuleSet& r, Explanation* why)
+                      const RuleSet& r)
 {
     FamilyExact f;
+    if (status == MaritalStatus::Single) return f;
     // A widowed employee is paid as with a spouse without work.
     const bool idle = status == MaritalStatus::Widowed || spouse == SpouseWork::Idle;
-    std::string singleRule = "0 (single)", childRule = "0 (single)";
-    if (status != MaritalStatus::Single && children == 0) {
+    if (children == 0) {
         f.single = idle ? r.singleEarnerNoChildren.amount() : Money{};
-        if (why) {
-            singleRule = idle ? r.singleEarnerNoChildren.text() + " (sole earner, no children)"
-                              : "0 (the spouse works)";
-            childRule = "0 (no children)";
-        }
-    } else if (status != MaritalStatus::Single) {
-        f.single = idle ? r.singleEarnerWithChildren.amount() : Money{};
-        const int full = std::min(children, r.childrenAtFullRate);
-        f.children = r.childAmount.amount() * full +
-                     r.childAmountBeyond.amount() * (children - full) +
-                     r.olderChildAmount.amount() * older;
-        f.single = f.single.truncCents();
-        f.children = f.children.truncCents();
-        if (why) {
-            singleRule = idle ? r.singleEarnerWithChildren.text() + " (sole earner)"
-                              : "0 (the spouse works)";
-            const std::string atFull = std::to_string(r.childrenAtFullRate);
-            childRule = "TruncateToCents(" +
-                        (children <= r.childrenAtFullRate
-                             ? r.childAmount.text() + " x Children"
-                             : r.childAmount.text() + " x " + atFull + " + " +
-                                   r.childAmountBeyond.text() + " x (Children - " + atFull + ")") +
-                        " + " + r.olderChildAmount.text() + " x OlderChildren)";
-        }
+        return f;
     }
-    if (why) {
-        Note(why, Figure::SingleSalaryAllowance, singleRule, {}, f.single);
-        Note(why, Figure::ChildrenAllowance, childRule,
-             {Op("Children", children), Op("OlderChildren", older)}, f.children);
-    }
+    f.single = idle ? r.singleEarnerWithChildren.amount() : Money{};
+    const int full = std::min(children, r.childrenAtFullRate);
+    f.children = r.childAmount.amount() * full + r.childAmountBeyond.amount() * (children - full) +
+                 r.olderChildAmount.amount() * older;
+    f.single = f.single.truncCents();
+    f.children = f.children.truncCents();
     return f;
+}
+
+void ExplainFamily(Explanation* why, const PayInputs& in, const RuleSet& r, const FamilyExact& f)
+{
+    const bool idle = in.status == MaritalStatus::Widowed || in.spouse == SpouseWork::Idle;
+    std::string single = "0 (single)", children = "0 (single)";
+    if (in.status != MaritalStatus::Single) {
+        const bool none = in.children == 0;
+        const RuleNumber& earner = none ? r.singleEarnerNoChildren : r.singleEarnerWithChildren;
+        single = idle ? earner.text() + (none ? " (sole earner, no children)" : " (sole earner)")
+                      : "0 (the spouse works)";
+        const std::string atFull = std::to_string(r.childrenAtFullRate);
+        children = none ? "0 (no children)"
+                        : "TruncateToCents(" +
+                              (in.children <= r.childrenAtFullRate
+                                   ? r.childAmount.text() + " x Children"
+                                   : r.childAmount.text() + " x " + atFull + " + " +
+                                         r.childAmountBeyond.text() + " x (Children - " + atFull + ")") +
+                              " + " + r.olderChildAmount.text() + " x OlderChildren)";
+    }
+    Note(why, Figure::SingleSalaryAllowance, single, {}, f.single);
+    Note(why, Figure::ChildrenAllowance, children,
+         {Op("Children", in.children), Op("OlderChildren", in.older)}, f.children);
 }
 
 }  // namespace
@@ -357,7 +359,8 @@ RunResult ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules
              "max(0, TruncateToCents(TaxBeforeAbatement - TaxAbatement + 0.00001))",
              {Op("TaxBeforeAbatement", tax.before), Op("TaxAbatement", tax.abatement)}, tax.tax);
     }
-    const FamilyExact fam = FamilyFor(in.status, in.spouse, in.children, in.older, rules, why);
+    const FamilyExact fam = FamilyFor(in.status, in.spouse, in.children, in.older, rules);
+    if (why) ExplainFamily(why, in, rules, fam);
     const Money netBeforeFamily = gross - social - tax.tax - mutual;
     const Money base = gross - social - tax.tax;  // the month's pay before the mutual
     const Money absence =
@@ -417,7 +420,7 @@ IncomeTaxResult ComputeIncomeTax(double t, const RuleSet& rules)
 FamilyAllowances ComputeFamilyAllowances(MaritalStatus status, SpouseWork spouse, int children,
                                          int older, const RuleSet& rules)
 {
-    const FamilyExact f = FamilyFor(status, spouse, children, older, rules, nullptr);
+    const FamilyExact f = FamilyFor(status, spouse, children, older, rules);
     return {f.single.toDouble(), f.children.toDouble()};
 }
 

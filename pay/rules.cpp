@@ -9,13 +9,6 @@ namespace tolvo {
 // The built-in rules file, embedded at build time.
 extern const std::string_view kBuiltinRulesText;
 
-std::int64_t RuleNumber::denominator() const
-{
-    std::int64_t d = 1;
-    for (int i = 0; i < scale; ++i) d *= 10;
-    return d;
-}
-
 std::string RuleNumber::text() const
 {
     const std::int64_t d = denominator();

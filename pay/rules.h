@@ -20,11 +20,12 @@ struct RuleNumber {
     int scale = 0;
 
     static constexpr int kMaxScale = 6;
-    std::int64_t denominator() const;
+    static constexpr std::int64_t kPow10[kMaxScale + 1] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    std::int64_t denominator() const { return kPow10[scale]; }
     // m x this / 100, exact (the loader refuses rates whose products it cannot hold).
-    Money percentOf(Money m) const { return m.mulDiv(mantissa, 100 * denominator()); }
+    Money percentOf(Money m) const { return m.mulDiv(mantissa, 100 * kPow10[scale]); }
     // The value as an amount; the loader keeps amounts to whole cents.
-    Money amount() const { return Money::units(mantissa * (Money::kScale / denominator())); }
+    Money amount() const { return Money::units(mantissa * kPow10[5 - scale]); }
     std::string text() const;  // "1.4", "0.819", "9"
     friend bool operator==(const RuleNumber&, const RuleNumber&) = default;
 };
