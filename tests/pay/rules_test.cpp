@@ -136,6 +136,8 @@ TEST(Rules, PointValueEntersGridAndHigherPost)
     EXPECT_EQ(s.HigherPostBonus, 100 * 50);
     EXPECT_EQ(s.MartyrChildSupplement, (537 - 453) * 50);
     EXPECT_EQ(RunWith(in, r45).HigherPostBonus, 100 * 45);
+    // The window still prices its higher-post input with the constant.
+    EXPECT_EQ(r45.pointValue, kPointValue);
     // The flat amounts do not follow the point value.
     EXPECT_EQ(s.FlatCompensatoryAllowance, RunWith(in, r45).FlatCompensatoryAllowance);
 }

@@ -1,0 +1,43 @@
+#!/usr/bin/env python3
+"""tolvo-calc's rules flags from the outside: a file with two sets computes each
+month with its own set, and bad files, months and combinations fail with their
+exit status and a message naming the place.
+Usage: rules_cli_check.py PATH/TO/tolvo-calc"""
+import json, os, subprocess, sys, tempfile
+
+calc = sys.argv[1]
+run = lambda *a: subprocess.run([calc, *a], capture_output=True, text=True)
+bad = 0
+def expect(args, status, out='', err=''):
+    global bad
+    r = run(*args)
+    if r.returncode != status or out not in r.stdout or err not in r.stderr:
+        bad += 1
+        print('FAIL', args, r.returncode, r.stdout[:200], r.stderr[:300])
+
+book = json.loads(run('--print-rules').stdout)
+later = json.loads(json.dumps(book['sets'][0]))
+later['from'], later['point_value'] = '2027-01', 50
+book['sets'].append(later)
+d = tempfile.mkdtemp()
+two = os.path.join(d, 'two.json')
+with open(two, 'w', encoding='utf-8') as f:
+    json.dump(book, f, ensure_ascii=False, indent=1)
+broken = os.path.join(d, 'broken.json')
+with open(broken, 'w', encoding='utf-8') as f:
+    f.write(run('--print-rules').stdout.replace('"mutual_percent": 1', '"mutual_percent": -1'))
+
+job = ['--corps', '1', '--job', '0', '--csv-out']
+expect(['--rules', two, '--date', '2026-12', *job], 0, out='\n20385,')   # 453 x 45
+expect(['--rules', two, '--date', '2027-01', *job], 0, out='\n22650,')   # 453 x 50
+expect(['--rules', two, '--date', '1989-12', *job], 2, err='no set of rules in force in 1989-12')
+expect(['--rules', two, '--print-rules'], 0, out='"from": "2027-01"')
+expect(['--rules', broken, *job], 2, err=broken + ': line 36, column 25: sets[0].mutual_percent: value -1: negative')
+expect(['--rules', os.path.join(d, 'missing.json'), *job], 2, err='cannot open')
+expect(['--date', '2026-13', *job], 64, err='YYYY-MM')
+expect(['--json', '--corps', '1', '--job', '0'], 64, err='--json goes with --explain')
+expect(['--explain', '--csv', '-'], 64, err='--explain explains one employee')
+expect(['--print-rules', '--corps', '1'], 64, err='--print-rules prints the rules only')
+expect(['--help'], 0, out='--explain')
+print('mismatches', bad)
+sys.exit(1 if bad else 0)
