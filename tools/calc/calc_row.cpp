@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "format.h"
+
 namespace tolvo::calc {
 
 namespace {
@@ -134,7 +136,7 @@ bool CalcRow::set(Column c, std::string_view t, RowError& err)
     case Column::HigherPost:
         return Ranged(c, t, 0, InputBounds::kHigherPostPoints, higherPostPoints, err);
     case Column::Mark:
-        if (!Decimal::parse(t, '.', mark))
+        if (!ParseMark(t, NumberSettings{}, mark))
             return Fail(err, "mark", t,
                         "expected digits with at most one '.' (at most 6 digits each side)");
         hasMark = true;
