@@ -437,6 +437,15 @@ Exact PerformanceBonusExact(const TPayState& s, int absenceDays, const RuleSet& 
     return {num, den};
 }
 
+Exact PerformanceMonthExact(const TPayState& s, bool atCeiling, const RuleSet& rules)
+{
+    const Exact S = Exact::of(Exactly(s.BaseSalary) + Exactly(s.EchelonAmount) +
+                              Exactly(s.PriorExperienceAllowance));
+    const Exact R = atCeiling ? ExactInt(s.PerformanceCeiling) : ExactOf(s.PerformanceRateExact);
+    return S * ExactRatio(rules.performanceFactor.mantissa, rules.performanceFactor.denominator()) *
+           R / ExactInt(100);
+}
+
 bool MarkAboveCeiling(const TPayState& s)
 {
     return s.PerformanceRateExact.compare(s.PerformanceCeiling) > 0;

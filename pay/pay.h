@@ -161,6 +161,10 @@ inline double PerformanceBonusEstimate(const TPayState& state, int absenceDays,
 {
     return PerformanceBonusExact(state, absenceDays, rules).toDouble();
 }
+// One month's performance bonus for the documents: (B + E + P) x factor x R / 100,
+// R the stored mark, or the ceiling itself with `atCeiling`.
+Exact PerformanceMonthExact(const TPayState& state, bool atCeiling,
+                            const RuleSet& rules = DefaultRules());
 // PerformanceCeiling < PerformanceRate, on the exact mark.
 bool MarkAboveCeiling(const TPayState& state);
 

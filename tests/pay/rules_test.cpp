@@ -142,6 +142,26 @@ TEST(Rules, PointValueEntersGridAndHigherPost)
     EXPECT_EQ(s.FlatCompensatoryAllowance, RunWith(in, r45).FlatCompensatoryAllowance);
 }
 
+// The documents' month and the window's quarter come from the same factor.
+TEST(Rules, PerformanceMonthIsAThirdOfTheQuarter)
+{
+    const RuleBook other = Load(Edited("\"factor\": 0.819", "\"factor\": 0.9"));
+    ForSituations([&](const PayInputs& in) {
+        for (const RuleSet* rules : {&DefaultRules(), &other.sets[0]}) {
+            const TPayState s = RunWith(in, *rules);
+            const Exact month = PerformanceMonthExact(s, false, *rules);
+            const Exact quarter = month * ExactInt(3 * (90 - in.absence)) / ExactInt(90);
+            const Exact direct = PerformanceBonusExact(s, in.absence, *rules);
+            ASSERT_EQ(quarter.num * direct.den, direct.num * quarter.den) << in.corps << "/" << in.job;
+        }
+    });
+    TPayState s;
+    s.BaseSalary = 20000;
+    s.PerformanceCeiling = 40;
+    const Exact atCeiling = PerformanceMonthExact(s, true);
+    EXPECT_EQ(atCeiling.num * 1, 6552 * atCeiling.den);  // 20000 x 0.819 x 40 / 100
+}
+
 TEST(Rules, SetInForceByMonth)
 {
     RuleBook book = BuiltinRuleBook();
