@@ -5,12 +5,14 @@
 #include "fonts.h"
 
 #include <QFile>
+#include <QGlyphRun>
 #include <QHash>
 #include <QMutex>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRawFont>
 #include <QTextLayout>
 
 #include <filesystem>
@@ -91,12 +93,14 @@ void DrawText(QPainter& p, const PreparedItem& it)
 
     std::vector<std::unique_ptr<QTextLayout>> layouts;
     double y = 0;  // height of the laid-out text
+    bool tooWide = false;  // a line was broken, or stands out of the cell
     auto layOut = [&](double pointSize) {
         const QFont font = MakeFont(it.fontFamily, pointSize, it.bold, it.italic, p.device());
         const double px = pointSize * 96.0 / 72.0;
         layouts.clear();
         layouts.reserve(paragraphs.size());
         y = 0;
+        tooWide = false;
         bool first = true;
         for (const QString& para : paragraphs) {
             const bool arabic = std::any_of(para.begin(), para.end(), [](QChar c) {
@@ -109,6 +113,7 @@ void DrawText(QPainter& p, const PreparedItem& it)
             layout->beginLayout();
             for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
                 line.setLineWidth(inner.width());
+                tooWide |= line.textStart() > 0 || (!it.wordWrap && line.naturalTextWidth() > inner.width() + 0.01);
                 if (!first) y += kLineGap;
                 first = false;
                 const double natural = line.ascent() + line.descent();
@@ -127,17 +132,38 @@ void DrawText(QPainter& p, const PreparedItem& it)
             layouts.push_back(std::move(layout));
         }
     };
-    // A text too long for its cell (an experience line with its sum on a narrow
+    // A text too wide for its cell (an experience line with its sum on a narrow
     // yearly cell) is drawn smaller rather than wrapped into the cell's clip.
+    // Only the width counts: a line that fits keeps its size even where the
+    // font's line height is a little taller than the cell.
+    auto crowded = [&] { return tooWide && (!it.wordWrap || y > inner.height() + 0.01); };
     double pointSize = it.fontSize;
     layOut(pointSize);
-    for (int step = 0; y > inner.height() + 0.01 && step < 12 && pointSize > kMinPointSize; ++step) {
+    for (int step = 0; crowded() && step < 12 && pointSize > kMinPointSize; ++step) {
         pointSize = std::max(kMinPointSize, pointSize * 0.92);
         layOut(pointSize);
     }
     double dy = 0;
     if (it.valign == VAlign::Center) dy = (inner.height() - y) / 2;
     else if (it.valign == VAlign::Bottom) dy = inner.height() - y;
+    if (y > inner.height()) {
+        // Lines a little taller than the cell keep their size: move the
+        // letters inside the cell as far as its room allows, so that a deep
+        // descent or a tall letter is neither cut nor poking out.
+        QRectF ink;
+        for (const auto& layout : layouts)
+            for (const QGlyphRun& run : layout->glyphRuns()) {
+                const QRawFont font = run.rawFont();
+                const QList<quint32> glyphs = run.glyphIndexes();
+                const QList<QPointF> at = run.positions();
+                for (qsizetype g = 0; g < glyphs.size() && g < at.size(); ++g)
+                    ink |= font.boundingRect(glyphs[g]).translated(at[g]);
+            }
+        ink.translate(inner.left(), inner.top() + dy);
+        const double below = ink.bottom() - it.rect.bottom(), above = it.rect.top() - ink.top();
+        if (below > 0) dy -= std::min(below, std::max(0.0, -above));
+        else if (above > 0) dy += std::min(above, std::max(0.0, -below));
+    }
 
     p.save();
     p.setClipRect(it.rect, Qt::IntersectClip);
