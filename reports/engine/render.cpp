@@ -176,13 +176,20 @@ void DrawPicture(QPainter& p, const PreparedItem& it)
 {
     const QImage img = CachedPicture(it.image, it.transparent);
     if (img.isNull()) return;
+    p.save();
+    // The pictures are line art and lettering: kept lossless (a PDF would
+    // otherwise store them as JPEG, larger and blurred round the letters).
+    p.setRenderHint(QPainter::LosslessImageRendering);
     if (it.mode == PictureMode::Stretch) {
         p.drawImage(it.rect, img);
+        p.restore();
         return;
     }
-    p.save();
+    // At its printed size: a picture drawn at 300 dpi takes fewer units than pixels.
+    const double unitsPerPixelX = img.dotsPerMeterX() > 0 ? 96 / 0.0254 / img.dotsPerMeterX() : 1.0;
+    const double unitsPerPixelY = img.dotsPerMeterY() > 0 ? 96 / 0.0254 / img.dotsPerMeterY() : 1.0;
     p.setClipRect(it.rect, Qt::IntersectClip);
-    p.drawImage(QRectF(it.rect.topLeft(), QSizeF(img.width(), img.height())), img);
+    p.drawImage(QRectF(it.rect.topLeft(), QSizeF(img.width() * unitsPerPixelX, img.height() * unitsPerPixelY)), img);
     p.restore();
 }
 
@@ -204,6 +211,8 @@ QImage Decode(const QString& ref, bool transparent)
     if (img.hasAlphaChannel()) {
         // An opaque picture: what its alpha would let through is white paper.
         QImage flat(img.size(), QImage::Format_RGB32);
+        flat.setDotsPerMeterX(img.dotsPerMeterX());
+        flat.setDotsPerMeterY(img.dotsPerMeterY());
         flat.fill(Qt::white);
         QPainter fp(&flat);
         fp.drawImage(0, 0, img);
