@@ -149,12 +149,14 @@ private:
     QString error_;
 };
 
-// What a page's texts may hold beyond the per-string limits; empty when the
-// page is within bounds, otherwise why not.
-QString PageTextBeyondBounds(const PreparedPage& page)
+// What a page may not hold beyond the per-string limits and the item count;
+// empty when the page is within bounds, otherwise why not.
+QString PageBeyondBounds(const PreparedPage& page)
 {
-    qsizetype total = 0;
+    qsizetype total = 0, pictures = 0;
     for (const PreparedItem& it : page.items) {
+        if (it.kind == PreparedItem::Kind::Picture && ++pictures > qsizetype(kMaxPreparedPicturesPerPage))
+            return QStringLiteral("More than %1 pictures on a page").arg(kMaxPreparedPicturesPerPage);
         if (it.text.count(u'\n') >= qsizetype(kMaxPreparedLinesPerItem))
             return QStringLiteral("A text has more than %1 lines").arg(kMaxPreparedLinesPerItem);
         total += it.text.toUtf8().size();
@@ -263,7 +265,7 @@ bool DecodePage(Reader& r, PreparedPage& page)
     page.items.resize(count);
     for (PreparedItem& it : page.items)
         if (!DecodeItem(r, it)) return false;
-    const QString beyond = PageTextBeyondBounds(page);
+    const QString beyond = PageBeyondBounds(page);
     return beyond.isEmpty() || r.fail(beyond);
 }
 
@@ -287,7 +289,7 @@ bool EncodePreparedReport(const PreparedReport& report, QByteArray* out, QString
             if (error) *error = QStringLiteral("Too many items on a page to save.");
             return false;
         }
-        if (const QString beyond = PageTextBeyondBounds(page); !beyond.isEmpty()) {
+        if (const QString beyond = PageBeyondBounds(page); !beyond.isEmpty()) {
             if (error) *error = beyond + QStringLiteral(" to save.");
             return false;
         }

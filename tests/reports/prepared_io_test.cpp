@@ -291,18 +291,21 @@ TEST(PreparedFile, ALeadingByteOrderMarkIsKeptByteForByte)
     }
 }
 
-// A page of `count` text cells, each holding `text`.
-QByteArray PageOfTexts(int count, const QByteArray& text, const QByteArray& last = {})
+// A page of `count` text cells, each holding `text`, then `pictures` pictures.
+QByteArray PageOfTexts(int count, const QByteArray& text, const QByteArray& last = {}, int pictures = 0)
 {
     Bytes b;
     b.raw("TOLVOPR\x1A", 8).u16(1).u16(0).str("t").u32(1);
-    b.f64(210).f64(297).f64(2.5).f64(2.5).f64(2.5).f64(2.5).u32(quint32(count + (last.isEmpty() ? 0 : 1)));
+    b.f64(210).f64(297).f64(2.5).f64(2.5).f64(2.5).f64(2.5);
+    b.u32(quint32(count + (last.isEmpty() ? 0 : 1) + pictures));
     auto cell = [&](const QByteArray& t) {
         b.u8(1).u8(0x41).str("M").f64(10).f64(10).f64(100).f64(20).u8(0).u8(0).f64(10).u32(0).u32(0).str("Arial");
         b.str(t);
     };
     for (int i = 0; i < count; ++i) cell(text);
     if (!last.isEmpty()) cell(last);
+    for (int i = 0; i < pictures; ++i)
+        b.u8(2).u8(1).str("P").f64(0).f64(0).f64(774.8).f64(1103.62).u8(1).str(":/assets/slip_background.png");
     b.raw("TEND", 4);
     return b.data;
 }
@@ -317,6 +320,8 @@ TEST(PreparedFile, APageHoldsNoMoreThanASheetCanShow)
     } cases[] = {
         {"1000 items", PageOfTexts(1000, "x"), nullptr},
         {"1001 items", PageOfTexts(1001, "x"), "Too many items"},
+        {"32 pictures", PageOfTexts(1, "x", {}, 32), nullptr},
+        {"33 pictures", PageOfTexts(1, "x", {}, 33), "More than 32 pictures"},
         {"a text of 2048 bytes", PageOfTexts(1, QByteArray(2048, 'x')), nullptr},
         {"a text of 2049 bytes", PageOfTexts(1, QByteArray(2049, 'x')), "too long (2049 bytes)"},
         {"a text of 32 lines", PageOfTexts(1, lines32), nullptr},
@@ -364,8 +369,9 @@ TEST(PreparedFile, TheDocumentsPagesStayFarBelowTheBounds)
         r->setValue("np", std::string("عبد الرحمن بن محمد الأمين بن عبد القادر الجزائري"));
         r->setValue("ent", std::string("المعهد الوطني المتخصص في التكوين المهني الشهيد بن عبد الله محمد"));
         const PreparedPage page = r->prepare({QStringLiteral("سبتمبر"), QStringLiteral("2024")}).pages.front();
-        qsizetype total = 0, longest = 0, lines = 0;
+        qsizetype total = 0, longest = 0, lines = 0, pictures = 0;
         for (const PreparedItem& it : page.items) {
+            pictures += it.kind == PreparedItem::Kind::Picture;
             const qsizetype bytes = it.text.toUtf8().size();
             total += bytes;
             longest = std::max(longest, bytes);
@@ -373,6 +379,7 @@ TEST(PreparedFile, TheDocumentsPagesStayFarBelowTheBounds)
         }
         const std::string what = r->name().toStdString();
         EXPECT_LT(page.items.size(), kMaxPreparedItemsPerPage / 10) << what;
+        EXPECT_LE(pictures, kMaxPreparedPicturesPerPage / 3) << what;
         EXPECT_LT(longest, kMaxPreparedTextBytes / 10) << what;
         EXPECT_LE(lines, 2) << what;
         EXPECT_LT(total, kMaxPreparedPageTextBytes / 8) << what;
