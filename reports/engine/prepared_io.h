@@ -13,8 +13,8 @@ inline constexpr char kPreparedSuffix[] = "tpr";
 
 // Limits of a file the reader accepts; anything larger is refused. A page
 // is bounded by what a sheet of paper can show, so that any accepted page
-// paints at once; the documents' own pages stay far below (about 75 items,
-// 10 pictures, 3 KiB of text, texts of at most two lines).
+// paints at once; the documents' own pages stay far below (under 80 items,
+// 10 pictures, 1.5 KiB of text, texts of at most two lines).
 inline constexpr qint64 kMaxPreparedFileBytes = 64LL * 1024 * 1024;
 inline constexpr quint32 kMaxPreparedPages = 100000;
 inline constexpr quint32 kMaxPreparedItemsPerPage = 1000;
