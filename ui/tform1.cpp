@@ -182,13 +182,14 @@ void TForm1::StyleMenu()
 {
     // Warm office look: cream-to-maroon bar with bold yellow entries, parchment
     // drop-downs with brown text, light yellow under the mouse, orange when open.
+    // The bar's entries keep clear of the window's rounded corners.
     MainMenu->setFont(TahomaFont(13, true));
     MainMenu->setStyleSheet(QStringLiteral(R"(
 QMenuBar {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1,
                 stop:0 rgb(255,247,231), stop:0.18 rgb(214,150,120), stop:1 rgb(128,0,0));
     border: none;
-    padding: 0px;
+    padding: 0px %1px;
 }
 QMenuBar::item {
     color: rgb(255,255,0);
@@ -229,7 +230,7 @@ QMenu::right-arrow, QMenu::left-arrow {
     width: 8px;
     height: 8px;
 }
-)"));
+)").arg(kCornerEllipse / 2));
 }
 
 void TForm1::BuildControls()
@@ -317,13 +318,12 @@ void TForm1::BuildControls()
     Label2->setFont(TahomaFont(11, true, true));
     SetTextColour(Label2, QColor(255, 236, 170));
 
-    label(Label3, "Label3", {509, 373});
+    // The ceiling ends a gap before the painted "من" and keeps clear of the band's edge.
+    label(Label3, "Label3", {489, 373});
+    Label3->setFixedSize(20, 16);
+    Label3->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     Label3->setFont(TahomaFont(12, true));
     SetTextColour(Label3, QColor(255, 236, 170));
-    // Empty until a corps is chosen, so nothing of it shows as the window opens:
-    // it takes its size once the window is up, not while it opens.
-    Label3->setAttribute(Qt::WA_Resized);
-    tolvo::ui::WhenMainWindowShown(Label3, [label = Label3] { label->adjustSize(); });
 
     picture(Image5, "Image5", {545, 131, 88, 27}, ":/assets/caption_years.png");
     Image5->hide();  // shown only by the contract-staff submenu
@@ -917,7 +917,7 @@ void TForm1::SetDetailsReady(bool ready)
 void TForm1::SetCeiling(int ceiling)
 {
     PayState.PerformanceCeiling = ceiling;
-    SetAutoLabel(Label3, QString::number(ceiling));
+    Label3->setText(QString::number(ceiling));
 }
 
 void TForm1::ShowEstimate(int absenceDays)

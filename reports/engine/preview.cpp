@@ -253,7 +253,7 @@ void PreviewWindow::save()
 {
     // Suggested: the document's kind, the employee's name and the period, as the
     // first page prints them (both templates: the name in Memo1, the period in
-    // Memo50), in the user's documents folder.
+    // Memo50), in the user's documents folder (or home, where there is none).
     QStringList parts{report_.title};
     if (!report_.pages.isEmpty()) {
         for (const char* item : {"Memo1", "Memo50"})
@@ -266,8 +266,9 @@ void PreviewWindow::save()
         part = part.simplified();
         if (!part.isEmpty()) words << part;
     }
-    const QString suggested = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                                  .filePath(words.join(QLatin1String(" - ")) + QLatin1String(".pdf"));
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+    const QString suggested = QDir(folder).filePath(words.join(QLatin1String(" - ")) + QLatin1String(".pdf"));
     QString filter = kPdfFilter;
     QString path = QFileDialog::getSaveFileName(this, QStringLiteral("حفظ"), suggested,
                                                 kPdfFilter + QLatin1String(";;") + kPreparedFilter, &filter);

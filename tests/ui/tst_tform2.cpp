@@ -226,17 +226,26 @@ private slots:
         QCOMPARE(shown.pages.size(), 1);
 
         tolvo::report::PreviewWindow preview(shown);
-        QString suggested;
-        QTimer::singleShot(0, &preview, [&] {
-            if (auto* dialog = preview.findChild<QFileDialog*>()) {
-                suggested = dialog->selectedFiles().value(0);
-                dialog->reject();
-            }
-        });
-        preview.save();
+        auto suggested = [&preview] {
+            QString file;
+            QTimer::singleShot(0, &preview, [&] {
+                if (auto* dialog = preview.findChild<QFileDialog*>()) {
+                    file = dialog->selectedFiles().value(0);
+                    dialog->reject();
+                }
+            });
+            preview.save();
+            return QFileInfo(file);
+        };
+        const QFileInfo inDocuments = suggested();
+        QVERIFY(QDir(home.path()).rmdir("Documents"));
+        const QFileInfo inHome = suggested();
         qputenv("HOME", oldHome);
-        QCOMPARE(QFileInfo(suggested).absolutePath(), QDir(home.path()).filePath("Documents"));
-        QCOMPARE(QFileInfo(suggested).fileName(), U("كشف الأجر الشهري - علي بن أحمد - شهر جانفي 2026.pdf"));
+        QCOMPARE(inDocuments.absolutePath(), QDir(home.path()).filePath("Documents"));
+        QCOMPARE(inDocuments.fileName(), U("كشف الأجر الشهري - علي بن أحمد - شهر جانفي 2026.pdf"));
+        // Without a documents folder, the home folder.
+        QCOMPARE(inHome.absolutePath(), QDir(home.path()).absolutePath());
+        QCOMPARE(inHome.fileName(), inDocuments.fileName());
     }
 
     void cancellingTheMonthPageShowsNothingAndCloses()

@@ -17,9 +17,11 @@ private slots:
         QCOMPARE(tolvo::ui::InvalidIntegerMessage("x"), QStringLiteral("'x' is not a valid integer value"));
         QCOMPARE(tolvo::app::InstallTranslators(*QCoreApplication::instance()), 2);
         QCOMPARE(QGuiApplication::layoutDirection(), Qt::RightToLeft);
-        // Ours: the English source text, shown in Arabic.
-        QCOMPARE(tolvo::ui::InvalidIntegerMessage("x"), QString::fromUtf8("'x' ليست قيمة عددية صحيحة"));
-        QCOMPARE(tolvo::ui::InvalidFloatMessage("3,"), QString::fromUtf8("'3,' ليست قيمة عددية عشرية صالحة"));
+        // Ours: the English source text, shown in Arabic with the user's text kept
+        // left to right.
+        QCOMPARE(tolvo::ui::InvalidIntegerMessage("x"), QString::fromUtf8("\u2066'x'\u2069 ليست قيمة عددية صحيحة"));
+        QCOMPARE(tolvo::ui::InvalidFloatMessage("3,"),
+                 QString::fromUtf8("\u2066'3,'\u2069 ليست قيمة عددية عشرية صالحة"));
 
         // The application's message box: Qt's button in Arabic, laid out right to left.
         QString button, text;
@@ -34,7 +36,7 @@ private slots:
         });
         tolvo::ui::ShowError(nullptr, tolvo::ui::InvalidFloatMessage(","));
         QCOMPARE(button, QString::fromUtf8("حسنًا"));
-        QCOMPARE(text, QString::fromUtf8("',' ليست قيمة عددية عشرية صالحة."));
+        QCOMPARE(text, QString::fromUtf8("\u2066','\u2069 ليست قيمة عددية عشرية صالحة."));
         QCOMPARE(direction, Qt::RightToLeft);
     }
 };
