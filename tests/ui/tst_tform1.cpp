@@ -55,6 +55,16 @@ void ChooseSpecial(TForm1& f, QAction* item)
     emit f.N1->aboutToHide();
 }
 
+// The window shown with a teacher's job computed: its mark box, to type into.
+QLineEdit* TeacherMarkBox(TForm1& f, int job)
+{
+    f.show();
+    if (!QTest::qWaitForWindowActive(&f)) return nullptr;
+    ChooseSpecial(f, f.N2);
+    f.ElComboBox6->setItemIndex(job);
+    return f.ElEdit1->findChild<QLineEdit*>();
+}
+
 void ChooseCommon(TForm1& f, QMenu* submenu, QAction* item)
 {
     emit f.N7->aboutToShow();
@@ -182,6 +192,25 @@ private slots:
         // The dialog is created hidden, the splash shows itself.
         QVERIFY(!s.w.Form2->isVisible());
         QVERIFY(s.w.Form3->isVisible());
+    }
+
+    // The bar's entries, highlighted when open, lie wholly inside the rounded shape;
+    // the ceiling fits its place whole.
+    void chromeReadsWhole()
+    {
+        Session s;
+        TForm1& f = s.f();
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        for (QAction* a : f.MainMenu->actions()) {
+            const QRect r = f.MainMenu->actionGeometry(a).translated(f.MainMenu->mapTo(&f, QPoint()));
+            for (QPoint corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()})
+                QVERIFY2(f.mask().contains(corner), qPrintable(a->objectName()));
+        }
+        for (QMenu* menu : {f.N1, f.N7}) {
+            emit menu->aboutToShow();
+            QVERIFY(f.Label3->sizeHint().width() <= f.Label3->width());
+        }
     }
 
     void menuTree()
@@ -371,11 +400,8 @@ private slots:
     {
         Session s;
         TForm1& f = s.f();
-        f.show();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
-        ChooseSpecial(f, f.N2);
-        f.ElComboBox6->setItemIndex(1);
-        QLineEdit* inner = f.ElEdit1->findChild<QLineEdit*>();
+        QLineEdit* inner = TeacherMarkBox(f, 1);
+        QVERIFY(inner);
         inner->setFocus(Qt::TabFocusReason);
         Type(inner, "12" + Sep() + "5");
         QCOMPARE(f.ElEdit1->text(), "12" + Sep() + "5");
@@ -829,11 +855,7 @@ private slots:
     {
         Session s;
         TForm1& f = s.f();
-        f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
-        ChooseSpecial(f, f.N2);
-        f.ElComboBox6->setItemIndex(0);
-        QLineEdit* inner = f.ElEdit1->findChild<QLineEdit*>();
+        QLineEdit* inner = TeacherMarkBox(f, 0);
         QVERIFY(inner);
         QTest::keyClick(inner, Qt::Key_5);
         QCOMPARE(s.terminated, 0);
