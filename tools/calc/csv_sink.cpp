@@ -1,4 +1,6 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "documents.h"
@@ -7,13 +9,20 @@ namespace tolvo::calc {
 
 namespace {
 
+bool WriteFailed()
+{
+    std::fprintf(stderr, "tolvo-calc: cannot write the output: %s\n", std::strerror(errno));
+    return false;
+}
+
 // Figures as CSV on stdout, written in large blocks; only whole rows reach the block.
 class CsvSink : public RowSink {
 public:
     bool begin() const override
     {
-        std::fwrite(kOutputHeader.data(), 1, kOutputHeader.size(), stdout);
-        std::fputc('\n', stdout);
+        std::memcpy(buf_.get(), kOutputHeader.data(), kOutputHeader.size());
+        used_ = kOutputHeader.size();
+        buf_[used_++] = '\n';
         return true;
     }
     bool row(const TPayState& state, const CalcRow& row) const override
@@ -22,7 +31,7 @@ public:
         return used_ + kMaxResultRow <= kBlock || flush();
     }
     void abort() const override { flush(); }
-    bool end() const override { return flush() && std::fflush(stdout) == 0; }
+    bool end() const override { return flush() && (std::fflush(stdout) == 0 || WriteFailed()); }
 
 private:
     static constexpr std::size_t kBlock = 1 << 16;
@@ -30,8 +39,7 @@ private:
     {
         const bool ok = std::fwrite(buf_.get(), 1, used_, stdout) == used_;
         used_ = 0;
-        if (!ok) std::perror("tolvo-calc: write");
-        return ok;
+        return ok || WriteFailed();
     }
     std::unique_ptr<char[]> buf_{new char[kBlock]};
     mutable std::size_t used_ = 0;
@@ -40,5 +48,12 @@ private:
 }  // namespace
 
 std::unique_ptr<RowSink> MakeCsvSink() { return std::make_unique<CsvSink>(); }
+
+int WriteOutput(std::string_view text)
+{
+    const bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+                    std::fflush(stdout) == 0;
+    return ok || WriteFailed() ? 0 : 1;
+}
 
 }  // namespace tolvo::calc
