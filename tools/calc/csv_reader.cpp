@@ -129,7 +129,7 @@ CsvReader::Status CsvReader::next()
                     scan = Scan::More;
                     break;
                 }
-                spans_.push_back({true, start, unquoted_.size()});
+                spans_.push_back({true, start, unquoted_.size(), j});
                 i = j;
                 if (i >= end_) {
                     scan = eof_ ? Scan::Done : Scan::More;
@@ -146,14 +146,14 @@ CsvReader::Status CsvReader::next()
                     scan = Scan::More;
                     break;
                 }
-                spans_.push_back({false, i, j});
+                spans_.push_back({false, i, j, j});
                 i = j;
                 if (i >= end_) break;  // end of input ends the record
             }
             if (buf_[i] == delimiter_) {
                 ++i;
                 if (i >= end_ && eof_) {
-                    spans_.push_back({false, i, i});  // a delimiter at the very end: one more empty field
+                    spans_.push_back({false, i, i, i});  // a delimiter at the very end: one more empty field
                     break;
                 }
                 continue;
@@ -176,7 +176,11 @@ CsvReader::Status CsvReader::next()
             if (!fill() && readErrno_ != 0) return Status::Error;
             continue;
         }
-        if (i - pos_ > kMaxRecord) return fail(line_, 0, "record too long");
+        if (i - pos_ > kMaxRecord) {
+            std::size_t field = 0;
+            while (field + 1 < spans_.size() && spans_[field].rawEnd - pos_ <= kMaxRecord) ++field;
+            return fail(line_, field, "record too long");
+        }
         recordLine_ = line_;
         line_ += lines;
         blank_ = spans_.size() == 1 && !spans_[0].quoted && spans_[0].begin == spans_[0].end;

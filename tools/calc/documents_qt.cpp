@@ -19,10 +19,19 @@ namespace tolvo::calc {
 
 namespace {
 
+// Stderr carries the calculator's own lines only: the toolkit's notes about its
+// environment (a missing runtime folder, font fallbacks) are dropped.
+void ToolkitMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "tolvo-calc: %s\n", text.toLocal8Bit().constData());
+}
+
 // Fonts and painting need an application object; no window is ever shown.
 void EnsureGuiApplication()
 {
     if (QGuiApplication::instance()) return;
+    qInstallMessageHandler(ToolkitMessage);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "tolvo-calc";
