@@ -3,42 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "chunked_input.h"
 #include "csv_reader.h"
 
 namespace tolvo::calc {
 namespace {
 
-// An input that hands out `data` in chunks of `chunk` bytes, then fails with
-// EIO once `failAt` bytes are out (never when failAt is npos).
-struct Source {
-    std::string data;
-    std::size_t chunk = 7;
-    std::size_t failAt = std::string::npos;
-    std::size_t pos = 0;
-};
-
-std::FILE* Open(Source& s)
-{
-    cookie_io_functions_t io{};
-    io.read = [](void* c, char* buf, std::size_t size) -> ssize_t {
-        auto* s = static_cast<Source*>(c);
-        if (s->pos >= s->failAt) {
-            errno = EIO;
-            return -1;
-        }
-        std::size_t n = std::min({size, s->chunk, s->data.size() - s->pos, s->failAt - s->pos});
-        std::memcpy(buf, s->data.data() + s->pos, n);
-        s->pos += n;
-        return static_cast<ssize_t>(n);
-    };
-    return fopencookie(&s, "r", io);
-}
+using test::ChunkedInput;
+using test::Open;
 
 struct Read {
     std::vector<std::vector<std::string>> records;
@@ -50,7 +26,7 @@ struct Read {
     std::string error;
 };
 
-Read ReadAll(Source s, char delimiter = 0)
+Read ReadAll(ChunkedInput s, char delimiter = 0)
 {
     std::FILE* f = Open(s);
     CsvReader reader(f, delimiter);
@@ -141,7 +117,7 @@ TEST(CsvReader, TheRecordLimitHoldsWherever)
 
 TEST(CsvReader, BlankLinesAreMarked)
 {
-    Source s{"a,b\n\n1,2\r\n\r\n"};
+    ChunkedInput s{"a,b\n\n1,2\r\n\r\n"};
     std::FILE* f = Open(s);
     CsvReader reader(f);
     std::vector<bool> blank;
