@@ -1,6 +1,7 @@
 #include "atomic_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,10 +95,20 @@ bool AtomicFile::open(const std::string& target, std::string* error)
     const std::string dir = slash == std::string::npos ? "." : target_.substr(0, slash + 1);
     std::string name = target_ + ".XXXXXX";
     InstallHandlers();
+    // No signal between creating the file and noting it for the handler.
+    sigset_t cleaned, before;
+    sigemptyset(&cleaned);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&cleaned, sig);
+    ::pthread_sigmask(SIG_BLOCK, &cleaned, &before);
     fd_ = ::mkstemp(name.data());
+    const int created = errno;
+    if (fd_ >= 0) {
+        temp_ = name;
+        slot_ = Track(temp_);
+    }
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    errno = created;
     if (fd_ < 0) return FailErrno(error, "Cannot write a file in " + dir);
-    temp_ = name;
-    slot_ = Track(temp_);
     mode_t mode;
     if (exists) {
         mode = st.st_mode & 07777;
