@@ -398,6 +398,8 @@ TEST(CalcErrors, OneLineNamingTheLineTheColumnAndTheCause)
         {"--job 0", "", 64, "--corps is required"},
         {"--corps 1 --job 0 --bonus yes", "", 64, "--bonus go with --values or --pdf"},
         {"--corps 1 --job 0 --csv-out=yes", "", 64, "--csv-out takes no value"},
+        {"--corps 1 --job 0 --delimiter ';'", "", 64, "--delimiter goes with --csv"},
+        {"--csv - --progress", "corps,job\n", 64, "--progress goes with --csv and --pdf"},
         {"--values monthly --corps 1 --job 0 --name " + Quote("\xff"), "", 64, "--name is not valid UTF-8 text"},
         {"--csv -", "corps,job,mark\n1,0," + longName + "\n", 2, "line 2: column mark: record too long"},
         {"--csv -", deep + "1,0," + longName + "\n", 2, "line 140002: column mark: record too long"},

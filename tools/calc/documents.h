@@ -17,9 +17,10 @@ namespace tolvo::calc {
     "  tolvo-calc --pdf OUT.pdf --document monthly|annual --corps N --job N [situation]\n"    \
     "             [--month TEXT] [--year TEXT] [--name TEXT] [--employer TEXT] [--bonus yes|no]\n" \
     "                                     the pay slip or annual statement as a PDF\n"        \
-    "  tolvo-calc --csv IN.csv --pdf OUT.pdf --document monthly|annual\n"                    \
+    "  tolvo-calc --csv IN.csv --pdf OUT.pdf --document monthly|annual [--progress]\n"       \
     "                                     one page per row; optional columns name, employer,\n" \
-    "                                     month, year, bonus (yes|no)\n"
+    "                                     month, year, bonus (yes|no); page counts on stderr\n" \
+    "                                     on a terminal or with --progress\n"
 
 struct DocumentOptions {
     std::string values;    // "monthly" or "annual" for --values

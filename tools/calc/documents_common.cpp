@@ -56,6 +56,7 @@ bool DocumentOptions::check(bool batch)
     else if (!values.empty() && batch) error = "--values lists one employee's values";
     else if (!pdfPath.empty() && document.empty()) error = "--pdf needs --document monthly|annual";
     else if (pdfPath.empty() && !document.empty()) error = "--document goes with --pdf";
+    else if (progress && (pdfPath.empty() || !batch)) error = "--progress goes with --csv and --pdf";
     else if (!active() && (!month.empty() || !year.empty() || !name.empty() || !employer.empty() ||
                            bonusGiven))
         error = "--month, --year, --name, --employer and --bonus go with --values or --pdf";

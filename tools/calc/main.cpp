@@ -89,6 +89,5 @@ int main(int argc, char** argv)
     case ParseOutcome::Run:
         break;
     }
-    if (!cl.doc.check(cl.haveCsv)) return Usage(cl.doc.error);
     return cl.haveCsv ? Batch(cl) : Single(cl);
 }

@@ -201,6 +201,8 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& args, CommandL
         cl.sawJob = cl.sawJob || column->id == Column::Job;
         cl.anySituation = true;
     }
+    if (cl.delimiter != 0 && !cl.haveCsv) return Fails(ParseOutcome::Usage, "--delimiter goes with --csv");
+    if (!cl.doc.check(cl.haveCsv)) return Fails(ParseOutcome::Usage, cl.doc.error);
     return {};
 }
 
