@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "atomic_file.h"
 #include "fonts.h"
 
 #include <QFile>
@@ -293,13 +294,13 @@ double TextWidthUnits(const QString& text, const QString& family, double pointSi
 struct PdfBatchWriter::Impl {
     QString path;
     QString title;
+    AtomicFile target;
     QFile file;
     std::unique_ptr<QPdfWriter> writer;
     QPainter painter;
     int pages = 0;
     bool open = false;
 
-    QString partPath() const { return path + QLatin1String(".part"); }
     void close()
     {
         if (painter.isActive()) painter.end();
@@ -323,9 +324,14 @@ bool PdfBatchWriter::open(const QString& path, QString* error)
     }
     d->path = path;
     d->pages = 0;
-    d->file.setFileName(d->partPath());
-    if (!d->file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        if (error) *error = QStringLiteral("Cannot write %1: %2").arg(d->partPath(), d->file.errorString());
+    std::string why;
+    if (!d->target.open(QFile::encodeName(path).toStdString(), &why)) {
+        if (error) *error = QString::fromLocal8Bit(why);
+        return false;
+    }
+    if (!d->file.open(d->target.fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+        if (error) *error = QStringLiteral("Cannot write %1: %2").arg(path, d->file.errorString());
+        d->target.abort();
         return false;
     }
     d->writer = std::make_unique<QPdfWriter>(&d->file);
@@ -350,11 +356,11 @@ bool PdfBatchWriter::addPage(const PreparedPage& page, QString* error)
     d->writer->setPageLayout(PageLayoutOf(page, true));
     if (d->pages == 0) {
         if (!d->painter.begin(d->writer.get())) {
-            if (error) *error = QStringLiteral("Cannot start the PDF file %1.").arg(d->partPath());
+            if (error) *error = QStringLiteral("Cannot start the PDF file %1.").arg(d->path);
             return false;
         }
     } else if (!d->writer->newPage()) {
-        if (error) *error = QStringLiteral("Cannot add a page to %1.").arg(d->partPath());
+        if (error) *error = QStringLiteral("Cannot add a page to %1.").arg(d->path);
         return false;
     }
     d->painter.save();
@@ -363,7 +369,7 @@ bool PdfBatchWriter::addPage(const PreparedPage& page, QString* error)
     d->painter.restore();
     ++d->pages;
     if (d->file.error() != QFileDevice::NoError) {
-        if (error) *error = QStringLiteral("Cannot write %1: %2").arg(d->partPath(), d->file.errorString());
+        if (error) *error = QStringLiteral("Cannot write %1: %2").arg(d->path, d->file.errorString());
         return false;
     }
     return true;
@@ -387,15 +393,13 @@ bool PdfBatchWriter::finish(QString* error)
     d->file.close();
     if (!written) {
         abort();
-        if (error) *error = QStringLiteral("Cannot write %1: %2").arg(d->partPath(), why);
+        if (error) *error = QStringLiteral("Cannot write %1: %2").arg(d->path, why);
         return false;
     }
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(d->partPath().toStdU16String()),
-                            std::filesystem::path(d->path.toStdU16String()), ec);
-    if (ec) {
+    std::string failure;
+    if (!d->target.commit(&failure)) {
         abort();
-        if (error) *error = QStringLiteral("Cannot rename the file to %1: %2").arg(d->path, QString::fromStdString(ec.message()));
+        if (error) *error = QString::fromLocal8Bit(failure);
         return false;
     }
     d->open = false;
@@ -406,7 +410,7 @@ void PdfBatchWriter::abort()
 {
     if (!d->open) return;
     d->close();
-    d->file.remove();
+    d->target.abort();
     d->open = false;
 }
 

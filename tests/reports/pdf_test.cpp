@@ -1,4 +1,5 @@
 // PDF output: single documents and the streaming writer's file handling.
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -32,6 +33,14 @@ int PdfPageCount(const QByteArray& pdf)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+// Files of the folder beside the finished documents: what a writer left behind.
+QStringList Leftovers(const QTemporaryDir& dir, const QStringList& finished)
+{
+    QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& f : finished) names.removeAll(f);
+    return names;
+}
+
 PreparedPage SlipPage(const char* name)
 {
     Report slip(Document::MonthlySlip);
@@ -53,7 +62,7 @@ TEST(Pdf, ExportWritesOneA4PageAndNoPartialFile)
     EXPECT_TRUE(pdf.startsWith("%PDF-"));
     EXPECT_EQ(PdfPageCount(pdf), 1);
     EXPECT_TRUE(pdf.contains("/MediaBox [0 0 595")) << "A4 paper";
-    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".part")));
+    EXPECT_EQ(Leftovers(dir, {QStringLiteral("slip.pdf")}), QStringList());
     EXPECT_FALSE(exportPdf(PreparedReport{}, dir.filePath(QStringLiteral("empty.pdf")), &error));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("empty.pdf"))));
 }
@@ -68,7 +77,9 @@ TEST(Pdf, BatchWriterRenamesOnFinishAndRemovesOtherwise)
     {
         PdfBatchWriter w;
         ASSERT_TRUE(w.open(done, &error)) << error.toStdString();
-        EXPECT_TRUE(QFile::exists(done + QStringLiteral(".part")));
+        const QStringList temporary = Leftovers(dir, {});
+        ASSERT_EQ(temporary.size(), 1);  // written beside the target
+        EXPECT_TRUE(temporary[0].startsWith(QStringLiteral("done.pdf.")));
         EXPECT_FALSE(QFile::exists(done));
         for (int i = 0; i < 3; ++i) ASSERT_TRUE(w.addPage(page, &error));
         EXPECT_EQ(w.pageCount(), 3);
@@ -76,7 +87,7 @@ TEST(Pdf, BatchWriterRenamesOnFinishAndRemovesOtherwise)
         EXPECT_FALSE(w.isOpen());
     }
     EXPECT_EQ(PdfPageCount(ReadAll(done)), 3);
-    EXPECT_FALSE(QFile::exists(done + QStringLiteral(".part")));
+    EXPECT_EQ(Leftovers(dir, {QStringLiteral("done.pdf")}), QStringList());
 
     // Finishing over an existing file replaces it.
     {
@@ -99,10 +110,8 @@ TEST(Pdf, BatchWriterRenamesOnFinishAndRemovesOtherwise)
         ASSERT_TRUE(c.open(empty, &error));
         EXPECT_FALSE(c.finish(&error));  // a PDF needs a page
     }
-    for (const QString& p : {aborted, dropped, empty}) {
-        EXPECT_FALSE(QFile::exists(p)) << p.toStdString();
-        EXPECT_FALSE(QFile::exists(p + QStringLiteral(".part"))) << p.toStdString();
-    }
+    for (const QString& p : {aborted, dropped, empty}) EXPECT_FALSE(QFile::exists(p)) << p.toStdString();
+    EXPECT_EQ(Leftovers(dir, {QStringLiteral("done.pdf")}), QStringList());
 
     PdfBatchWriter nowhere;
     error.clear();
