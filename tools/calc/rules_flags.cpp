@@ -1,21 +1,17 @@
 #include "rules_flags.h"
 
+#include <cerrno>
 #include <chrono>
-#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "documents.h"
 #include "explain.h"
 
 namespace tolvo::calc {
 
 namespace {
-
-int Write(const std::string& out)
-{
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
-}
 
 YearMonth ThisMonth()
 {
@@ -26,38 +22,22 @@ YearMonth ThisMonth()
 
 }  // namespace
 
-int RulesOptions::takeSwitch(std::string_view a)
+bool RulesOptions::takeDate(std::string_view value)
 {
-    if (a == "--print-rules") print = true;
-    else if (a == "--explain") explain = true;
-    else if (a == "--json") json = true;
-    else return 0;
-    return 1;
+    if (!YearMonth::parse(value, date)) {
+        error = "--date expects a month as YYYY-MM, not '" + Escaped(value) + "'";
+        return false;
+    }
+    haveDate = true;
+    return true;
 }
 
-int RulesOptions::take(std::string_view flag, std::string_view value)
-{
-    if (flag == "rules") {
-        file = std::string(value);
-        return 1;
-    }
-    if (flag == "date") {
-        YearMonth m;
-        if (!YearMonth::parse(value, m)) {
-            error = "--date expects a month as YYYY-MM, not '" + std::string(value) + "'";
-            return -1;
-        }
-        date = std::string(value);
-        return 1;
-    }
-    return 0;
-}
-
-bool RulesOptions::check(bool batch, bool documents, bool csvOut)
+bool RulesOptions::check(bool batch, bool documents, bool csvOut, bool situation)
 {
     if (json && !explain) error = "--json goes with --explain";
     else if (explain && (batch || documents || csvOut))
         error = "--explain explains one employee, without --csv, --csv-out or documents";
+    else if (print && (batch || documents || situation)) error = "--print-rules prints the rules only";
     else return true;
     return false;
 }
@@ -69,7 +49,7 @@ bool RulesOptions::resolve()
     } else {
         std::ifstream in(file, std::ios::binary);
         if (!in) {
-            error = "cannot open " + file;
+            error = "cannot open " + Escaped(file) + ": " + std::strerror(errno);
             return false;
         }
         std::ostringstream text;
@@ -77,11 +57,10 @@ bool RulesOptions::resolve()
         if (!LoadRules(text.str(), file, book, error)) return false;
     }
     if (print) return true;
-    YearMonth month = ThisMonth();
-    if (!date.empty()) YearMonth::parse(date, month);
+    const YearMonth month = haveDate ? date : ThisMonth();
     set = book.inForce(month);
     if (!set) {
-        error = (file.empty() ? std::string("the built-in rules") : file) +
+        error = (file.empty() ? std::string("the built-in rules") : Escaped(file)) +
                 ": no set of rules in force in " + month.text() + " (the first applies from " +
                 book.sets.front().from.text() + ")";
         return false;
@@ -91,14 +70,14 @@ bool RulesOptions::resolve()
 
 int PrintRulesBook(const RulesOptions& opt)
 {
-    return Write(PrintRules(opt.book));
+    return WriteOutput(PrintRules(opt.book));
 }
 
 int PrintExplanation(const RulesOptions& opt, const CalcRow& row, TPayState& state)
 {
     Explanation e;
     if (!ExplainPay(row.in, state, *opt.set, e)) return 1;
-    return Write(opt.json ? ExplanationJson(e) : ExplanationText(e));
+    return WriteOutput(opt.json ? ExplanationJson(e) : ExplanationText(e));
 }
 
 }  // namespace tolvo::calc

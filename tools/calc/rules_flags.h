@@ -22,17 +22,16 @@ namespace tolvo::calc {
 struct RulesOptions {
     bool print = false, explain = false, json = false;
     std::string file;  // --rules; empty for the built-in rules
-    std::string date;  // --date as typed
+    bool haveDate = false;
+    YearMonth date;    // --date
     RuleBook book;
     const RuleSet* set = nullptr;  // in force for the month, after resolve()
     std::string error;
 
-    // A flag without a value: 1 taken, 0 not one of these.
-    int takeSwitch(std::string_view arg);
-    // A flag with a value: 1 taken, 0 not one of these, -1 bad value.
-    int take(std::string_view flag, std::string_view value);
-    // Checks the combination (usage errors, exit 64).
-    bool check(bool batch, bool documents, bool csvOut);
+    // --date's value; false with `error` filled.
+    bool takeDate(std::string_view value);
+    // Checks the combination once every flag is read (usage errors); false with `error` filled.
+    bool check(bool batch, bool documents, bool csvOut, bool situation);
     // Reads the file and picks the set in force; false with `error` filled.
     bool resolve();
 };
