@@ -33,6 +33,12 @@ expect(['--rules', two, '--date', '2026-12', *job], 0, out='\n20385,')   # 453 x
 expect(['--rules', two, '--date', '2027-01', *job], 0, out='\n22650,')   # 453 x 50
 expect(['--rules', two, '--date', '1989-12', *job], 2, err='no set of rules in force in 1989-12')
 expect(['--rules', two, '--print-rules'], 0, out='"from": "2027-01"')
+# The batch writes each row's estimate on its own thread, with the set in force:
+# 22650 x 3 x 1 x 35 / 100.
+rows = os.path.join(d, 'rows.csv')
+with open(rows, 'w') as f:
+    f.write('corps,job,mark\n1,0,35\n')
+expect(['--rules', two, '--date', '2027-01', '--csv', rows], 0, out=',23782.5\n')
 # The documents' bonus with the set's factor: 22650 x 1 x 35 / 100, and 20385 x 0.819 x 35 / 100.
 doc = ['--corps', '1', '--job', '0', '--mark', '35', '--bonus', 'yes']
 expect(['--rules', two, '--date', '2027-01', '--values', 'monthly', *doc], 0, out='"name": "pr", "value": "7927.50"')
@@ -52,5 +58,6 @@ expect(['--json', '--corps', '1', '--job', '0'], 64, err='--json goes with --exp
 expect(['--explain', '--csv', '-'], 64, err='--explain explains one employee')
 expect(['--print-rules', '--corps', '1'], 64, err='--print-rules prints the rules only')
 expect(['--help'], 0, out='--explain')
+shutil.rmtree(d)
 print('mismatches', bad)
 sys.exit(1 if bad else 0)
