@@ -77,6 +77,16 @@ bool TextFlag(std::string& field, std::string_view flag, std::string_view v, std
     return true;
 }
 
+bool FileFlag(std::string& field, std::string_view flag, std::string_view v, std::string& error)
+{
+    if (v.empty()) {
+        error = "--" + std::string(flag) + " needs a file name";
+        return false;
+    }
+    field = std::string(v);
+    return true;
+}
+
 struct Flag {
     std::string_view name;
     bool takesValue;
@@ -113,14 +123,7 @@ constexpr Flag kFlags[] = {
          return MonthlyOrAnnual(cl.doc.document, "document", v, error);
      }},
     {"pdf", true,
-     [](CommandLine& cl, std::string_view v, std::string& error) {
-         if (v.empty()) {
-             error = "--pdf needs a file name";
-             return false;
-         }
-         cl.doc.pdfPath = std::string(v);
-         return true;
-     }},
+     [](CommandLine& cl, std::string_view v, std::string& e) { return FileFlag(cl.doc.pdfPath, "pdf", v, e); }},
     {"month", true,
      [](CommandLine& cl, std::string_view v, std::string& e) { return TextFlag(cl.doc.month, "month", v, e); }},
     {"year", true,
@@ -143,14 +146,7 @@ constexpr Flag kFlags[] = {
      }},
     {"print-rules", false, [](CommandLine& cl, std::string_view, std::string&) { return cl.rules.print = true; }},
     {"rules", true,
-     [](CommandLine& cl, std::string_view v, std::string& error) {
-         if (v.empty()) {
-             error = "--rules needs a file name";
-             return false;
-         }
-         cl.rules.file = std::string(v);
-         return true;
-     }},
+     [](CommandLine& cl, std::string_view v, std::string& e) { return FileFlag(cl.rules.file, "rules", v, e); }},
     {"date", true,
      [](CommandLine& cl, std::string_view v, std::string& error) {
          if (cl.rules.takeDate(v)) return true;
