@@ -33,7 +33,10 @@ public:
 
     constexpr explicit operator bool() const { return (hi_ | lo_) != 0; }
     template <std::integral T>
-    constexpr explicit operator T() const { return static_cast<T>(lo_); }
+    constexpr explicit operator T() const
+    {
+        return static_cast<T>(lo_);
+    }
 
     friend constexpr Int128 operator+(Int128 a, Int128 b)
     {
@@ -47,9 +50,18 @@ public:
     friend Int128 operator/(Int128 a, Int128 b);
     friend Int128 operator%(Int128 a, Int128 b);
 
-    friend constexpr Int128 operator&(Int128 a, Int128 b) { return words(a.hi_ & b.hi_, a.lo_ & b.lo_); }
-    friend constexpr Int128 operator|(Int128 a, Int128 b) { return words(a.hi_ | b.hi_, a.lo_ | b.lo_); }
-    friend constexpr Int128 operator^(Int128 a, Int128 b) { return words(a.hi_ ^ b.hi_, a.lo_ ^ b.lo_); }
+    friend constexpr Int128 operator&(Int128 a, Int128 b)
+    {
+        return words(a.hi_ & b.hi_, a.lo_ & b.lo_);
+    }
+    friend constexpr Int128 operator|(Int128 a, Int128 b)
+    {
+        return words(a.hi_ | b.hi_, a.lo_ | b.lo_);
+    }
+    friend constexpr Int128 operator^(Int128 a, Int128 b)
+    {
+        return words(a.hi_ ^ b.hi_, a.lo_ ^ b.lo_);
+    }
     // Shifts by 0 to 127 bits; the right shift keeps the sign.
     friend constexpr Int128 operator<<(Int128 a, int n)
     {
@@ -61,7 +73,8 @@ public:
     {
         const std::uint64_t fill = a.negative() ? ~std::uint64_t(0) : 0;
         if (n == 0) return a;
-        if (n >= 64) return words(fill, n == 64 ? a.hi_ : (a.hi_ >> (n - 64)) | (fill << (128 - n)));
+        if (n >= 64)
+            return words(fill, n == 64 ? a.hi_ : (a.hi_ >> (n - 64)) | (fill << (128 - n)));
         return words((a.hi_ >> n) | (fill << (64 - n)), (a.lo_ >> n) | (a.hi_ << (64 - n)));
     }
 

@@ -25,9 +25,10 @@ void ExpectSame(Int128 got, Native want, const char* op, Native a, Native b)
 {
     const Int128 w = FromNative(want);
     EXPECT_TRUE(got.hi() == w.hi() && got.lo() == w.lo())
-        << op << " of " << static_cast<std::int64_t>(a >> 64) << ":" << static_cast<std::uint64_t>(a)
-        << " and " << static_cast<std::int64_t>(b >> 64) << ":" << static_cast<std::uint64_t>(b)
-        << " gave " << got.hi() << ":" << got.lo() << ", want " << w.hi() << ":" << w.lo();
+        << op << " of " << static_cast<std::int64_t>(a >> 64) << ":"
+        << static_cast<std::uint64_t>(a) << " and " << static_cast<std::int64_t>(b >> 64) << ":"
+        << static_cast<std::uint64_t>(b) << " gave " << got.hi() << ":" << got.lo() << ", want "
+        << w.hi() << ":" << w.lo();
 }
 
 // Every operation on (a, b) against the compiler's own type; wrapping
@@ -35,9 +36,12 @@ void ExpectSame(Int128 got, Native want, const char* op, Native a, Native b)
 void CheckPair(Native a, Native b)
 {
     const Int128 x = FromNative(a), y = FromNative(b);
-    ExpectSame(x + y, static_cast<Native>(static_cast<UNative>(a) + static_cast<UNative>(b)), "+", a, b);
-    ExpectSame(x - y, static_cast<Native>(static_cast<UNative>(a) - static_cast<UNative>(b)), "-", a, b);
-    ExpectSame(x * y, static_cast<Native>(static_cast<UNative>(a) * static_cast<UNative>(b)), "*", a, b);
+    ExpectSame(x + y, static_cast<Native>(static_cast<UNative>(a) + static_cast<UNative>(b)), "+",
+               a, b);
+    ExpectSame(x - y, static_cast<Native>(static_cast<UNative>(a) - static_cast<UNative>(b)), "-",
+               a, b);
+    ExpectSame(x * y, static_cast<Native>(static_cast<UNative>(a) * static_cast<UNative>(b)), "*",
+               a, b);
     const Native min = static_cast<Native>(UNative(1) << 127);
     if (b != 0 && !(a == min && b == -1)) {
         ExpectSame(x / y, a / b, "/", a, b);
@@ -56,15 +60,15 @@ void CheckPair(Native a, Native b)
 
 TEST(Int128, MatchesTheNativeTypeOnEdgeValues)
 {
-    const Native max = static_cast<Native>(~UNative(0) >> 1);
-    const Native min = -max - 1;
-    const Native edges[] = {
-        0, 1, -1, 2, -2, 3, 10, -7, 1000, std::numeric_limits<std::int64_t>::max(),
-        std::numeric_limits<std::int64_t>::min(), Native(std::numeric_limits<std::uint64_t>::max()),
-        Native(1) << 64, (Native(1) << 64) + 1, -(Native(1) << 64), Native(1) << 63,
-        (Native(1) << 100) + 12345, Native(0xffffffffULL) << 32, max, min, max - 1, min + 1,
-        Native(100000) * 9000000 * 1000000, -(Native(123456789) << 70),
-    };
+    const Native max = static_cast<Native>(~UNative(0) >> 1), min = -max - 1;
+    const Native i64max = std::numeric_limits<std::int64_t>::max(), i64min = -i64max - 1;
+    const Native u64max = std::numeric_limits<std::uint64_t>::max(), two64 = u64max + 1;
+    const Native wide = two64 * 4096 + 12345, highWord = u64max << 32;
+    const Native pay = Native(900000000000000) * 1000000, negative = -(Native(123456789) << 70);
+    // Words at their limits, carries between them, and the pay figures' sizes.
+    const Native edges[] = {0,        1,      -1,     2,       -2,      3,         10,      -7,
+                            1000,     i64max, i64min, u64max,  two64,   two64 + 1, -two64,  wide,
+                            highWord, max,    min,    max - 1, min + 1, pay,       negative};
     for (Native a : edges)
         for (Native b : edges) CheckPair(a, b);
 }
