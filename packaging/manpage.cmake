@@ -14,6 +14,4 @@ tolvo\\-calc \\- monthly pay of public servants, one employee or a CSV file of t
 .SH DESCRIPTION
 .nf
 ${help}.fi
-.SH SEE ALSO
-.BR tolvo (1)
 ")
