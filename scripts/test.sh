@@ -18,9 +18,9 @@ pass() {  # NAME BUILD_DIR CMAKE_ARGS...
 
 pass normal "$root/build" -DCMAKE_BUILD_TYPE=Release
 
-# Every leak is an error but the font caches Qt and fontconfig keep for the
-# whole process. The build runs its own tools too, so this holds for it as well.
-export ASAN_OPTIONS=detect_leaks=1
+# Every leak is an error but Qt's process-lifetime font fallbacks (lsan.supp,
+# matched on full stacks). The build runs its own tools, so this holds there too.
+export ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0
 export LSAN_OPTIONS="suppressions='$root/scripts/lsan.supp':print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1
 pass sanitizer "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DTOLVO_BENCH=OFF \
