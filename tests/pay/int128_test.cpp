@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <random>
 
 #include "int128.h"
 
@@ -75,13 +76,7 @@ TEST(Int128, MatchesTheNativeTypeOnEdgeValues)
 
 TEST(Int128, MatchesTheNativeTypeOnRandomValues)
 {
-    std::uint64_t s = 0x9e3779b97f4a7c15ULL;
-    auto next = [&s] {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        return s;
-    };
+    std::mt19937_64 next(20261213);
     // Random widths, so quotients of every size occur.
     auto value = [&] {
         const auto v = static_cast<Native>((UNative(next()) << 64) | next());
