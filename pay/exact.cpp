@@ -1,5 +1,6 @@
 #include "exact.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -40,11 +41,10 @@ Exact Normal(i128 num, i128 den)
 
 int BitLength(i128 value)
 {
-    const auto v = static_cast<unsigned __int128>(value);
-    const auto hi = static_cast<std::uint64_t>(v >> 64);
-    if (hi) return 128 - __builtin_clzll(hi);
-    const auto lo = static_cast<std::uint64_t>(v);
-    return lo ? 64 - __builtin_clzll(lo) : 0;
+    // Read as unsigned: the top bit counts.
+    const auto hi = static_cast<std::uint64_t>(value >> 64);
+    if (hi) return 128 - std::countl_zero(hi);
+    return 64 - std::countl_zero(static_cast<std::uint64_t>(value));
 }
 
 }  // namespace
@@ -59,27 +59,26 @@ double RationalToDouble(i128 num, i128 den)
     const bool neg = num < 0;
     num = Abs(num);
 
-    using u128 = unsigned __int128;
     if (den < (i128(1) << 63) && num / den < (i128(1) << 60)) {
         // Fast path: integer part and 64 fraction bits in two divisions.
-        const u128 n = static_cast<u128>(num), d = static_cast<u128>(den);
-        const u128 ip = n / d;
-        const u128 r = n % d;
-        const u128 scaled = r << 64;  // r < 2^63
-        u128 q = (ip << 64) | (scaled / d);
-        const bool sticky = (scaled % d) != 0;
+        // Every value stays below 2^127, so the signed type holds it.
+        const i128 ip = num / den;
+        const i128 r = num % den;
+        const i128 scaled = r << 64;  // r < 2^63
+        i128 q = (ip << 64) | (scaled / den);
+        const bool sticky = (scaled % den) != 0;
         int exp = -64;
-        const int len = BitLength(static_cast<i128>(q >> 1)) + 1;
+        const int len = BitLength(q);
         if (len < 54) {
             // Tiny value: let the slow path produce enough bits.
         } else {
             const int drop = len - 53;
-            const u128 mask = (u128(1) << drop) - 1;
-            const u128 low = q & mask;
-            const u128 half = u128(1) << (drop - 1);
+            const i128 mask = (i128(1) << drop) - 1;
+            const i128 low = q & mask;
+            const i128 half = i128(1) << (drop - 1);
             q >>= drop;
             exp += drop;
-            if (low > half || (low == half && (sticky || (q & 1)))) ++q;
+            if (low > half || (low == half && (sticky || (q & 1) != 0))) q += 1;
             const double v = std::ldexp(static_cast<double>(static_cast<std::uint64_t>(q)), exp);
             return neg ? -v : v;
         }
@@ -123,12 +122,13 @@ Money Money::fromDouble(double x)
 
 Money Money::mulDiv(std::int64_t num, std::int64_t den) const
 {
-    std::int64_t p64;
-    if (!__builtin_mul_overflow(u_, num, &p64)) {
+    // The product in 64 bits where it fits: the 128-bit division is slower.
+    const i128 p = i128(u_) * num;
+    const auto p64 = static_cast<std::int64_t>(p);
+    if (p == p64) {
         if (p64 % den == 0) return units(p64 / den);
-    } else {
-        const i128 p = static_cast<i128>(u_) * num;
-        if (p % den == 0) return units(static_cast<std::int64_t>(p / den));
+    } else if (p % den == 0) {
+        return units(static_cast<std::int64_t>(p / den));
     }
     std::fprintf(stderr, "tolvo: inexact pay figure (%lld * %lld / %lld)\n",
                  static_cast<long long>(u_), static_cast<long long>(num),

@@ -10,9 +10,17 @@
 #include <string>
 #include <string_view>
 
+#include "int128.h"
+
 namespace tolvo {
 
+// The compiler's own 128-bit integer where there is one (it is faster); the
+// two-word one elsewhere, or everywhere with TOLVO_PORTABLE_INT128.
+#if defined(__SIZEOF_INT128__) && !defined(TOLVO_PORTABLE_INT128)
 using i128 = __int128;
+#else
+using i128 = Int128;
+#endif
 
 // Nearest double of num / den (den != 0), rounding half to even.
 double RationalToDouble(i128 num, i128 den);

@@ -1,12 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Tolvo and starts it.
+# Installs what is missing, builds Tolvo and starts it. A build error stops
+# here, with the compiler's message and a non-zero status.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-bash scripts/deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-if cmake --build build -j"$(nproc)" --target tolvo 2>/dev/null; then
-  exec build/app/tolvo "$@"
-fi
-# Without the window program, show the calculator on an example.
-cmake --build build -j"$(nproc)" --target tolvo-calc
-exec build/tools/tolvo-calc --corps 1 --job 0 --echelon 3 --status married --children 2 --mark 35
+source "$(dirname "$0")/as-user.sh"
+bash "$root/scripts/deps.sh"
+"${as_user[@]}" cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release
+"${as_user[@]}" cmake --build "$root/build" -j"$(nproc)" --target tolvo
+exec "${as_user[@]}" "$root/build/app/tolvo" "$@"

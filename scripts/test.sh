@@ -1,17 +1,27 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test; then builds the
-# pay engine and the calculator again under AddressSanitizer and UBSan and runs
-# their tests.
+# Installs what is missing, builds everything and runs every test; then builds
+# everything again under AddressSanitizer and UBSan, with leak detection, on
+# the two-word 128-bit integer, and runs every test again.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-bash scripts/deps.sh
+source "$(dirname "$0")/as-user.sh"
+bash "$root/scripts/deps.sh"
 jobs=$(nproc)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j"$jobs"
-QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$jobs"
+pass() {  # NAME BUILD_DIR CMAKE_ARGS...
+  local name=$1 dir=$2 start=$SECONDS
+  shift 2
+  "${as_user[@]}" cmake -S "$root" -B "$dir" -DTOLVO_TESTS=ON "$@"
+  "${as_user[@]}" cmake --build "$dir" -j"$jobs"
+  "${as_user[@]}" env QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --output-on-failure -j"$jobs"
+  echo "$name pass: $((SECONDS - start)) s" >&2
+}
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTOLVO_WITH_QT=OFF -DTOLVO_BENCH=OFF \
-      -DTOLVO_SANITIZE=ON
-cmake --build build-asan -j"$jobs"
-ctest --test-dir build-asan --output-on-failure -j"$jobs"
+pass normal "$root/build" -DCMAKE_BUILD_TYPE=Release
+
+# Every leak is an error but Qt's process-lifetime font fallbacks (lsan.supp,
+# matched on full stacks). The build runs its own tools, so this holds there too.
+export ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0
+export LSAN_OPTIONS="suppressions='$root/scripts/lsan.supp':print_suppressions=0"
+export UBSAN_OPTIONS=print_stacktrace=1
+pass sanitizer "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DTOLVO_BENCH=OFF \
+     -DTOLVO_SANITIZE=ON -DTOLVO_PORTABLE_INT128=ON
