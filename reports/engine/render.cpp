@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "fonts.h"
+#include "pdf_canvas.h"
 
 #include <QFile>
 #include <QHash>
 #include <QMutex>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QTextLayout>
 
@@ -142,7 +142,7 @@ void DrawText(QPainter& p, const PreparedItem& it)
     p.save();
     p.setClipRect(it.rect, Qt::IntersectClip);
     p.setPen(QColor::fromRgba(it.textColor));
-    for (const auto& layout : layouts) layout->draw(&p, QPointF(inner.left(), inner.top() + dy));
+    for (const auto& layout : layouts) PdfCanvas::drawLayout(p, *layout, QPointF(inner.left(), inner.top() + dy));
     p.restore();
 }
 
@@ -259,7 +259,7 @@ struct PdfBatchWriter::Impl {
     QString path;
     QString title;
     QFile file;
-    std::unique_ptr<QPdfWriter> writer;
+    std::unique_ptr<PdfCanvas> writer;
     QPainter painter;
     int pages = 0;
     bool open = false;
@@ -293,9 +293,8 @@ bool PdfBatchWriter::open(const QString& path, QString* error)
         if (error) *error = QStringLiteral("Cannot write %1: %2").arg(d->partPath(), d->file.errorString());
         return false;
     }
-    d->writer = std::make_unique<QPdfWriter>(&d->file);
-    d->writer->setCreator(QStringLiteral("Tolvo"));
-    d->writer->setTitle(d->title);
+    d->writer = std::make_unique<PdfCanvas>(&d->file);
+    d->writer->setProperties({d->title, {}, {}, QStringLiteral("Tolvo"), {}});
     d->open = true;
     return true;
 }
@@ -303,7 +302,7 @@ bool PdfBatchWriter::open(const QString& path, QString* error)
 void PdfBatchWriter::setTitle(const QString& title)
 {
     d->title = title;
-    if (d->writer && d->pages == 0) d->writer->setTitle(title);
+    if (d->writer && d->pages == 0) d->writer->setProperties({title, {}, {}, QStringLiteral("Tolvo"), {}});
 }
 
 bool PdfBatchWriter::addPage(const PreparedPage& page, QString* error)
@@ -312,18 +311,14 @@ bool PdfBatchWriter::addPage(const PreparedPage& page, QString* error)
         if (error) *error = QStringLiteral("No PDF file is open.");
         return false;
     }
-    d->writer->setPageLayout(PageLayoutOf(page, true));
-    if (d->pages == 0) {
-        if (!d->painter.begin(d->writer.get())) {
-            if (error) *error = QStringLiteral("Cannot start the PDF file %1.").arg(d->partPath());
-            return false;
-        }
-    } else if (!d->writer->newPage()) {
-        if (error) *error = QStringLiteral("Cannot add a page to %1.").arg(d->partPath());
+    d->writer->newPage(QSizeF(page.paperWidthMm, page.paperHeightMm));
+    if (d->pages == 0 && !d->painter.begin(d->writer.get())) {
+        if (error) *error = QStringLiteral("Cannot start the PDF file %1.").arg(d->partPath());
         return false;
     }
     d->painter.save();
     ScaleToUnits(d->painter);
+    d->painter.translate(page.marginLeftMm * kUnitsPerMm, page.marginTopMm * kUnitsPerMm);
     renderPage(d->painter, page);
     d->painter.restore();
     ++d->pages;
@@ -346,8 +341,9 @@ bool PdfBatchWriter::finish(QString* error)
         return false;
     }
     d->painter.end();
+    const bool drawn = d->writer->finish();
     d->writer.reset();
-    const bool written = d->file.flush() && d->file.error() == QFileDevice::NoError;
+    const bool written = drawn && d->file.flush() && d->file.error() == QFileDevice::NoError;
     const QString why = d->file.errorString();
     d->file.close();
     if (!written) {
