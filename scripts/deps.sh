@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the program and the tests need; skips those already present.
 set -euo pipefail
 pkgs=(cmake make g++ pkg-config libgtest-dev libbenchmark-dev qt6-base-dev libfontconfig-dev
-      fonts-noto-core xvfb xauth python3)
+      libcairo2-dev libfreetype-dev fonts-noto-core xvfb xauth python3 poppler-utils)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

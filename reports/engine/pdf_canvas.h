@@ -22,7 +22,7 @@ struct PdfProperties {
     QString title;
     QString author;
     QString subject;
-    QString creator;
+    QString creator = QStringLiteral("Tolvo");
     QString language;  // BCP 47, "ar"
 };
 

@@ -257,7 +257,7 @@ double TextWidthUnits(const QString& text, const QString& family, double pointSi
 
 struct PdfBatchWriter::Impl {
     QString path;
-    QString title;
+    PdfProperties properties;
     QFile file;
     std::unique_ptr<PdfCanvas> writer;
     QPainter painter;
@@ -294,15 +294,15 @@ bool PdfBatchWriter::open(const QString& path, QString* error)
         return false;
     }
     d->writer = std::make_unique<PdfCanvas>(&d->file);
-    d->writer->setProperties({d->title, {}, {}, QStringLiteral("Tolvo"), {}});
+    d->writer->setProperties(d->properties);
     d->open = true;
     return true;
 }
 
-void PdfBatchWriter::setTitle(const QString& title)
+void PdfBatchWriter::setProperties(const PdfProperties& properties)
 {
-    d->title = title;
-    if (d->writer && d->pages == 0) d->writer->setProperties({title, {}, {}, QStringLiteral("Tolvo"), {}});
+    d->properties = properties;
+    if (d->writer && d->pages == 0) d->writer->setProperties(properties);
 }
 
 bool PdfBatchWriter::addPage(const PreparedPage& page, QString* error)
@@ -388,7 +388,12 @@ bool exportPdf(const PreparedReport& report, const QString& path, QString* error
         return false;
     }
     PdfBatchWriter writer;
-    writer.setTitle(report.title);
+    PdfProperties properties;
+    properties.title = report.title;
+    properties.author = report.author;
+    properties.subject = report.subject;
+    properties.language = report.language;
+    writer.setProperties(properties);
     if (!writer.open(path, error)) return false;
     for (const PreparedPage& page : report.pages)
         if (!writer.addPage(page, error)) return false;

@@ -49,7 +49,7 @@ TEST(Pdf, ExportWritesOneA4PageAndNoPartialFile)
     const QByteArray pdf = ReadAll(path);
     EXPECT_TRUE(pdf.startsWith("%PDF-"));
     EXPECT_EQ(PdfPageCount(pdf), 1);
-    EXPECT_TRUE(pdf.contains("/MediaBox [0 0 595")) << "A4 paper";
+    EXPECT_TRUE(QString::fromLatin1(pdf).contains(QRegularExpression(QStringLiteral("/MediaBox \\[ ?0 0 595\\.\\d* 841\\.")))) << "A4 paper";
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".part")));
     EXPECT_FALSE(exportPdf(PreparedReport{}, dir.filePath(QStringLiteral("empty.pdf")), &error));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("empty.pdf"))));

@@ -1,0 +1,98 @@
+// The text layer of the PDFs as readers get it (poppler's pdftotext, pdfinfo
+// and pdffonts): logical Unicode text, the document information, embedded fonts.
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+#include "render.h"
+
+namespace tolvo::report {
+namespace {
+
+using test::FillMonth;
+using test::FillYear;
+
+// The standard output of a poppler tool, as UTF-8.
+QString Poppler(const char* tool, const QStringList& args)
+{
+    QProcess p;
+    p.start(QString::fromLatin1(tool), args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+        ADD_FAILURE() << tool << " did not run (poppler-utils, scripts/deps.sh): " << p.errorString().toStdString();
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+struct Exported {
+    QTemporaryDir dir;
+    QString path;
+};
+
+// A filled document with the name and employer of a clerk's search.
+std::unique_ptr<Exported> Export(Document kind)
+{
+    Report r(kind);
+    FillMonth(r);
+    if (kind == Document::AnnualStatement) FillYear(r);
+    r.setValue("np", std::string("إبراهيم الجزائري"));
+    r.setValue("ent", std::string("معهد الإعلام الآلي"));
+    auto out = std::make_unique<Exported>();
+    out->path = out->dir.filePath(QStringLiteral("doc.pdf"));
+    QString error;
+    EXPECT_TRUE(exportPdf(r.prepare({QStringLiteral("ماي"), QStringLiteral("2024")}), out->path, &error))
+        << error.toStdString();
+    return out;
+}
+
+class PdfText : public ::testing::TestWithParam<Document> {};
+
+TEST_P(PdfText, ExtractsAsTheLogicalText)
+{
+    const auto doc = Export(GetParam());
+    QString text = Poppler("pdftotext", {QStringLiteral("-enc"), QStringLiteral("UTF-8"), doc->path, QStringLiteral("-")});
+    // pdftotext wraps right-to-left lines in direction marks of its own.
+    text.remove(QRegularExpression(QStringLiteral("[\\x{202A}-\\x{202E}]")));
+    for (const char* expected : {"إبراهيم الجزائري", "معهد الإعلام الآلي", "منح الأولاد", "اقتطاعات الضمان الإجتماعي",
+                                 "الضريبة على الدخل الإجمالي", "منحة الأجر الوحيد", "64,608.08"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\nin:\n" << text.toStdString();
+    static const QRegularExpression presentationForms(QStringLiteral("[\\x{FB50}-\\x{FDFF}\\x{FE70}-\\x{FEFF}]"));
+    EXPECT_FALSE(text.contains(presentationForms)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u'\t'));
+}
+
+TEST_P(PdfText, CarriesTheDocumentInformationAndEmbedsEveryFont)
+{
+    const auto doc = Export(GetParam());
+    const QString info = Poppler("pdfinfo", {QStringLiteral("-enc"), QStringLiteral("UTF-8"), doc->path});
+    const bool annual = GetParam() == Document::AnnualStatement;
+    const QString title = annual ? QStringLiteral("كشف الأجر السنوي - إبراهيم الجزائري - 2024")
+                                 : QStringLiteral("كشف الأجر الشهري - إبراهيم الجزائري - ماي 2024");
+    for (const QString& line : {QStringLiteral("Title: +") + title, QStringLiteral("Author: +معهد الإعلام الآلي"),
+                                QStringLiteral("Subject: +") + title.section(QStringLiteral(" - "), 0, 0),
+                                QStringLiteral("Creator: +Tolvo")})
+        EXPECT_TRUE(info.contains(QRegularExpression(QLatin1Char('^') + line + QLatin1Char('$'),
+                                                     QRegularExpression::MultilineOption)))
+            << line.toStdString() << "\nin:\n" << info.toStdString();
+
+    // Every font embedded as a subset with its Unicode map.
+    const QStringList fonts = Poppler("pdffonts", {doc->path}).split(u'\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_GE(fonts.size(), 2);
+    for (const QString& f : fonts) {
+        const QStringList cols = f.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        ASSERT_GE(cols.size(), 7) << f.toStdString();
+        // name type encoding emb sub uni object ID (the type may be two words)
+        EXPECT_EQ(cols.mid(cols.size() - 5, 3), (QStringList{"yes", "yes", "yes"})) << f.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, PdfText, ::testing::Values(Document::MonthlySlip, Document::AnnualStatement),
+                         [](const auto& info) {
+                             return info.param == Document::MonthlySlip ? std::string("Slip") : std::string("Statement");
+                         });
+
+}  // namespace
+}  // namespace tolvo::report
