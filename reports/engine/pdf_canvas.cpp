@@ -1,6 +1,7 @@
 #include "pdf_canvas.h"
 
 #include "pdf_fonts.h"
+#include "pdf_output.h"
 
 #include <QGlyphRun>
 #include <QHash>
@@ -30,9 +31,9 @@ constexpr double kPointsPerMm = 72.0 / 25.4;
 
 cairo_status_t WriteOut(void* closure, const unsigned char* data, unsigned int length)
 {
-    auto* out = static_cast<QIODevice*>(closure);
-    return out->write(reinterpret_cast<const char*>(data), length) == qint64(length) ? CAIRO_STATUS_SUCCESS
-                                                                                     : CAIRO_STATUS_WRITE_ERROR;
+    return static_cast<PdfOutput*>(closure)->write(reinterpret_cast<const char*>(data), length)
+               ? CAIRO_STATUS_SUCCESS
+               : CAIRO_STATUS_WRITE_ERROR;
 }
 
 cairo_matrix_t CairoMatrix(const QTransform& t)
@@ -201,10 +202,10 @@ cairo_surface_t* PictureSurface(const QImage& image)
 
 class PdfCanvas::Engine : public QPaintEngine {
 public:
-    Engine(PdfCanvas* canvas, QIODevice* out) : QPaintEngine(AllFeatures), canvas_(canvas)
+    Engine(PdfCanvas* canvas, QIODevice* out) : QPaintEngine(AllFeatures), output_(out)
     {
         const QSizeF pt = canvas->pageMm_ * kPointsPerMm;
-        surface_ = cairo_pdf_surface_create_for_stream(WriteOut, out, pt.width(), pt.height());
+        surface_ = cairo_pdf_surface_create_for_stream(WriteOut, &output_, pt.width(), pt.height());
         cr_ = cairo_create(surface_);
     }
     ~Engine() override
@@ -346,13 +347,15 @@ public:
         };
         for (const auto& [key, value] : fields)
             if (!value.isEmpty()) cairo_pdf_surface_set_metadata(surface_, key, value.toUtf8().constData());
+        language_ = p.language;
     }
 
     bool finish()
     {
         if (drawn_) cairo_show_page(cr_);
         cairo_surface_finish(surface_);
-        return cairo_status(cr_) == CAIRO_STATUS_SUCCESS && cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
+        return cairo_status(cr_) == CAIRO_STATUS_SUCCESS && cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS &&
+               (language_.isEmpty() || output_.appendLanguage(language_));
     }
 
 private:
@@ -399,7 +402,8 @@ private:
         }
     }
 
-    PdfCanvas* canvas_;
+    PdfOutput output_;
+    QString language_;
     cairo_surface_t* surface_ = nullptr;
     cairo_t* cr_ = nullptr;
     QTransform transform_;

@@ -78,6 +78,14 @@ int DocumentOptions::take(std::string_view flag, std::string_view value)
         pdfPath = std::string(value);
         return 1;
     }
+    if (flag == "printer") {
+        if (value.empty()) {
+            error = "--printer needs a queue name";
+            return -1;
+        }
+        printer = std::string(value);
+        return 1;
+    }
     if (flag == "month") return month = std::string(value), 1;
     if (flag == "year") return year = std::string(value), 1;
     if (flag == "name") return name = std::string(value), 1;
@@ -94,10 +102,13 @@ int DocumentOptions::take(std::string_view flag, std::string_view value)
 
 bool DocumentOptions::check(bool batch)
 {
-    if (!values.empty() && !pdfPath.empty()) error = "--values and --pdf go separately";
+    if (int(!values.empty()) + int(!pdfPath.empty()) + int(!printer.empty()) > 1)
+        error = "--values, --pdf and --printer go separately";
+    else if (!printer.empty() && batch) error = "--printer prints one employee's document";
+    else if (!printer.empty() && document.empty()) error = "--printer needs --document monthly|annual";
     else if (!values.empty() && batch) error = "--values lists one employee's values";
     else if (!pdfPath.empty() && document.empty()) error = "--pdf needs --document monthly|annual";
-    else if (pdfPath.empty() && !document.empty()) error = "--document goes with --pdf";
+    else if (pdfPath.empty() && printer.empty() && !document.empty()) error = "--document goes with --pdf or --printer";
     else if (!active() && (!month.empty() || !year.empty() || !name.empty() || !employer.empty()))
         error = "--month, --year, --name and --employer go with --values or --pdf";
     else return true;

@@ -1,6 +1,8 @@
 // The document modes of tolvo-calc: pay slips and annual statements rendered
 // straight to PDF with the program's own templates, without any window.
 #include <QGuiApplication>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QString>
 
 #include <cstdio>
@@ -125,6 +127,20 @@ int RunSingleDocument(const DocumentOptions& doc, const TPayState& state, const 
     PageMaker maker(doc);
     const report::PreparedReport prepared = maker.make(state, row, false);
     QString error;
+    if (!doc.printer.empty()) {
+        // As the preview's print button does, with the queue in place of the dialog's choice.
+        const QPrinterInfo queue = QPrinterInfo::printerInfo(QString::fromStdString(doc.printer));
+        if (queue.isNull()) {
+            std::fprintf(stderr, "tolvo-calc: no printer queue '%s'\n", doc.printer.c_str());
+            return 1;
+        }
+        QPrinter printer(queue, QPrinter::HighResolution);
+        if (!report::PrintReport(printer, prepared, &error)) {
+            std::fprintf(stderr, "tolvo-calc: %s\n", error.toLocal8Bit().constData());
+            return 1;
+        }
+        return 0;
+    }
     if (!report::exportPdf(prepared, QString::fromStdString(doc.pdfPath), &error)) {
         std::fprintf(stderr, "tolvo-calc: %s\n", error.toLocal8Bit().constData());
         return 1;
