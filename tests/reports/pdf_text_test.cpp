@@ -1,5 +1,6 @@
 // The text layer of the PDFs as readers get it (poppler's pdftotext, pdfinfo
 // and pdffonts): logical Unicode text, the document information, embedded fonts.
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -87,6 +88,37 @@ TEST_P(PdfText, CarriesTheDocumentInformationAndEmbedsEveryFont)
         // name type encoding emb sub uni object ID (the type may be two words)
         EXPECT_EQ(cols.mid(cols.size() - 5, 3), (QStringList{"yes", "yes", "yes"})) << f.toStdString();
     }
+}
+
+// The catalog a reader ends up with: through the last cross-reference
+// section to the object the trailer names as the root.
+QByteArray Catalog(const QByteArray& pdf)
+{
+    const QRegularExpression lastXref(QStringLiteral("startxref\\s+(\\d+)\\s+%%EOF\\s*$"));
+    const QString text = QString::fromLatin1(pdf);
+    const QRegularExpressionMatch at = lastXref.match(text);
+    if (!at.hasMatch()) return {};
+    const qsizetype xref = at.captured(1).toLongLong();
+    const QRegularExpressionMatch root =
+        QRegularExpression(QStringLiteral("/Root (\\d+) 0 R")).match(text, xref);
+    if (!root.hasMatch() || !text.mid(xref).startsWith(QLatin1String("xref"))) return {};
+    const QString n = root.captured(1);
+    const QRegularExpressionMatch entry =
+        QRegularExpression(QStringLiteral("\n%1 1\n(\\d{10}) 00000 n").arg(n)).match(text, xref);
+    if (!entry.hasMatch()) return {};
+    const QByteArray object = pdf.mid(entry.captured(1).toLongLong());
+    if (!object.startsWith(n.toLatin1() + " 0 obj")) return {};
+    return object.left(object.indexOf("endobj"));
+}
+
+TEST(PdfLanguage, TheCatalogDeclaresArabic)
+{
+    const auto doc = Export(Document::MonthlySlip);
+    QFile f(doc->path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray catalog = Catalog(f.readAll());
+    EXPECT_TRUE(catalog.contains("/Type /Catalog")) << catalog.toStdString();
+    EXPECT_TRUE(catalog.contains("/Lang (ar)")) << catalog.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, PdfText, ::testing::Values(Document::MonthlySlip, Document::AnnualStatement),
