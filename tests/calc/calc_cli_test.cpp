@@ -351,6 +351,13 @@ TEST(CalcPdf, SingleAndBatchDocuments)
     // Document columns belong to PDF batches only; --pdf needs --document.
     EXPECT_EQ(Calc("--csv -", rows).status, 2);
     EXPECT_EQ(Calc("--pdf " + Quote(one) + " --corps 1 --job 0").status, 64);
+    // --printer prints one document on a queue that exists, in place of a file.
+    for (const std::string flags : {" --corps 1 --job 0", " --document monthly --pdf x.pdf --corps 1 --job 0",
+                                    " --document monthly --csv -"})
+        EXPECT_EQ(Calc("--printer q" + flags, rows).status, 64) << flags;
+    r = Calc("--printer tolvo-no-such-queue --document monthly --corps 1 --job 0");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("no printer queue 'tolvo-no-such-queue'"), std::string::npos) << r.err;
     std::filesystem::remove_all(dir);
 }
 #endif
