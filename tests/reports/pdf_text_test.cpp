@@ -28,6 +28,16 @@ QString Poppler(const char* tool, const QStringList& args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// The text pdftotext extracts, of one page or (0) all, without the direction
+// marks it wraps right-to-left lines in.
+QString ExtractedText(const QString& pdf, int page = 0)
+{
+    QStringList args = {QStringLiteral("-enc"), QStringLiteral("UTF-8")};
+    if (page > 0) args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+    QString text = Poppler("pdftotext", args << pdf << QStringLiteral("-"));
+    return text.remove(QRegularExpression(QStringLiteral("[\\x{202A}-\\x{202E}]")));
+}
+
 struct Exported {
     QTemporaryDir dir;
     QString path;
@@ -54,9 +64,7 @@ class PdfText : public ::testing::TestWithParam<Document> {};
 TEST_P(PdfText, ExtractsAsTheLogicalText)
 {
     const auto doc = Export(GetParam());
-    QString text = Poppler("pdftotext", {QStringLiteral("-enc"), QStringLiteral("UTF-8"), doc->path, QStringLiteral("-")});
-    // pdftotext wraps right-to-left lines in direction marks of its own.
-    text.remove(QRegularExpression(QStringLiteral("[\\x{202A}-\\x{202E}]")));
+    const QString text = ExtractedText(doc->path);
     for (const char* expected : {"إبراهيم الجزائري", "معهد الإعلام الآلي", "منح الأولاد", "اقتطاعات الضمان الإجتماعي",
                                  "الضريبة على الدخل الإجمالي", "منحة الأجر الوحيد", "64,608.08"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\nin:\n" << text.toStdString();
@@ -87,6 +95,34 @@ TEST_P(PdfText, CarriesTheDocumentInformationAndEmbedsEveryFont)
         ASSERT_GE(cols.size(), 7) << f.toStdString();
         // name type encoding emb sub uni object ID (the type may be two words)
         EXPECT_EQ(cols.mid(cols.size() - 5, 3), (QStringList{"yes", "yes", "yes"})) << f.toStdString();
+    }
+}
+
+// A clerk looks an employee up by name in a folder of slips: names with
+// lam-alef, hamza seats, alef maqsura and long compounds each come out whole
+// on their own page of a batch.
+TEST(PdfTextBatch, EveryNameIsFoundOnItsPage)
+{
+    const QStringList names = {QStringLiteral("محمد بن علي"),        QStringLiteral("لالة فاطمة الزهراء"),
+                               QStringLiteral("عبد الإله بلعلى"),    QStringLiteral("آمال لعلاوي"),
+                               QStringLiteral("مصطفى بن يحيى"),      QStringLiteral("رؤوف الأمين"),
+                               QStringLiteral("لؤي سلامة"),          QStringLiteral("هالة إسلام"),
+                               QStringLiteral("عائشة أولاد سلطان"),  QStringLiteral("Karim Benali")};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("batch.pdf"));
+    Report slip(Document::MonthlySlip);
+    FillMonth(slip);
+    PdfBatchWriter writer;
+    QString error;
+    ASSERT_TRUE(writer.open(path, &error)) << error.toStdString();
+    for (const QString& name : names) {
+        slip.setValue("np", name.toStdString());
+        ASSERT_TRUE(writer.addPage(slip.prepare({}).pages.front(), &error)) << error.toStdString();
+    }
+    ASSERT_TRUE(writer.finish(&error)) << error.toStdString();
+    for (int page = 1; page <= names.size(); ++page) {
+        const QString text = ExtractedText(path, page);
+        EXPECT_TRUE(text.contains(names[page - 1])) << names[page - 1].toStdString() << "\nin:\n" << text.toStdString();
     }
 }
 
