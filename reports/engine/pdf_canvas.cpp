@@ -169,14 +169,15 @@ std::vector<ClusteredRun> ClusterLine(const QTextLayout& layout, const QTextLine
 }
 
 // One cairo surface per picture for the whole run: a background drawn on
-// every page is converted once and stored once in each file.
+// every page is converted once and stored once in each file. The caller
+// owns the returned reference.
 cairo_surface_t* PictureSurface(const QImage& image)
 {
     static QMutex mutex;
     static QHash<qint64, cairo_surface_t*> pictures;
     QMutexLocker lock(&mutex);
     auto it = pictures.constFind(image.cacheKey());
-    if (it != pictures.constEnd()) return *it;
+    if (it != pictures.constEnd()) return cairo_surface_reference(*it);
     const bool alpha = image.hasAlphaChannel();
     const QImage converted = image.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     cairo_surface_t* s =
@@ -210,7 +211,7 @@ cairo_surface_t* PictureSurface(const QImage& image)
         pictures.clear();
     }
     pictures.insert(image.cacheKey(), s);
-    return s;
+    return cairo_surface_reference(s);
 }
 
 }  // namespace
@@ -289,7 +290,8 @@ public:
     void drawImage(const QRectF& r, const QImage& image, const QRectF& sr, Qt::ImageConversionFlags) override
     {
         cairo_surface_t* picture = PictureSurface(image);
-        if (!picture || sr.isEmpty()) return;
+        if (!picture) return;
+        if (sr.isEmpty()) return cairo_surface_destroy(picture);
         startOp();
         cairo_rectangle(cr_, r.x(), r.y(), r.width(), r.height());
         cairo_clip(cr_);
@@ -298,6 +300,7 @@ public:
         cairo_set_source_surface(cr_, picture, -sr.x(), -sr.y());
         cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
         cairo_paint(cr_);
+        cairo_surface_destroy(picture);
         finishOp();
     }
 
