@@ -20,9 +20,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
 fi
 
-# The daemon: started by hand where no service manager runs it.
+# The daemon: started here (and stopped at the end) where no service runs it.
+cupsd_pid=""
 if ! lpstat -r 2>/dev/null | grep -q 'is running'; then
-  "${sudo[@]}" /usr/sbin/cupsd
+  "${sudo[@]}" /usr/sbin/cupsd -f &
+  cupsd_pid=$!
   for _ in $(seq 50); do lpstat -r 2>/dev/null | grep -q 'is running' && break; sleep 0.2; done
 fi
 
@@ -30,7 +32,11 @@ queue=tolvo-print-check
 work=$(mktemp -d /tmp/tolvo-print-check.XXXXXX)
 ppd=$(find /usr/share/ppd -iname 'CUPS-PDF_opt.ppd*' | head -n 1)
 "${sudo[@]}" lpadmin -p "$queue" -E -v "cups-pdf:/" ${ppd:+-P "$ppd"} -o PageSize=A4 -o print-scaling-default=none
-trap '"${sudo[@]}" lpadmin -x "$queue" 2>/dev/null || true' EXIT
+cleanup() {
+  "${sudo[@]}" lpadmin -x "$queue" 2>/dev/null || true
+  if [ -n "$cupsd_pid" ]; then kill "$cupsd_pid" 2>/dev/null || true; fi
+}
+trap cleanup EXIT
 # cups-pdf writes into the printing user's ~/PDF (its stock configuration).
 touch "$work/start"
 
