@@ -16,15 +16,17 @@ bool PdfOutput::write(const char* data, qint64 length)
     if (device_->write(data, length) != length) return false;
     written_ += length;
     recent_.append(data, length);
-    if (!inCatalog_ && catalog_.isEmpty()) {
-        const qsizetype type = recent_.indexOf("/Type /Catalog");
+    if (!inCatalog_) {
+        // The last object that calls itself a catalog; the trailer says which is.
+        const qsizetype type = recent_.lastIndexOf("/Type /Catalog");
         if (type >= 0) {
             const qsizetype start = recent_.lastIndexOf(" 0 obj", type);
             qsizetype line = start < 0 ? -1 : recent_.lastIndexOf('\n', start);
             catalog_ = recent_.mid(line + 1);
             inCatalog_ = true;
+            recent_.clear();
         }
-    } else if (inCatalog_) {
+    } else {
         catalog_.append(data, length);
     }
     if (inCatalog_) {
@@ -47,6 +49,8 @@ bool PdfOutput::appendLanguage(const QString& language)
     const QRegularExpressionMatch cat = object.match(QString::fromLatin1(catalog_));
     const QRegularExpressionMatch end = tail.match(QString::fromLatin1(recent_));
     if (!cat.hasMatch() || !end.hasMatch()) return false;
+    const QRegularExpressionMatch root = QRegularExpression(QStringLiteral("/Root (\\d+) 0 R")).match(end.captured(1));
+    if (!root.hasMatch() || root.captured(1) != cat.captured(1)) return false;
     // A language tag is letters, digits and hyphens: nothing to escape.
     QString tag = language;
     tag.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9-]")));

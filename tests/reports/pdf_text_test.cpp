@@ -44,13 +44,13 @@ struct Exported {
 };
 
 // A filled document with the name and employer of a clerk's search.
-std::unique_ptr<Exported> Export(Document kind)
+std::unique_ptr<Exported> Export(Document kind, const char* employer = "معهد الإعلام الآلي")
 {
     Report r(kind);
     FillMonth(r);
     if (kind == Document::AnnualStatement) FillYear(r);
     r.setValue("np", std::string("إبراهيم الجزائري"));
-    r.setValue("ent", std::string("معهد الإعلام الآلي"));
+    r.setValue("ent", std::string(employer));
     auto out = std::make_unique<Exported>();
     out->path = out->dir.filePath(QStringLiteral("doc.pdf"));
     QString error;
@@ -149,12 +149,15 @@ QByteArray Catalog(const QByteArray& pdf)
 
 TEST(PdfLanguage, TheCatalogDeclaresArabic)
 {
-    const auto doc = Export(Document::MonthlySlip);
-    QFile f(doc->path);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QByteArray catalog = Catalog(f.readAll());
-    EXPECT_TRUE(catalog.contains("/Type /Catalog")) << catalog.toStdString();
-    EXPECT_TRUE(catalog.contains("/Lang (ar)")) << catalog.toStdString();
+    // An author that reads like a catalog is not taken for it.
+    for (const char* employer : {"معهد الإعلام الآلي", "<< /Type /Catalog /Pages 1 0 R >>"}) {
+        const auto doc = Export(Document::MonthlySlip, employer);
+        QFile f(doc->path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray catalog = Catalog(f.readAll());
+        EXPECT_TRUE(catalog.contains("/Type /Catalog")) << employer << catalog.toStdString();
+        EXPECT_TRUE(catalog.contains("/Lang (ar)")) << employer << catalog.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, PdfText, ::testing::Values(Document::MonthlySlip, Document::AnnualStatement),
