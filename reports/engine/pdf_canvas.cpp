@@ -27,7 +27,8 @@ namespace tolvo::report {
 
 namespace {
 
-// Layouts are made for this resolution, as on the printers of the office.
+// Layouts are made for this resolution, as the Qt PDF writer made them, so
+// lines break and texts shrink as they did in its files.
 constexpr int kDpi = 1200;
 constexpr double kPointsPerMm = 72.0 / 25.4;
 
@@ -157,6 +158,9 @@ std::vector<ClusteredRun> ClusterLine(const QTextLayout& layout, const QTextLine
                 QString s;
                 for (int c = group; c < length; ++c)
                     if (find(c) == group) s += text.at(start + c).isSpace() ? QChar(u' ') : text.at(start + c);
+                // Several letters on one right-to-left glyph are written in
+                // visual order: poppler (pdftotext, the viewers built on it)
+                // reads them so and gives the lam-alef back as typed.
                 if (runs[r].isRightToLeft()) std::reverse(s.begin(), s.end());
                 chars = s.toUtf8();
             }

@@ -29,7 +29,7 @@ struct PdfProperties {
 class PdfCanvas : public QPaintDevice {
 public:
     // Pages are written to `out` as they are finished; `out` must stay open
-    // until finish().
+    // until finish() or destruction (which closes the file as it stands).
     explicit PdfCanvas(QIODevice* out);
     ~PdfCanvas() override;
     PdfCanvas(const PdfCanvas&) = delete;
