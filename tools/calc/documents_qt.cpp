@@ -58,6 +58,8 @@ public:
         return report_.prepare(answers);
     }
 
+    const report::ReportTemplate& reportTemplate() const { return report_.reportTemplate(); }
+
 private:
     const DocumentOptions& doc_;
     bool annual_;
@@ -73,6 +75,12 @@ public:
     {
         EnsureGuiApplication();
         maker_ = std::make_unique<PageMaker>(doc_);
+        // A batch is of many employees: the document kind and its language only.
+        report::PdfProperties properties;
+        properties.title = maker_->reportTemplate().title;
+        properties.subject = properties.title;
+        properties.language = maker_->reportTemplate().language;
+        writer_.setProperties(properties);
         QString error;
         if (!writer_.open(QString::fromStdString(doc_.pdfPath), &error)) {
             std::fprintf(stderr, "tolvo-calc: %s\n", error.toLocal8Bit().constData());
