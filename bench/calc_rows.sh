@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Times tolvo-calc on N generated rows beside the floor of merely reading them
-# (awk printing the first field), and reports tolvo-calc's peak memory.
-# Usage: bench/calc_rows.sh [BUILD_DIR] [N]
+# (mawk printing the first field), reports tolvo-calc's peak memory and whether
+# it loaded any Qt library, and, given a second tolvo-calc, checks that both
+# write the same bytes.
+# Usage: bench/calc_rows.sh [BUILD_DIR] [N] [REFERENCE_TOLVO_CALC]
 set -euo pipefail
 build=${1:-build}
 n=${2:-1000000}
+reference=${3:-}
 calc="$build/tools/tolvo-calc"
 [ -x "$calc" ] || { echo "build $calc first" >&2; exit 1; }
+floor=$(command -v mawk || command -v awk)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 awk -v n="$n" 'BEGIN {
@@ -26,20 +30,28 @@ awk -v n="$n" 'BEGIN {
 echo "rows: $n ($(du -h "$tmp/rows.csv" | cut -f1))"
 cat "$tmp/rows.csv" > /dev/null  # warm the page cache
 
-best() {  # best of three wall-clock seconds of "$@"
+best() {  # best of five wall-clock seconds of "$@", in microseconds
   local b=""
-  for _ in 1 2 3; do
-    local s e t
-    s=$(date +%s.%N); "$@" > /dev/null; e=$(date +%s.%N)
-    t=$(echo "$e - $s" | bc -l)
-    if [ -z "$b" ] || (( $(echo "$t < $b" | bc -l) )); then b=$t; fi
+  for _ in 1 2 3 4 5; do
+    local s=${EPOCHREALTIME/[.,]/}
+    "$@" > /dev/null
+    local t=$(( ${EPOCHREALTIME/[.,]/} - s ))
+    if [ -z "$b" ] || [ "$t" -lt "$b" ]; then b=$t; fi
   done
   echo "$b"
 }
-t_awk=$(best awk -F, '{print $1}' "$tmp/rows.csv")
+t_floor=$(best "$floor" -F, '{print $1}' "$tmp/rows.csv")
 t_calc=$(best "$calc" --csv "$tmp/rows.csv")
-printf 'awk floor:  %.3f s\ntolvo-calc: %.3f s\nratio:      %.2f\n' "$t_awk" "$t_calc" \
-  "$(echo "$t_calc / $t_awk" | bc -l)"
+awk -v f="$t_floor" -v c="$t_calc" -v name="$(basename "$floor")" \
+  'BEGIN { printf "%s floor: %.3f s\ntolvo-calc: %.3f s\nratio:      %.2f\n", name, f / 1e6, c / 1e6, c / f }'
 if [ -x /usr/bin/time ]; then
   /usr/bin/time -f 'peak memory: %M KiB' "$calc" --csv "$tmp/rows.csv" > /dev/null
+fi
+qt=$(LD_DEBUG=files "$calc" --csv "$tmp/rows.csv" 2>&1 >/dev/null | grep -c 'file=.*libQt' || true)
+echo "Qt libraries loaded: $qt"
+if [ -n "$reference" ]; then
+  "$calc" --csv "$tmp/rows.csv" > "$tmp/new.csv"
+  "$reference" --csv "$tmp/rows.csv" > "$tmp/reference.csv"
+  if cmp -s "$tmp/new.csv" "$tmp/reference.csv"; then echo "output: identical to $reference"
+  else echo "output: DIFFERS from $reference"; exit 1; fi
 fi

@@ -2,7 +2,8 @@
 # Installs the Debian packages the build, the program and the tests need; skips those already present.
 set -euo pipefail
 pkgs=(cmake make g++ pkg-config libgtest-dev libbenchmark-dev qt6-base-dev libfontconfig-dev
-      libcairo2-dev libfreetype-dev fonts-noto-core xvfb xauth python3 poppler-utils)
+      libcairo2-dev libfreetype-dev fonts-noto-core xvfb xauth python3 poppler-utils
+      qt6-translations-l10n qt6-l10n-tools strace)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

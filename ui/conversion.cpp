@@ -3,7 +3,6 @@
 #include "display_format.h"
 
 #include <QApplication>
-#include <QLocale>
 #include <QMessageBox>
 #include <limits>
 
@@ -21,12 +20,13 @@ ErrorSink& Sink()
 
 QString InvalidIntegerMessage(const QString& text)
 {
-    return QLatin1Char('\'') + text + QStringLiteral("' is not a valid integer value");
+    return QCoreApplication::translate("Conversion", "'%1' is not a valid integer value").arg(text);
 }
 
 QString InvalidFloatMessage(const QString& text)
 {
-    return QLatin1Char('\'') + text + QStringLiteral("' is not a valid floating point value");
+    return QCoreApplication::translate("Conversion", "'%1' is not a valid floating point value")
+        .arg(text);
 }
 
 bool TextToInt(const QString& text, int& out)
@@ -59,9 +59,14 @@ tolvo::NumberSettings UserNumberSettings()
     return tolvo::report::SystemNumberSettings();
 }
 
+QString DecimalSeparator()
+{
+    return QString::fromStdString(UserNumberSettings().decimalSeparator);
+}
+
 bool TextToDecimal(const QString& text, tolvo::Decimal& out)
 {
-    const QString sep = QLocale::system().decimalPoint();
+    const QString sep = DecimalSeparator();
     if (sep.size() == 1 && sep[0].unicode() < 0x80)
         return tolvo::Decimal::parse(text.toStdString(), sep[0].toLatin1(), out);
     // A separator outside ASCII (the Arabic decimal mark): read it as a point,
@@ -70,6 +75,16 @@ bool TextToDecimal(const QString& text, tolvo::Decimal& out)
     QString t = text;
     t.replace(sep, QStringLiteral("."));
     return tolvo::Decimal::parse(t.toStdString(), '.', out);
+}
+
+std::string DecimalText(const tolvo::Decimal& value, char separator)
+{
+    std::string digits = std::to_string(value.mantissa);
+    if (value.scale <= 0) return digits;
+    const auto scale = static_cast<std::size_t>(value.scale);
+    if (digits.size() <= scale) digits.insert(0, scale + 1 - digits.size(), '0');
+    digits.insert(digits.size() - scale, 1, separator);
+    return digits;
 }
 
 ErrorSink SetErrorSink(ErrorSink sink)
@@ -90,7 +105,9 @@ void ShowError(QWidget* parent, const QString& message)
     if (!shown.endsWith(QLatin1Char('.'))) shown += QLatin1Char('.');
     QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), shown,
                     QMessageBox::Ok, parent);
-    box.setLayoutDirection(Qt::LeftToRight);
+    // The English text reads left to right; its translation takes the
+    // interface's direction.
+    box.setLayoutDirection(QApplication::layoutDirection());
     box.exec();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <string>
 
 #include "exact.h"
 #include "format.h"
@@ -12,9 +13,9 @@ class QWidget;
 
 namespace tolvo::ui {
 
-// "'<text>' is not a valid integer value"
+// "'<text>' is not a valid integer value", in the interface's language.
 QString InvalidIntegerMessage(const QString& text);
-// "'<text>' is not a valid floating point value"
+// "'<text>' is not a valid floating point value", in the interface's language.
 QString InvalidFloatMessage(const QString& text);
 
 // A whole number in decimal as a control text holds it: optional leading blanks,
@@ -25,9 +26,15 @@ bool TextToInt(const QString& text, int& out);
 // are always 0 to 9).
 tolvo::NumberSettings UserNumberSettings();
 
-// A decimal number with the user's decimal separator, as the toolkit reads the
-// performance mark: digits and at most one separator.
+// The decimal separator of the user's number settings, which the mark is read with.
+QString DecimalSeparator();
+
+// The performance mark as the window and the pay-slip dialog both read it:
+// digits 0-9 and at most one decimal separator of the user's number settings.
 bool TextToDecimal(const QString& text, tolvo::Decimal& out);
+
+// A mark written back with `separator`, for readers that take a one-byte separator.
+std::string DecimalText(const tolvo::Decimal& value, char separator);
 
 // The application's display of an error: a message box with the application's
 // title. A test installs its own sink to see the message; an empty sink restores

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -183,13 +182,14 @@ void TForm1::StyleMenu()
 {
     // Warm office look: cream-to-maroon bar with bold yellow entries, parchment
     // drop-downs with brown text, light yellow under the mouse, orange when open.
+    // The bar's entries keep clear of the window's rounded corners.
     MainMenu->setFont(TahomaFont(13, true));
     MainMenu->setStyleSheet(QStringLiteral(R"(
 QMenuBar {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1,
                 stop:0 rgb(255,247,231), stop:0.18 rgb(214,150,120), stop:1 rgb(128,0,0));
     border: none;
-    padding: 0px;
+    padding: 0px %1px;
 }
 QMenuBar::item {
     color: rgb(255,255,0);
@@ -230,7 +230,7 @@ QMenu::right-arrow, QMenu::left-arrow {
     width: 8px;
     height: 8px;
 }
-)"));
+)").arg(kCornerEllipse / 2));
 }
 
 void TForm1::BuildControls()
@@ -318,13 +318,12 @@ void TForm1::BuildControls()
     Label2->setFont(TahomaFont(11, true, true));
     SetTextColour(Label2, QColor(255, 236, 170));
 
-    label(Label3, "Label3", {509, 373});
+    // The ceiling ends a gap before the painted "من" and keeps clear of the band's edge.
+    label(Label3, "Label3", {489, 373});
+    Label3->setFixedSize(20, 16);
+    Label3->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     Label3->setFont(TahomaFont(12, true));
     SetTextColour(Label3, QColor(255, 236, 170));
-    // Empty until a corps is chosen, so nothing of it shows as the window opens:
-    // it takes its size once the window is up, not while it opens.
-    Label3->setAttribute(Qt::WA_Resized);
-    tolvo::ui::WhenMainWindowShown(Label3, [label = Label3] { label->adjustSize(); });
 
     picture(Image5, "Image5", {545, 131, 88, 27}, ":/assets/caption_years.png");
     Image5->hide();  // shown only by the contract-staff submenu
@@ -381,7 +380,8 @@ void TForm1::BuildControls()
     ElCheckBox3->setObjectName(QStringLiteral("ElCheckBox3"));
     ElCheckBox3->setGeometry(591, 352, 63, 17);
     ElCheckBox3->setTextColor(QColor(255, 236, 170));
-    edit(ElEdit1, "ElEdit1", {536, 368, 38, 21}, 3);
+    // Four characters: a mark with one decimal, "35.5", is typed whole.
+    edit(ElEdit1, "ElEdit1", {536, 368, 38, 21}, 4);
 
     // Job lists: the five special ones are fixed, the shared one is filled by the group items.
     const QRect jobPlace(320, 95, 259, 24);
@@ -446,7 +446,7 @@ void TForm1::FormCreate()
     // 4. The salary grid, built once.
     (void)tolvo::DefaultSalaryGrid();
     // 5. Nothing on view but the covers, the tickers and the martyr's-child box.
-    Image2->show();
+    SetDetailsReady(false);
     Label1->hide();
     Label2->clear();
     for (QWidget* w : std::initializer_list<QWidget*>{
@@ -570,7 +570,15 @@ void TForm1::DragTo(const QPoint& globalPos)
 
 void TForm1::Shape1MouseUp()
 {
-    if (Form2) Form2->exec();
+    if (!Form2 || !detailsReady_) return;
+    // The dialog gives up on a mark that does not read: the user mends it here.
+    // Coming back from the dialog is no visit of the box that would empty it: the
+    // mark stays, selected, to be typed over.
+    if (Form2->exec() == TForm2::MarkRejected) {
+        activateWindow();
+        ElEdit1->setFocus(Qt::ActiveWindowFocusReason);
+        ElEdit1->selectAll();
+    }
 }
 
 void TForm1::Shape2MouseUp()
@@ -620,12 +628,8 @@ void TForm1::RestoreEchelonCaption()
 
 void TForm1::N1Click()
 {
-    PayState.PerformanceCeiling = 40;
     RestoreEchelonCaption();
     Label1->hide();
-    Image2->show();
-    Label3->setText(QStringLiteral("40"));
-    Label3->adjustSize();
     if (Form2) {
         Form2->Edit1->clear();
         Form2->Edit2->clear();
@@ -645,21 +649,23 @@ void TForm1::N1Click()
              ElComboBox8, ElComboBox9, ElComboBox10})
         w->hide();
     Label2->setText(Utf8(texts::kHeadingSpecial));
+    // Last: the resets above may have recomputed the corps left behind.
+    SetCeiling(40);
+    SetDetailsReady(false);
 }
 
 void TForm1::N7Click()
 {
-    PayState.PerformanceCeiling = 30;
     Image4->show();
     Image6->show();
-    Image2->show();
     LMDGraphicLabel1->setText(QString());
     LMDGraphicLabel2->setText(QString());
     Image8->hide();
     tolvo::ResetPayState(PayState);
+    // The points go with the bonus they gave, so that the box never shows points
+    // the pay does not count.
+    ElEdit2->setText(QString());
     ResetSituationInputs(false);
-    Label3->setText(QStringLiteral("30"));
-    Label3->adjustSize();
     ElEdit2->hide();
     ElSpinEdit1->hide();
     ElSpinEdit5->hide();
@@ -673,6 +679,9 @@ void TForm1::N7Click()
                                                       ElComboBox8, ElComboBox9, ElComboBox10})
         w->hide();
     Label2->setText(Utf8(texts::kHeadingCommon));
+    // Last: the resets above may have recomputed the corps left behind.
+    SetCeiling(30);
+    SetDetailsReady(false);
 }
 
 void TForm1::N10Click()
@@ -723,10 +732,10 @@ void TForm1::ChooseSpecialCorps(int code, bool emptyHigherPost, bool coverDetail
     for (ElComboBox* c : {ElComboBox6, ElComboBox7, ElComboBox8, ElComboBox9, ElComboBox10})
         c->setItemIndex(-1);
     if (coverDetails) {
-        Image2->show();
         Label1->hide();
         ElEdit1->hide();
     }
+    SetDetailsReady(false);  // no job of the new corps yet
 }
 
 void TForm1::N2Click() { ChooseSpecialCorps(1, true, true); }
@@ -748,6 +757,7 @@ void TForm1::ChooseCommonGroup(int code)
         ElComboBox1->addItem(Utf8(job.title));
     ElComboBox1->show();
     BindSituationInputs([this] { ElComboBox1Change(); });
+    SetDetailsReady(false);  // no job of the new corps yet
 }
 
 void TForm1::N8Click() { ChooseCommonGroup(6); }
@@ -808,9 +818,9 @@ void TForm1::ComputeCorps(int corps, ElComboBox* list)
     // The corps of the grid have 12 echelons, whatever the contract submenu left behind.
     if (corps >= 1 && corps <= 9) RestoreEchelonCaption();
 
-    // Prepare the window.
+    // Prepare the window. The details spot stays covered unless this run completes.
     if (Form2) Form2->Edit1->clear();
-    Image2->hide();
+    SetDetailsReady(false);
     for (QWidget* w : std::initializer_list<QWidget*>{ElEdit1, ElSpinEdit2, ElSpinEdit3,
                                                       ElSpinEdit4, ElSpinEdit6, ElComboBox2,
                                                       ElComboBox4})
@@ -891,13 +901,23 @@ void TForm1::ComputeCorps(int corps, ElComboBox* list)
             ShowError(this, QString::fromStdString(result.error.message));
         return;
     }
-    if (corps >= 6) {
-        Label3->setText(QString::number(PayState.PerformanceCeiling));
-        Label3->adjustSize();
-    }
+    SetCeiling(PayState.PerformanceCeiling);
     LMDGraphicLabel1->setText(AmountText(Exact::of(NetPayExact(PayState))));
     ShowEstimate(in.absence);
+    SetDetailsReady(corps == CorpsCode);
     unsetCursor();
+}
+
+void TForm1::SetDetailsReady(bool ready)
+{
+    detailsReady_ = ready;
+    Image2->setVisible(!ready);
+}
+
+void TForm1::SetCeiling(int ceiling)
+{
+    PayState.PerformanceCeiling = ceiling;
+    Label3->setText(QString::number(ceiling));
 }
 
 void TForm1::ShowEstimate(int absenceDays)
@@ -992,7 +1012,7 @@ void TForm1::ElEdit1Change()
     }
     PayState.PerformanceRateExact = mark;
     PayState.PerformanceRate = mark.toDouble();
-    PayState.PerformanceCeiling = tolvo::PerformanceCeilingFor(CorpsCode, PayState.Category);
+    SetCeiling(tolvo::PerformanceCeilingFor(CorpsCode, PayState.Category));
     if (tolvo::MarkAboveCeiling(PayState)) {
         ShowOverCeiling();
         return;
@@ -1017,8 +1037,8 @@ void TForm1::ElEdit1KeyPress(QChar& key)
 {
     if (key.isNull()) return;
     if ((key >= QLatin1Char('0') && key <= QLatin1Char('9')) || key == QLatin1Char(',')) return;
-    // The user's own decimal separator, where it is not a comma.
-    const QString separator = QLocale::system().decimalPoint();
+    // The decimal separator the mark is read with, where it is not a comma.
+    const QString separator = DecimalSeparator();
     if (separator.size() == 1 && key == separator.at(0)) return;
     key = QChar();
 }

@@ -158,6 +158,10 @@ public:
     // Runs the computation of the current CorpsCode (nothing for 0 or an unknown code).
     void Recompute();
 
+    // True while the pay state holds a completed computation of a job of the
+    // current corps: only then is the details spot uncovered.
+    bool DetailsReady() const { return detailsReady_; }
+
     // The job list of a corps code (ElComboBox1 for 6 to 12), or nullptr.
     tolvo::ui::ElComboBox* JobListFor(int corpsCode) const;
 
@@ -180,6 +184,8 @@ private:
     void ChooseCommonGroup(int code);
     void ResetSituationInputs(bool specialOrder);
     void ComputeCorps(int corps, tolvo::ui::ElComboBox* list);
+    void SetDetailsReady(bool ready);
+    void SetCeiling(int ceiling);
     void ShowEstimate(int absenceDays);
     void ShowOverCeiling();
     void RestoreEchelonCaption();
@@ -195,4 +201,5 @@ private:
     QPoint dragStartWindow_;
     // N10 opened and no contract group chosen from it yet.
     bool contractMenuPending_ = false;
+    bool detailsReady_ = false;
 };

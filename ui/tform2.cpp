@@ -25,6 +25,12 @@ namespace {
 // Windows colour values are blue-green-red.
 QColor WinColor(unsigned v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
 
+// The documents take a one-byte decimal separator, else a point.
+char DocumentSeparator(const tolvo::NumberSettings& ns)
+{
+    return ns.decimalSeparator.size() == 1 ? ns.decimalSeparator[0] : '.';
+}
+
 const QString kMonthly = QString::fromUtf8("شهري");
 const QString kAnnual = QString::fromUtf8("سنوي");
 
@@ -170,13 +176,26 @@ tolvo::report::SlipSources TForm2::Sources() const
 void TForm2::CnButton1Click()
 {
     if (!owner_) return;
-    const tolvo::report::SlipSources src = Sources();
+    tolvo::report::SlipSources src = Sources();
     // The amount texts read back through the report's display format: one set of settings.
     const tolvo::NumberSettings ns = owner_->frxReport1->numberSettings();
+    // The mark is read as the main window reads it, and handed on in the form
+    // the documents read.
+    const QString mark = owner_->ElEdit1->text();
+    if (!mark.isEmpty()) {
+        tolvo::Decimal value;
+        if (!tolvo::ui::TextToDecimal(mark, value)) {
+            tolvo::ui::ShowError(this, tolvo::ui::InvalidFloatMessage(mark));
+            done(MarkRejected);
+            return;
+        }
+        src.markText = tolvo::ui::DecimalText(value, DocumentSeparator(ns));
+    }
     tolvo::report::ConversionError err;
     if (!tolvo::report::SetMonthValues(*owner_->frxReport1, src, owner_->PayState, ns, false, &err)) {
         tolvo::ui::ShowError(this, QString::fromStdString(err.message));
-        return;  // the dialog stays open
+        done(MarkRejected);
+        return;
     }
     if (ComboBox1->currentText() == kMonthly) {
         owner_->frxReport1->ShowReport(true, this);

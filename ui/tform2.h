@@ -27,6 +27,10 @@ class TForm2 : public QDialog {
 public:
     explicit TForm2(TForm1* owner, QWidget* parent = nullptr);
 
+    // The dialog's result when the mark does not read: it closes so that the
+    // user can mend the mark on the main window.
+    enum { MarkRejected = QDialog::Accepted + 1 };
+
     QLineEdit* Edit3 = nullptr;  // employer
     QLineEdit* Edit1 = nullptr;  // employee's name
     QLineEdit* Edit2 = nullptr;  // job title, disabled while shown

@@ -11,6 +11,7 @@
 #include "font_warmup.h"
 #include "startup.h"
 #include "tform1.h"
+#include "translations.h"
 
 // Under callgrind, the instructions up to the shown window are dumped on their
 // own ("shown"), apart from what the program does after.
@@ -79,6 +80,7 @@ int main(int argc, char** argv)
         window.show();
         return app.exec();
     }
+    tolvo::app::InstallTranslators(app);
     tolvo::app::Windows windows = tolvo::app::CreateWindows(app);
     windows.Form1->installEventFilter(&probe);
     tolvo::app::ShowMainWindow(windows);

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -86,6 +88,74 @@ void BM_BatchSlipsToPdf(benchmark::State& state)
     state.counters["pdf_kib"] = double(QFile(path).size()) / 1024;
 }
 BENCHMARK(BM_BatchSlipsToPdf)->Arg(1000)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The worst pages a saved report may hold (reports/PREPARED_FORMAT.md),
+// painted as the preview paints them at zoom 1 and at zoom 4.
+PreparedPage WorstPage(int kind)
+{
+    PreparedPage page;
+    auto cell = [&](const QRectF& rect, const QString& text) {
+        PreparedItem it;
+        it.rect = rect;
+        it.text = text;
+        it.frame = true;
+        it.rtl = text.front().unicode() >= 0x600;
+        page.items.push_back(it);
+    };
+    auto picture = [&](const QRectF& rect, const char* image, PictureMode mode) {
+        PreparedItem it;
+        it.kind = PreparedItem::Kind::Picture;
+        it.rect = rect;
+        it.image = QString::fromLatin1(image);
+        it.mode = mode;
+        page.items.push_back(it);
+    };
+    const QString words = QStringLiteral("wrap me ").repeated(256);               // 2048 bytes
+    const QString arabic = QStringLiteral("كشف الأجر ").repeated(110).left(1000);  // about 1900 bytes
+    const QString lines = QStringLiteral("x\n").repeated(31) + u'x';               // 32 lines
+    switch (kind) {
+    case 0:  // 16 cells of 2048 bytes of words, each too long for its small cell
+        for (int i = 0; i < 16; ++i) cell(QRectF(10 + (i % 4) * 190, 10 + (i / 4) * 60, 180, 50), words);
+        break;
+    case 1:  // the same in Arabic
+        for (int i = 0; i < 16; ++i) cell(QRectF(10 + (i % 4) * 190, 10 + (i / 4) * 60, 180, 50), arabic);
+        break;
+    case 2:  // 1000 cells of 32 bytes of words
+        for (int i = 0; i < 1000; ++i)
+            cell(QRectF(10 + (i % 25) * 30, 10 + (i / 25) * 27, 28, 25), QStringLiteral("wrap me ").repeated(4));
+        break;
+    case 3:  // 500 texts of 32 lines
+        for (int i = 0; i < 500; ++i) cell(QRectF(10 + (i % 25) * 30, 10 + (i / 25) * 50, 28, 48), lines);
+        break;
+    case 4:  // 32 pictures: the full-page background, stretched
+        for (int i = 0; i < 32; ++i) picture(QRectF(0, 0, 774.8, 1103.62), ":/assets/slip_background.png", PictureMode::Stretch);
+        break;
+    case 5:  // 32 pictures at their own size
+        for (int i = 0; i < 32; ++i)
+            picture(QRectF(i * 15, i * 30, 217, 36), ":/assets/caption_net.png", PictureMode::OwnSize);
+        break;
+    }
+    return page;
+}
+
+void BM_PaintWorstAcceptedPage(benchmark::State& state)
+{
+    const PreparedPage page = WorstPage(int(state.range(0)));
+    const double zoom = double(state.range(1));
+    QImage image(int(775 * zoom), int(1104 * zoom), QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.scale(zoom, zoom);
+        renderPage(p, page);
+    }
+}
+BENCHMARK(BM_PaintWorstAcceptedPage)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1, 4}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 }  // namespace
 

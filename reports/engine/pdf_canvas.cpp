@@ -6,9 +6,7 @@
 #include <QGlyphRun>
 #include <QHash>
 #include <QIODevice>
-#include <QBuffer>
 #include <QImage>
-#include <QImageWriter>
 #include <QMutex>
 #include <QPaintEngine>
 #include <QPainter>
@@ -173,8 +171,9 @@ std::vector<ClusteredRun> ClusterLine(const QTextLayout& layout, const QTextLine
 }
 
 // One cairo surface per picture for the whole run: a background drawn on
-// every page is converted once and stored once in each file. The caller
-// owns the returned reference.
+// every page is converted once and stored once in each file, losslessly
+// (no JPEG data attached: the art is lettering and lines). The caller owns
+// the returned reference.
 cairo_surface_t* PictureSurface(const QImage& image)
 {
     static QMutex mutex;
@@ -196,19 +195,6 @@ cairo_surface_t* PictureSurface(const QImage& image)
     for (int y = 0; y < converted.height(); ++y)
         std::copy_n(converted.constScanLine(y), converted.width() * 4, data + y * stride);
     cairo_surface_mark_dirty(s);
-    if (!alpha) {
-        // An opaque picture is stored as JPEG at quality 94, encoded once for
-        // the run: a file then copies it instead of compressing its pixels.
-        auto* jpeg = new QByteArray;
-        QBuffer buffer(jpeg);
-        QImageWriter writer(&buffer, "jpeg");
-        writer.setQuality(94);
-        if (!buffer.open(QIODevice::WriteOnly) || !writer.write(converted) ||
-            cairo_surface_set_mime_data(s, CAIRO_MIME_TYPE_JPEG, reinterpret_cast<const unsigned char*>(jpeg->constData()),
-                                        jpeg->size(), [](void* data) { delete static_cast<QByteArray*>(data); },
-                                        jpeg) != CAIRO_STATUS_SUCCESS)
-            delete jpeg;
-    }
     // Bounded like the decoded pictures; a file holds its own references.
     if (pictures.size() > 256) {
         for (cairo_surface_t* old : std::as_const(pictures)) cairo_surface_destroy(old);

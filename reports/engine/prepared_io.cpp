@@ -132,8 +132,13 @@ public:
         if (!u32(n)) return false;
         if (n > limit) return fail(QStringLiteral("The %1 is too long (%2 bytes)").arg(QLatin1String(what)).arg(n));
         if (!need(n)) return false;
+        // A leading byte-order mark is part of the text (U+FEFF): the decoder
+        // would drop it, so it is taken off and put back.
+        const QByteArrayView bytes(p_ + pos_, n);
+        const bool bom = bytes.startsWith("\xEF\xBB\xBF");
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        s = utf8.decode(QByteArrayView(p_ + pos_, n));
+        s = utf8.decode(bom ? bytes.sliced(3) : bytes);
+        if (bom) s.prepend(QChar(0xFEFF));
         if (utf8.hasError()) return fail(QStringLiteral("The %1 is not valid UTF-8").arg(QLatin1String(what)));
         pos_ += n;
         return true;
@@ -145,6 +150,23 @@ private:
     qsizetype pos_ = 0;
     QString error_;
 };
+
+// What a page may not hold beyond the per-string limits and the item count;
+// empty when the page is within bounds, otherwise why not.
+QString PageBeyondBounds(const PreparedPage& page)
+{
+    qsizetype total = 0, pictures = 0;
+    for (const PreparedItem& it : page.items) {
+        if (it.kind == PreparedItem::Kind::Picture && ++pictures > qsizetype(kMaxPreparedPicturesPerPage))
+            return QStringLiteral("More than %1 pictures on a page").arg(kMaxPreparedPicturesPerPage);
+        if (it.text.count(u'\n') >= qsizetype(kMaxPreparedLinesPerItem))
+            return QStringLiteral("A text has more than %1 lines").arg(kMaxPreparedLinesPerItem);
+        total += it.text.toUtf8().size();
+    }
+    if (total > qsizetype(kMaxPreparedPageTextBytes))
+        return QStringLiteral("The texts of a page are too long (%1 bytes)").arg(total);
+    return {};
+}
 
 bool EncodeItem(Writer& w, const PreparedItem& it, QString* error)
 {
@@ -245,7 +267,8 @@ bool DecodePage(Reader& r, PreparedPage& page)
     page.items.resize(count);
     for (PreparedItem& it : page.items)
         if (!DecodeItem(r, it)) return false;
-    return true;
+    const QString beyond = PageBeyondBounds(page);
+    return beyond.isEmpty() || r.fail(beyond);
 }
 
 }  // namespace
@@ -272,6 +295,10 @@ bool EncodePreparedReport(const PreparedReport& report, QByteArray* out, QString
     for (const PreparedPage& page : report.pages) {
         if (page.items.size() > static_cast<qsizetype>(kMaxPreparedItemsPerPage)) {
             if (error) *error = QStringLiteral("Too many items on a page to save.");
+            return false;
+        }
+        if (const QString beyond = PageBeyondBounds(page); !beyond.isEmpty()) {
+            if (error) *error = beyond + QStringLiteral(" to save.");
             return false;
         }
         w.f64(page.paperWidthMm);
@@ -319,6 +346,10 @@ bool DecodePreparedReport(const QByteArray& data, PreparedReport* out, QString* 
         (!r.str(report.author, kMaxNameBytes, "author") || !r.str(report.subject, kMaxNameBytes, "subject") ||
          !r.str(report.language, kMaxNameBytes, "language")))
         return failWith(r.error());
+    // The writer sets the flag only with some information: one encoding per report.
+    if ((reserved & kHasDocumentInfo) && report.author.isEmpty() && report.subject.isEmpty() &&
+        report.language.isEmpty())
+        return failWith(QStringLiteral("The header flags announce document information, but it is empty."));
     if (!r.u32(pages)) return failWith(r.error());
     if (pages == 0) return failWith(QStringLiteral("The report has no pages."));
     if (pages > kMaxPreparedPages) return failWith(QStringLiteral("Too many pages (%1).").arg(pages));

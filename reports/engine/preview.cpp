@@ -1,6 +1,7 @@
 #include "preview.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -10,9 +11,11 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -248,8 +251,28 @@ bool PreviewWindow::loadFrom(const QString& path, QString* error)
 
 void PreviewWindow::save()
 {
+    // Suggested: the document's kind, the employee's name and the period, as the
+    // first page prints them (both templates: the name in Memo1, the period in
+    // Memo50), in the user's documents folder (or home, where there is none).
+    // The kind is the subject (the title also names the employee); a report saved
+    // without document information has the kind as its title.
+    QStringList parts{report_.subject.isEmpty() ? report_.title : report_.subject};
+    if (!report_.pages.isEmpty()) {
+        for (const char* item : {"Memo1", "Memo50"})
+            if (const PreparedItem* it = report_.pages.first().find(QString::fromLatin1(item)))
+                parts << it->text;
+    }
+    QStringList words;
+    for (QString part : std::as_const(parts)) {
+        part.remove(QRegularExpression(QStringLiteral(R"([\\/:*?"<>|])")));
+        part = part.simplified();
+        if (!part.isEmpty()) words << part;
+    }
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+    const QString suggested = QDir(folder).filePath(words.join(QLatin1String(" - ")) + QLatin1String(".pdf"));
     QString filter = kPdfFilter;
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("حفظ"), QString(),
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("حفظ"), suggested,
                                                 kPdfFilter + QLatin1String(";;") + kPreparedFilter, &filter);
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty())

@@ -2,15 +2,18 @@
 
 #include <algorithm>
 
+#include "atomic_file.h"
 #include "fonts.h"
 #include "pdf_canvas.h"
 
 #include <QFile>
+#include <QGlyphRun>
 #include <QHash>
 #include <QMutex>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinter>
+#include <QRawFont>
 #include <QTextLayout>
 
 #include <filesystem>
@@ -91,12 +94,14 @@ void DrawText(QPainter& p, const PreparedItem& it)
 
     std::vector<std::unique_ptr<QTextLayout>> layouts;
     double y = 0;  // height of the laid-out text
+    bool tooWide = false;  // a line was broken, or stands out of the cell
     auto layOut = [&](double pointSize) {
         const QFont font = MakeFont(it.fontFamily, pointSize, it.bold, it.italic, p.device());
         const double px = pointSize * 96.0 / 72.0;
         layouts.clear();
         layouts.reserve(paragraphs.size());
         y = 0;
+        tooWide = false;
         bool first = true;
         for (const QString& para : paragraphs) {
             const bool arabic = std::any_of(para.begin(), para.end(), [](QChar c) {
@@ -109,6 +114,7 @@ void DrawText(QPainter& p, const PreparedItem& it)
             layout->beginLayout();
             for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
                 line.setLineWidth(inner.width());
+                tooWide |= line.textStart() > 0 || (!it.wordWrap && line.naturalTextWidth() > inner.width() + 0.01);
                 if (!first) y += kLineGap;
                 first = false;
                 const double natural = line.ascent() + line.descent();
@@ -127,17 +133,38 @@ void DrawText(QPainter& p, const PreparedItem& it)
             layouts.push_back(std::move(layout));
         }
     };
-    // A text too long for its cell (an experience line with its sum on a narrow
+    // A text too wide for its cell (an experience line with its sum on a narrow
     // yearly cell) is drawn smaller rather than wrapped into the cell's clip.
+    // Only the width counts: a line that fits keeps its size even where the
+    // font's line height is a little taller than the cell.
+    auto crowded = [&] { return tooWide && (!it.wordWrap || y > inner.height() + 0.01); };
     double pointSize = it.fontSize;
     layOut(pointSize);
-    for (int step = 0; y > inner.height() + 0.01 && step < 12 && pointSize > kMinPointSize; ++step) {
+    for (int step = 0; crowded() && step < 12 && pointSize > kMinPointSize; ++step) {
         pointSize = std::max(kMinPointSize, pointSize * 0.92);
         layOut(pointSize);
     }
     double dy = 0;
     if (it.valign == VAlign::Center) dy = (inner.height() - y) / 2;
     else if (it.valign == VAlign::Bottom) dy = inner.height() - y;
+    if (y > inner.height()) {
+        // Lines a little taller than the cell keep their size: move the
+        // letters inside the cell as far as its room allows, so that a deep
+        // descent or a tall letter is neither cut nor poking out.
+        QRectF ink;
+        for (const auto& layout : layouts)
+            for (const QGlyphRun& run : layout->glyphRuns()) {
+                const QRawFont font = run.rawFont();
+                const QList<quint32> glyphs = run.glyphIndexes();
+                const QList<QPointF> at = run.positions();
+                for (qsizetype g = 0; g < glyphs.size() && g < at.size(); ++g)
+                    ink |= font.boundingRect(glyphs[g]).translated(at[g]);
+            }
+        ink.translate(inner.left(), inner.top() + dy);
+        const double below = ink.bottom() - it.rect.bottom(), above = it.rect.top() - ink.top();
+        if (below > 0) dy -= std::min(below, std::max(0.0, -above));
+        else if (above > 0) dy += std::min(above, std::max(0.0, -below));
+    }
 
     p.save();
     p.setClipRect(it.rect, Qt::IntersectClip);
@@ -150,13 +177,20 @@ void DrawPicture(QPainter& p, const PreparedItem& it)
 {
     const QImage img = CachedPicture(it.image, it.transparent);
     if (img.isNull()) return;
+    p.save();
+    // The pictures are line art and lettering: kept lossless (a PDF would
+    // otherwise store them as JPEG, larger and blurred round the letters).
+    p.setRenderHint(QPainter::LosslessImageRendering);
     if (it.mode == PictureMode::Stretch) {
         p.drawImage(it.rect, img);
+        p.restore();
         return;
     }
-    p.save();
+    // At its printed size: a picture drawn at 300 dpi takes fewer units than pixels.
+    const double unitsPerPixelX = img.dotsPerMeterX() > 0 ? 96 / 0.0254 / img.dotsPerMeterX() : 1.0;
+    const double unitsPerPixelY = img.dotsPerMeterY() > 0 ? 96 / 0.0254 / img.dotsPerMeterY() : 1.0;
     p.setClipRect(it.rect, Qt::IntersectClip);
-    p.drawImage(QRectF(it.rect.topLeft(), QSizeF(img.width(), img.height())), img);
+    p.drawImage(QRectF(it.rect.topLeft(), QSizeF(img.width() * unitsPerPixelX, img.height() * unitsPerPixelY)), img);
     p.restore();
 }
 
@@ -178,6 +212,8 @@ QImage Decode(const QString& ref, bool transparent)
     if (img.hasAlphaChannel()) {
         // An opaque picture: what its alpha would let through is white paper.
         QImage flat(img.size(), QImage::Format_RGB32);
+        flat.setDotsPerMeterX(img.dotsPerMeterX());
+        flat.setDotsPerMeterY(img.dotsPerMeterY());
         flat.fill(Qt::white);
         QPainter fp(&flat);
         fp.drawImage(0, 0, img);
@@ -258,13 +294,13 @@ double TextWidthUnits(const QString& text, const QString& family, double pointSi
 struct PdfBatchWriter::Impl {
     QString path;
     PdfProperties properties;
+    AtomicFile target;
     QFile file;
     std::unique_ptr<PdfCanvas> writer;
     QPainter painter;
     int pages = 0;
     bool open = false;
 
-    QString partPath() const { return path + QLatin1String(".part"); }
     void close()
     {
         if (painter.isActive()) painter.end();
@@ -288,9 +324,14 @@ bool PdfBatchWriter::open(const QString& path, QString* error)
     }
     d->path = path;
     d->pages = 0;
-    d->file.setFileName(d->partPath());
-    if (!d->file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        if (error) *error = QStringLiteral("Cannot write %1: %2").arg(d->partPath(), d->file.errorString());
+    std::string why;
+    if (!d->target.open(QFile::encodeName(path).toStdString(), &why)) {
+        if (error) *error = QString::fromLocal8Bit(why);
+        return false;
+    }
+    if (!d->file.open(d->target.fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+        if (error) *error = QStringLiteral("Cannot write %1: %2").arg(path, d->file.errorString());
+        d->target.abort();
         return false;
     }
     d->writer = std::make_unique<PdfCanvas>(&d->file);
@@ -313,7 +354,7 @@ bool PdfBatchWriter::addPage(const PreparedPage& page, QString* error)
     }
     d->writer->newPage(QSizeF(page.paperWidthMm, page.paperHeightMm));
     if (d->pages == 0 && !d->painter.begin(d->writer.get())) {
-        if (error) *error = QStringLiteral("Cannot start the PDF file %1.").arg(d->partPath());
+        if (error) *error = QStringLiteral("Cannot start the PDF file %1.").arg(d->path);
         return false;
     }
     d->painter.save();
@@ -323,7 +364,7 @@ bool PdfBatchWriter::addPage(const PreparedPage& page, QString* error)
     d->painter.restore();
     ++d->pages;
     if (d->file.error() != QFileDevice::NoError) {
-        if (error) *error = QStringLiteral("Cannot write %1: %2").arg(d->partPath(), d->file.errorString());
+        if (error) *error = QStringLiteral("Cannot write %1: %2").arg(d->path, d->file.errorString());
         return false;
     }
     return true;
@@ -348,15 +389,13 @@ bool PdfBatchWriter::finish(QString* error)
     d->file.close();
     if (!written) {
         abort();
-        if (error) *error = QStringLiteral("Cannot write %1: %2").arg(d->partPath(), why);
+        if (error) *error = QStringLiteral("Cannot write %1: %2").arg(d->path, why);
         return false;
     }
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(d->partPath().toStdU16String()),
-                            std::filesystem::path(d->path.toStdU16String()), ec);
-    if (ec) {
+    std::string failure;
+    if (!d->target.commit(&failure)) {
         abort();
-        if (error) *error = QStringLiteral("Cannot rename the file to %1: %2").arg(d->path, QString::fromStdString(ec.message()));
+        if (error) *error = QString::fromLocal8Bit(failure);
         return false;
     }
     d->open = false;
@@ -367,7 +406,7 @@ void PdfBatchWriter::abort()
 {
     if (!d->open) return;
     d->close();
-    d->file.remove();
+    d->target.abort();
     d->open = false;
 }
 

@@ -32,13 +32,14 @@ QImage CachedPicture(const QString& ref, bool transparent);
 double TextWidthUnits(const QString& text, const QString& family, double pointSize, bool bold, bool italic,
                       bool rtl);
 
-// Writes every page into one PDF file (through `path` + ".part", renamed when whole).
+// Writes every page into one PDF file (written beside it, renamed when whole).
 bool exportPdf(const PreparedReport& report, const QString& path, QString* error);
 
 // Streams pages into one PDF file, one page at a time, with memory that does
-// not grow with the page count. The file is written as `path` + ".part" and
-// renamed to `path` by finish(); abort() or destruction without finish()
-// removes the partial file.
+// not grow with the page count. The file is written beside `path` under a
+// unique temporary name (AtomicFile) and renamed to `path` by finish(); abort()
+// or destruction without finish() removes it. open() refuses a `path` that
+// exists and is not a regular file.
 class PdfBatchWriter {
 public:
     PdfBatchWriter();

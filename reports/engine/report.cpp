@@ -27,6 +27,27 @@ std::shared_ptr<const ReportTemplate> Load(const QString& path)
 
 constexpr double kInsetX = 2.0;  // as drawn: the auto width holds the text and both insets
 
+// A cell under a visible cover is not drawn at all: covering its text would
+// still leave it in a PDF's text layer, and a tall letter could poke out of
+// the cover. Its fill and frame stay; the cover still paints over them.
+void DropCoveredTexts(PreparedPage& page, const std::vector<std::pair<QString, bool>>& covers)
+{
+    auto shownCover = [&](const PreparedItem& it) {
+        return it.kind == PreparedItem::Kind::Picture && it.visible && !it.transparent &&
+               std::any_of(covers.begin(), covers.end(), [&](const auto& c) {
+                   return c.second && c.first.compare(it.name, Qt::CaseInsensitive) == 0;
+               });
+    };
+    for (qsizetype c = 0; c < page.items.size(); ++c) {
+        if (!shownCover(page.items[c])) continue;
+        const QRectF cover = page.items[c].rect;
+        for (qsizetype i = 0; i < c; ++i) {
+            PreparedItem& cell = page.items[i];
+            if (cell.kind == PreparedItem::Kind::Text && cover.contains(cell.rect.center())) cell.text.clear();
+        }
+    }
+}
+
 }  // namespace
 
 Report::Report(Document document)
@@ -205,6 +226,7 @@ PreparedReport Report::layOut(const std::vector<std::pair<QString, bool>>& cover
         }
         page.items.push_back(std::move(it));
     }
+    DropCoveredTexts(page, covers);
 
     PreparedReport report;
     const auto expand = [&](const QString& text) {

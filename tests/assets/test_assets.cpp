@@ -14,6 +14,8 @@ class AssetsTest : public QObject {
   void coverBlendsWithTheBackground_data();
   void coverBlendsWithTheBackground();
   void dialogFaceIsShaped();
+  void documentPicturesPrintAtTheirPlaceSize_data();
+  void documentPicturesPrintAtTheirPlaceSize();
 };
 
 namespace {
@@ -51,13 +53,15 @@ void AssetsTest::loadsAtItsSize_data() {
   row("splash.png", 726, 537, Alpha::Opaque);
   row("input_texture.png", 64, 24, Alpha::Opaque);
   row("dialog_face.png", 388, 221, Alpha::Shaped);
-  row("slip_background.png", 718, 1047, Alpha::Opaque);
-  row("statement_background.png", 718, 1047, Alpha::Opaque);
-  row("caption_base.png", 113, 30, Alpha::Shaped);
-  row("caption_gross.png", 78, 22, Alpha::Opaque);
-  row("caption_family.png", 104, 18, Alpha::Opaque);
-  row("caption_deductions.png", 81, 18, Alpha::Opaque);
-  row("caption_net.png", 217, 36, Alpha::Opaque);
+  // The document pictures at 300 dpi: the printable area, 205 x 292 mm, and
+  // the caption places of 113 x 30 units and so on.
+  row("slip_background.png", 2421, 3449, Alpha::Opaque);
+  row("statement_background.png", 2421, 3449, Alpha::Opaque);
+  row("caption_base.png", 353, 94, Alpha::Shaped);
+  row("caption_gross.png", 244, 69, Alpha::Opaque);
+  row("caption_family.png", 325, 56, Alpha::Opaque);
+  row("caption_deductions.png", 253, 56, Alpha::Opaque);
+  row("caption_net.png", 678, 113, Alpha::Opaque);
   row("cover_white.png", 771, 25, Alpha::Opaque);
 }
 
@@ -115,6 +119,32 @@ void AssetsTest::dialogFaceIsShaped() {
     QCOMPARE(qAlpha(face.pixel(corner)), 0);
   for (const QPoint inside : {QPoint(w / 2, 1), QPoint(w / 2, h - 2), QPoint(1, h / 2), QPoint(w - 2, h / 2), QPoint(w / 2, h / 2)})
     QCOMPARE(qAlpha(face.pixel(inside)), 255);
+}
+
+void AssetsTest::documentPicturesPrintAtTheirPlaceSize_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QSizeF>("units");  // printed size, in 1/96 inch
+  QTest::newRow("background") << "slip_background.png" << QSizeF(774.80, 1103.62);
+  QTest::newRow("statement") << "statement_background.png" << QSizeF(774.80, 1103.62);
+  QTest::newRow("Picture6") << "caption_base.png" << QSizeF(113, 30);
+  QTest::newRow("Picture7") << "caption_gross.png" << QSizeF(78, 22);
+  QTest::newRow("Picture9") << "caption_family.png" << QSizeF(104, 18);
+  QTest::newRow("Picture10") << "caption_deductions.png" << QSizeF(81, 18);
+  QTest::newRow("Picture11") << "caption_net.png" << QSizeF(217, 36);
+}
+
+void AssetsTest::documentPicturesPrintAtTheirPlaceSize() {
+  // 300 dpi, stated in the file, so that the report draws each picture at
+  // its printed size and not one unit a pixel.
+  QFETCH(QString, name);
+  QFETCH(QSizeF, units);
+  const QImage image = Load(name);
+  QVERIFY(!image.isNull());
+  QCOMPARE(image.dotsPerMeterX(), 11811);
+  QCOMPARE(image.dotsPerMeterY(), 11811);
+  const double unitsPerPixel = 96 / 0.0254 / 11811;
+  QVERIFY2(qAbs(image.width() * unitsPerPixel - units.width()) < 0.5, qPrintable(name));
+  QVERIFY2(qAbs(image.height() * unitsPerPixel - units.height()) < 0.5, qPrintable(name));
 }
 
 QTEST_GUILESS_MAIN(AssetsTest)

@@ -1,16 +1,21 @@
 // tolvo-calc from the outside: its output contract and its errors.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -30,28 +35,53 @@ std::string Quote(const std::string& s)
     return q + "'";
 }
 
-// Runs tolvo-calc with `args`, feeding `input` on stdin.
-Result Calc(const std::string& args, const std::string& input = "")
+std::string Slurp(const std::filesystem::path& p)
 {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("tolvo-calc-test-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const auto in = dir / "in", out = dir / "out", err = dir / "err";
-    std::ofstream(in, std::ios::binary) << input;
-    const std::string cmd = std::string(TOLVO_CALC) + " " + args + " <" + Quote(in) + " >" +
-                            Quote(out) + " 2>" + Quote(err);
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+// A scratch folder whose path holds a space, removed at the end.
+struct Scratch {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("tolvo calc " + std::to_string(::getpid()) + "-" + std::to_string(++count));
+    Scratch() { std::filesystem::create_directories(dir); }
+    ~Scratch() { std::filesystem::remove_all(dir); }
+    std::filesystem::path operator/(const std::string& name) const { return dir / name; }
+    std::string write(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(dir / name, std::ios::binary) << text;
+        return (dir / name).string();
+    }
+    // Names in the folder, sorted.
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> v;
+        for (const auto& e : std::filesystem::directory_iterator(dir)) v.push_back(e.path().filename().string());
+        std::sort(v.begin(), v.end());
+        return v;
+    }
+    static inline int count = 0;
+};
+
+// Runs tolvo-calc with `args`, feeding `input` on stdin; `prefix` goes before
+// the command (environment settings, a tracer), `stdoutTo` replaces the
+// captured standard output.
+Result Calc(const std::string& args, const std::string& input = "", const std::string& prefix = "",
+            const std::string& stdoutTo = "")
+{
+    Scratch s;
+    const std::string in = s.write("in", input);
+    const auto out = s / "out", err = s / "err";
+    const std::string cmd = prefix + Quote(TOLVO_CALC) + " " + args + " <" + Quote(in) + " >" +
+                            (stdoutTo.empty() ? Quote(out) : stdoutTo) + " 2>" + Quote(err);
     Result r;
     const int raw = std::system(cmd.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    auto slurp = [](const std::filesystem::path& p) {
-        std::ifstream f(p, std::ios::binary);
-        std::stringstream ss;
-        ss << f.rdbuf();
-        return ss.str();
-    };
-    r.out = slurp(out);
-    r.err = slurp(err);
-    std::filesystem::remove_all(dir);
+    r.out = Slurp(out);
+    r.err = Slurp(err);
     return r;
 }
 
@@ -178,7 +208,6 @@ TEST(CalcSingle, ReadableTableAndHelp)
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("--echelon"), std::string::npos);
     EXPECT_NE(bad.err.find("'13'"), std::string::npos);
-    EXPECT_EQ(Calc("--corps 1").status, 2);            // job required
     EXPECT_EQ(Calc("--corps 1 --job 0 --frobnicate 1").status, 64);
 }
 
@@ -315,6 +344,134 @@ TEST(CalcValues, JsonListOfEverySetOperation)
     EXPECT_EQ(Calc("--values monthly --corps 1 --job 0 --pdf x.pdf").status, 64);
 }
 
+TEST(CalcBatch, OfficeExportsGiveTheSameFigures)
+{
+    const std::string plain = "corps,job,mark,status\n1,0,35,married\n6,3,,single\n";
+    const Result want = Calc("--csv -", plain);
+    ASSERT_EQ(want.status, 0) << want.err;
+    ASSERT_EQ(Rows(want.out).size(), 2u);
+    struct Case {
+        std::string args, input;
+    };
+    const std::vector<Case> cases = {
+        {"--csv -", "\xEF\xBB\xBF" "corps,job,mark,status\r\n1,0,35,married\r\n6,3,,single\r\n"},
+        {"--csv -", "\xEF\xBB\xBF" "corps;job;mark;status\r\n1;0;35;married\r\n6;3;;single\r\n"},
+        {"--csv -", "corps;job;mark;status\n1;0;\"35\";married\n6;3;;single\n\n\r\n\n"},
+        {"--delimiter ';' --csv -", "corps;job;mark;status\n1;0;35;married\n6;3;;single\n"},
+        {"--csv - --delimiter=,", plain + "\n"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Calc(c.args, c.input);
+        EXPECT_EQ(r.status, 0) << c.input << r.err;
+        EXPECT_EQ(r.out, want.out) << c.input;
+    }
+    // A blank line before more rows is still a wrong row.
+    const Result gap = Calc("--csv -", "corps,job\n1,0\n\n1,0\n");
+    EXPECT_EQ(gap.status, 2);
+    EXPECT_NE(gap.err.find("line 3: column -: value '-': wrong number of fields (1, expected 2)"),
+              std::string::npos) << gap.err;
+    EXPECT_EQ(Rows(gap.out).size(), 1u);
+    EXPECT_EQ(Calc("--csv - --delimiter tab", plain).status, 64);
+}
+
+TEST(CalcErrors, OneLineNamingTheLineTheColumnAndTheCause)
+{
+    const char kNul[] = "corps,job,status\n1,0,\"a\0b\nc\"\n";
+    const std::string longName(100000, 'n');
+    std::string deep = "corps,job,mark\n";
+    for (int i = 0; i < 140000; ++i) deep += "1,0,\n";
+    struct Case {
+        std::string args, input;
+        int status;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"--csv -", std::string(kNul, sizeof kNul - 1), 2,
+         "line 2: column status: value 'a\\0b\\nc': expected single, married or widowed"},
+        {"--csv -", "corps,job\n1,0\n1,\"0\n", 2, "line 3: column job: unterminated quoted field"},
+        {"--csv -", "corps,job\n1,0x\"\n", 2, "line 2: column job: quote inside an unquoted field"},
+        {"--csv -", "corps,job\n\"1\"x,0\n", 2, "line 2: column corps: text after a closing quote"},
+        {"--csv -", "corps,\"jo\"b\n", 2, "line 1: column 2: text after a closing quote"},
+        {"--csv -", "corps,job,salary\n", 2, "line 1: column 3 (salary): unknown column"},
+        {"--csv -", "\n1,0\n", 2, "line 1: no header line"},
+        {"--corps 1", "", 64, "--job is required"},
+        {"--job 0", "", 64, "--corps is required"},
+        {"--corps 1 --job 0 --bonus yes", "", 64, "--bonus go with --values, --pdf or --printer"},
+        {"--corps 1 --job 0 --csv-out=yes", "", 64, "--csv-out takes no value"},
+        {"--corps 1 --job 0 --delimiter ';'", "", 64, "--delimiter goes with --csv"},
+        {"--csv - --progress", "corps,job\n", 64, "--progress goes with --csv and --pdf"},
+        {"--values monthly --corps 1 --job 0 --name " + Quote("\xff"), "", 64, "--name is not valid UTF-8 text"},
+        {"--csv -", "corps,job,mark\n1,0," + longName + "\n", 2, "line 2: column mark: record too long"},
+        {"--csv -", deep + "1,0," + longName + "\n", 2, "line 140002: column mark: record too long"},
+        {"--csv " + Quote(std::filesystem::temp_directory_path()), "", 1, "Is a directory"},
+        {"--csv " + Quote("/no such/file.csv"), "", 1, "cannot open /no such/file.csv: No such file"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Calc(c.args, c.input);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << "\n" << r.err;
+        if (c.status == 2) {
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        }
+    }
+    // Without a mark, and JSON for any text a name holds.
+    const Result noMark = Calc("--corps 1 --job 0 --mark= --csv-out");
+    ASSERT_EQ(noMark.status, 0) << noMark.err;
+    EXPECT_EQ(Rows(noMark.out).at(0).at("PerformanceBonusEstimate"), "");
+    const Result odd = Calc("--values monthly --corps 1 --job 0 --name " + Quote("a\x01\x7f\\"));
+    ASSERT_EQ(odd.status, 0) << odd.err;
+    EXPECT_NE(odd.out.find("\"value\": \"a\\u0001\x7f\\\\\"}"), std::string::npos) << odd.out;
+}
+
+TEST(CalcErrors, AFailedWriteNamesItsCause)
+{
+    for (const char* args : {"--csv -", "--corps 1 --job 0", "--corps 1 --job 0 --csv-out",
+                             "--values annual --corps 1 --job 0", "--help"}) {
+        const Result r = Calc(args, "corps,job\n1,0\n", "", "/dev/full");
+        EXPECT_EQ(r.status, 1) << args;
+        EXPECT_NE(r.err.find("cannot write the output: No space left on device"), std::string::npos)
+            << args << ": " << r.err;
+    }
+}
+
+bool CanTrace()
+{
+    return std::system("strace -o /dev/null true >/dev/null 2>&1") == 0;
+}
+
+// strace makes the `when`-th read of `path` fail with EIO.
+std::string FailingRead(const std::string& path, int when)
+{
+    return "strace -o /dev/null -P " + Quote(path) + " -e trace=read -e inject=read:error=EIO:when=" +
+           std::to_string(when) + " ";
+}
+
+TEST(CalcErrors, AReadFailureStopsTheRun)
+{
+    if (!CanTrace()) GTEST_SKIP() << "strace cannot run here";
+    Scratch s;
+    std::string rows = "corps,job,echelon\n";
+    for (int i = 0; i < 100000; ++i) rows += "1,0,12\n";
+    const std::string in = s.write("rows.csv", rows);
+    const Result r = Calc("--csv " + Quote(in), "", FailingRead(in, 2));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot read " + in + ": Input/output error"), std::string::npos) << r.err;
+    const auto out = Rows(r.out);
+    EXPECT_GT(out.size(), 0u);
+    EXPECT_LT(out.size(), 100000u);
+    for (const auto& row : out) ASSERT_EQ(row.at("Echelon"), "12");  // no row from a cut record
+}
+
+TEST(CalcLean, CsvSingleAndValuesRunsLoadNoWindowToolkit)
+{
+    for (const char* args : {"--csv -", "--corps 1 --job 0", "--values annual --corps 1 --job 0"}) {
+        const Result r = Calc(args, "corps,job\n1,0\n", "LD_DEBUG=files ");
+        EXPECT_EQ(r.status, 0) << args;
+        EXPECT_NE(r.err.find("libc.so"), std::string::npos) << "the loader reported nothing";
+        EXPECT_EQ(r.err.find("libQt"), std::string::npos) << args;
+    }
+}
+
 #ifdef TOLVO_CALC_HAS_PDF
 std::string Head(const std::filesystem::path& p, std::size_t n)
 {
@@ -325,40 +482,170 @@ std::string Head(const std::filesystem::path& p, std::size_t n)
     return s;
 }
 
+std::string Employees(int n, const std::string& row = "1,0")
+{
+    std::string csv = "corps,job\n";
+    for (int i = 0; i < n; ++i) csv += row + "\n";
+    return csv;
+}
+
 TEST(CalcPdf, SingleAndBatchDocuments)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("tolvo-pdf-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const auto one = dir / "one.pdf";
+    Scratch s;
+    const auto one = s / "one.pdf";
     Result r = Calc("--pdf " + Quote(one) + " --document monthly --corps 1 --job 0 --month M --year 2026");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Head(one, 5), "%PDF-");
+    EXPECT_EQ(r.err, "");
 
-    const auto many = dir / "many.pdf";
+    const auto many = s / "many.pdf";
     const std::string rows = "corps,job,name,year,bonus\n1,0,A,2025,yes\n6,3,B,2026,no\n";
     r = Calc("--csv - --pdf " + Quote(many) + " --document annual", rows);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Head(many, 5), "%PDF-");
 
-    // A bad row leaves no PDF behind, whole or partial.
-    const auto bad = dir / "bad.pdf";
-    r = Calc("--csv - --pdf " + Quote(bad) + " --document monthly", rows + "1,9,C,2026,no\n");
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("line 4: column job: value '9'"), std::string::npos) << r.err;
-    EXPECT_FALSE(std::filesystem::exists(bad));
-    EXPECT_FALSE(std::filesystem::exists(dir / "bad.pdf.part"));
-
     // Document columns belong to PDF batches only; --pdf needs --document.
     EXPECT_EQ(Calc("--csv -", rows).status, 2);
     EXPECT_EQ(Calc("--pdf " + Quote(one) + " --corps 1 --job 0").status, 64);
-    // --printer prints one document on a queue that exists, in place of a file.
+    // --printer prints one document on a queue, in place of a file; its usage errors are
+    // found before the renderer starts, the queue by the renderer.
     for (const std::string flags : {" --corps 1 --job 0", " --document monthly --pdf x.pdf --corps 1 --job 0",
-                                    " --document monthly --csv -"})
-        EXPECT_EQ(Calc("--printer q" + flags, rows).status, 64) << flags;
+                                    " --document monthly --csv -"}) {
+        r = Calc("--printer q" + flags, rows, "LD_DEBUG=files ");
+        EXPECT_EQ(r.status, 64) << flags;
+        EXPECT_NE(r.err.find("libc.so"), std::string::npos) << "the loader reported nothing";
+        EXPECT_EQ(r.err.find("libQt"), std::string::npos) << flags;
+    }
     r = Calc("--printer tolvo-no-such-queue --document monthly --corps 1 --job 0");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("no printer queue 'tolvo-no-such-queue'"), std::string::npos) << r.err;
-    std::filesystem::remove_all(dir);
+    EXPECT_EQ(s.names(), (std::vector<std::string>{"many.pdf", "one.pdf"}));
+}
+
+TEST(CalcPdf, AFailedBatchLeavesTheEarlierFileAndNothingElse)
+{
+    Scratch s;
+    const std::string target = s.write("slips.pdf", "earlier");
+    s.write("slips.pdf.part", "the user's own");
+    const std::string rows = "corps,job,name\n1,0,A\n6,3,B\n";
+    struct Case {
+        std::string input, prefix, err;
+        int status;
+    };
+    const std::string in = s.write("rows.csv", rows);
+    const std::vector<Case> cases = {
+        {rows + "1,9,C\n", "", "line 4: column job: value '9'", 2},
+        {rows + "1,\"0\n", "", "line 4: column job: unterminated quoted field", 2},
+        {rows + "1,0,\xff\n", "", "line 4: column name: value '\xff': not valid UTF-8 text", 2},
+        {"", FailingRead(in, 2), "cannot read " + in + ": Input/output error", 1},
+    };
+    for (const Case& c : cases) {
+        if (!c.prefix.empty() && !CanTrace()) continue;
+        const std::string source = c.prefix.empty() ? "-" : Quote(in);
+        const Result r = Calc("--csv " + source + " --pdf " + Quote(target) + " --document monthly", c.input,
+                              c.prefix);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+        EXPECT_EQ(Slurp(target), "earlier");
+        EXPECT_EQ(Slurp(s / "slips.pdf.part"), "the user's own");
+        EXPECT_EQ(s.names(), (std::vector<std::string>{"rows.csv", "slips.pdf", "slips.pdf.part"}));
+    }
+}
+
+TEST(CalcPdf, OnlyARegularFileIsReplaced)
+{
+    Scratch s;
+    ASSERT_EQ(::mkfifo((s / "pipe").c_str(), 0600), 0);
+    std::filesystem::create_directory(s / "folder");
+    std::filesystem::create_symlink("/dev/null", s / "null");
+    for (const char* name : {"pipe", "folder", "null"}) {
+        // Refused before the first row: the bad row is never reached.
+        const auto target = s / name;
+        const Result r = Calc("--csv - --pdf " + Quote(target) + " --document monthly", Employees(2) + "1,9\n");
+        EXPECT_EQ(r.status, 1) << name;
+        EXPECT_NE(r.err.find(target.string() + " is not a regular file"), std::string::npos) << r.err;
+        const Result one = Calc("--pdf " + Quote(target) + " --document monthly --corps 1 --job 0");
+        EXPECT_EQ(one.status, 1) << name;
+    }
+    struct stat st {};
+    EXPECT_EQ(::lstat((s / "pipe").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(std::filesystem::is_directory(s / "folder"));
+    EXPECT_TRUE(std::filesystem::is_symlink(s / "null"));
+    EXPECT_EQ(s.names(), (std::vector<std::string>{"folder", "null", "pipe"}));
+
+    // A link to a regular file: the file is replaced, the link stays.
+    s.write("real.pdf", "earlier");
+    std::filesystem::create_symlink("real.pdf", s / "link.pdf");
+    ASSERT_EQ(Calc("--pdf " + Quote(s / "link.pdf") + " --document monthly --corps 1 --job 0").status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(s / "link.pdf"));
+    EXPECT_EQ(Head(s / "real.pdf", 5), "%PDF-");
+}
+
+pid_t Spawn(const std::string& cmd)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::signal(sig, SIG_DFL);  // as from a terminal
+        ::execl("/bin/sh", "sh", "-c", ("exec " + cmd).c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    return pid;
+}
+
+int Wait(pid_t pid)
+{
+    int raw = 0;
+    ::waitpid(pid, &raw, 0);
+    return raw;
+}
+
+TEST(CalcPdf, ASignalRemovesTheTemporaryFile)
+{
+    Scratch s;
+    const std::string in = s.write("rows.csv", Employees(3000));
+    const std::string target = s.write("slips.pdf", "earlier");
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        const pid_t pid = Spawn(Quote(TOLVO_CALC) + " --csv " + Quote(in) + " --pdf " + Quote(target) +
+                                " --document monthly 2>/dev/null");
+        // Wait for the pages to start flowing into the temporary file.
+        bool writing = false;
+        for (int i = 0; i < 600 && !writing; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            for (const auto& e : std::filesystem::directory_iterator(s.dir))
+                writing = writing || (e.path().filename().string().rfind("slips.pdf.", 0) == 0 &&
+                                      e.file_size() > 0);
+        }
+        EXPECT_TRUE(writing) << "no temporary file seen";
+        ::kill(pid, sig);
+        const int raw = Wait(pid);
+        EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == sig) << sig;
+        EXPECT_EQ(s.names(), (std::vector<std::string>{"rows.csv", "slips.pdf"})) << sig;
+        EXPECT_EQ(Slurp(target), "earlier");
+    }
+}
+
+TEST(CalcPdf, TwoRunsToOneFileLeaveAWholeDocument)
+{
+    Scratch s;
+    const std::string a = s.write("a.csv", Employees(1000)), b = s.write("b.csv", Employees(1000, "6,3"));
+    const auto target = s / "slips.pdf";
+    auto run = [&](const std::string& in, const char* flags, const std::string& err) {
+        return Spawn(Quote(TOLVO_CALC) + " --csv " + Quote(in) + " --pdf " + Quote(target) +
+                     " --document monthly " + flags + " 2>" + Quote(s / err));
+    };
+    const pid_t pa = run(a, "--progress", "a.err"), pb = run(b, "", "b.err");
+    const int ra = Wait(pa), rb = Wait(pb);
+    EXPECT_TRUE(WIFEXITED(ra) && WEXITSTATUS(ra) == 0) << Slurp(s / "a.err");
+    EXPECT_TRUE(WIFEXITED(rb) && WEXITSTATUS(rb) == 0) << Slurp(s / "b.err");
+    const std::string pdf = Slurp(target);
+    EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+    EXPECT_EQ(pdf.substr(pdf.size() - 6), "%%EOF\n");
+    EXPECT_NE(pdf.find("/Count 1000"), std::string::npos);
+    // Page counts only on a terminal or when asked for.
+    EXPECT_NE(Slurp(s / "a.err").find("tolvo-calc: 1000 pages written\n"), std::string::npos);
+    EXPECT_EQ(Slurp(s / "b.err"), "");
+    EXPECT_EQ(s.names(), (std::vector<std::string>{"a.csv", "a.err", "b.csv", "b.err", "slips.pdf"}));
 }
 #endif
 

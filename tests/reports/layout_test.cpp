@@ -173,6 +173,17 @@ TEST_F(SlipLayout, PageHasBackgroundFrameAndCoversLast)
     EXPECT_LT(firstCover, page.items.size());
 }
 
+// The cells' texts are gone when `hidden`, there otherwise; frames stay.
+void ExpectHidden(const PreparedReport& r, std::initializer_list<const char*> cells, bool hidden,
+                  const std::string& what)
+{
+    for (const char* name : cells) {
+        const PreparedItem& cell = Item(r, QString::fromLatin1(name));
+        EXPECT_EQ(cell.text.isEmpty(), hidden) << name << " " << what << ": " << cell.text.toStdString();
+        EXPECT_EQ(cell.frame, std::string_view(name) != "Memo48") << name;
+    }
+}
+
 struct CoverCase {
     Value abss;
     Value rr;
@@ -204,9 +215,11 @@ TEST(CoverRules, SlipCoversAbsenceAndBonusRows)
         EXPECT_EQ(Item(r, "Picture3").visible, c.absenceCovered) << what;
         EXPECT_EQ(Item(r, "Picture1").visible, c.bonusCovered) << what;
         EXPECT_EQ(Item(r, "Picture4").visible, c.bonusCovered) << what;
-        // The rows keep their place and their texts.
+        // A covered cell keeps its place and frame but has no text at all.
         EXPECT_EQ(Item(r, "Memo33").rect.top(), 849.59) << what;
-        EXPECT_EQ(Item(r, "Memo43").text, QStringLiteral("2861.35  ")) << what;
+        ExpectHidden(r, {"Memo23", "Memo48", "Memo43"}, c.absenceCovered, what);
+        ExpectHidden(r, {"Memo53", "Memo54"}, c.bonusCovered, what);
+        EXPECT_FALSE(Item(r, "Memo33").text.isEmpty()) << what;
     }
 }
 
@@ -226,6 +239,8 @@ TEST(CoverRules, StatementCoversTheBonusRowInThreeColumns)
         statement.setValue("rr", rr);
         const PreparedReport r = statement.prepare({});
         for (const char* cover : {"Picture1", "Picture4", "Picture2"}) EXPECT_EQ(Item(r, cover).visible, rr == 1) << cover;
+        ExpectHidden(r, {"Memo53", "Memo54", "Memo67"}, rr == 1, "rr " + std::to_string(rr));
+        ExpectHidden(r, {"Memo65", "Memo33", "Memo64"}, false, "rr " + std::to_string(rr));
         EXPECT_FALSE(r.pages.front().find("Picture3"));
     }
 }

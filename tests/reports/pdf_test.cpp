@@ -1,9 +1,12 @@
 // PDF output: single documents and the streaming writer's file handling.
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -15,6 +18,7 @@ namespace tolvo::report {
 namespace {
 
 using test::FillMonth;
+using test::FillYear;
 
 QByteArray ReadAll(const QString& path)
 {
@@ -27,6 +31,14 @@ int PdfPageCount(const QByteArray& pdf)
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("/Type\\s*/Pages\\b[^>]*/Count\\s+(\\d+)"))
                                           .match(QString::fromLatin1(pdf));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// Files of the folder beside the finished documents: what a writer left behind.
+QStringList Leftovers(const QTemporaryDir& dir, const QStringList& finished)
+{
+    QStringList names = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& f : finished) names.removeAll(f);
+    return names;
 }
 
 PreparedPage SlipPage(const char* name)
@@ -50,7 +62,7 @@ TEST(Pdf, ExportWritesOneA4PageAndNoPartialFile)
     EXPECT_TRUE(pdf.startsWith("%PDF-"));
     EXPECT_EQ(PdfPageCount(pdf), 1);
     EXPECT_TRUE(QString::fromLatin1(pdf).contains(QRegularExpression(QStringLiteral("/MediaBox \\[ ?0 0 595\\.\\d* 841\\.")))) << "A4 paper";
-    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".part")));
+    EXPECT_EQ(Leftovers(dir, {QStringLiteral("slip.pdf")}), QStringList());
     EXPECT_FALSE(exportPdf(PreparedReport{}, dir.filePath(QStringLiteral("empty.pdf")), &error));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("empty.pdf"))));
 }
@@ -65,7 +77,9 @@ TEST(Pdf, BatchWriterRenamesOnFinishAndRemovesOtherwise)
     {
         PdfBatchWriter w;
         ASSERT_TRUE(w.open(done, &error)) << error.toStdString();
-        EXPECT_TRUE(QFile::exists(done + QStringLiteral(".part")));
+        const QStringList temporary = Leftovers(dir, {});
+        ASSERT_EQ(temporary.size(), 1);  // written beside the target
+        EXPECT_TRUE(temporary[0].startsWith(QStringLiteral("done.pdf.")));
         EXPECT_FALSE(QFile::exists(done));
         for (int i = 0; i < 3; ++i) ASSERT_TRUE(w.addPage(page, &error));
         EXPECT_EQ(w.pageCount(), 3);
@@ -73,7 +87,7 @@ TEST(Pdf, BatchWriterRenamesOnFinishAndRemovesOtherwise)
         EXPECT_FALSE(w.isOpen());
     }
     EXPECT_EQ(PdfPageCount(ReadAll(done)), 3);
-    EXPECT_FALSE(QFile::exists(done + QStringLiteral(".part")));
+    EXPECT_EQ(Leftovers(dir, {QStringLiteral("done.pdf")}), QStringList());
 
     // Finishing over an existing file replaces it.
     {
@@ -96,10 +110,8 @@ TEST(Pdf, BatchWriterRenamesOnFinishAndRemovesOtherwise)
         ASSERT_TRUE(c.open(empty, &error));
         EXPECT_FALSE(c.finish(&error));  // a PDF needs a page
     }
-    for (const QString& p : {aborted, dropped, empty}) {
-        EXPECT_FALSE(QFile::exists(p)) << p.toStdString();
-        EXPECT_FALSE(QFile::exists(p + QStringLiteral(".part"))) << p.toStdString();
-    }
+    for (const QString& p : {aborted, dropped, empty}) EXPECT_FALSE(QFile::exists(p)) << p.toStdString();
+    EXPECT_EQ(Leftovers(dir, {QStringLiteral("done.pdf")}), QStringList());
 
     PdfBatchWriter nowhere;
     error.clear();
@@ -129,34 +141,88 @@ TEST(Pdf, PrintingDrawsTheChosenPages)
     }
 }
 
-TEST(Render, CoversPaintTheirRowsWhite)
+// The text layer of a PDF as poppler's pdftotext reads it.
+QString ExtractedText(const QString& pdf)
 {
-    // The absence row with and without its covers, drawn at 1 pixel per unit.
+    QProcess p;
+    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return QStringLiteral("(pdftotext failed)");
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST(Pdf, RowsHiddenByACoverAreNotInTheFile)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "no pdftotext";
+    struct Case {
+        Document document;
+        const char* abss;
+        long long rr;
+        std::vector<const char*> hidden, shown;
+    } cases[] = {
+        {Document::MonthlySlip, "(3)", 0, {}, {"7,596.44", "40/35.00", "2861.35"}},
+        {Document::MonthlySlip, "(0)", 1, {"7,596.44", "40/35.00", "2861.35"}, {"64,608.08"}},
+        {Document::AnnualStatement, "(0)", 0, {}, {"7,596.44", "182,314.56", "40/35.00"}},
+        {Document::AnnualStatement, "(0)", 1, {"7,596.44", "182,314.56", "40/35.00"}, {"957,225.36"}},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        Report report(c.document);
+        report.setNumberSettings(test::PointSettings());
+        FillMonth(report);
+        FillYear(report);
+        report.setValue("R", std::string("35.00"));
+        report.setValue("abss", std::string(c.abss));
+        report.setValue("rr", c.rr);
+        const QString path = dir.filePath(QStringLiteral("doc.pdf"));
+        QString error;
+        ASSERT_TRUE(exportPdf(report.prepare({QStringLiteral("ماي"), QStringLiteral("2024")}), path, &error))
+            << error.toStdString();
+        const QString text = ExtractedText(path);
+        const std::string what = report.name().toStdString() + " rr=" + std::to_string(c.rr) + " abss=" + c.abss;
+        for (const char* t : c.hidden) EXPECT_FALSE(text.contains(QLatin1String(t))) << t << " in " << what;
+        for (const char* t : c.shown) EXPECT_TRUE(text.contains(QLatin1String(t))) << t << " not in " << what;
+    }
+}
+
+TEST(Render, CoversPaintTheirRowsWhiteAndNothingPokesOut)
+{
+    constexpr int kScale = 4;  // pixels per unit
+    // The absence row with and without its covers.
     auto draw = [](const char* abss) {
         Report slip(Document::MonthlySlip);
         FillMonth(slip);
         slip.setValue("abss", std::string(abss));
         const PreparedReport r = slip.prepare({});
-        QImage img(775, 1104, QImage::Format_RGB32);
+        QImage img(775 * kScale, 1104 * kScale, QImage::Format_RGB32);
         img.setDotsPerMeterX(3780);
         img.setDotsPerMeterY(3780);
         img.fill(Qt::white);
         QPainter p(&img);
+        p.scale(kScale, kScale);
         renderPage(p, r.pages.front());
         p.end();
         return img;
     };
-    auto inkIn = [](const QImage& img, const QRect& area) {
+    // Dark pixels in an area given in units.
+    auto inkIn = [](const QImage& img, const QRectF& units) {
+        const QRect area(int(units.left() * kScale), int(units.top() * kScale), int(units.width() * kScale),
+                         int(units.height() * kScale));
         int dark = 0;
         for (int y = area.top(); y <= area.bottom(); ++y)
-            for (int x = area.left(); x <= area.right(); ++x) dark += qGray(img.pixel(x, y)) < 128;
+            for (int x = area.left(); x <= area.right(); ++x) dark += qGray(img.pixel(x, y)) < 160;
         return dark;
     };
-    const QRect amount(80, 810, 360, 15);  // inside Memo43, away from its frame
-    EXPECT_GT(inkIn(draw("(3)"), amount), 20);
+    const QRectF amount(80, 810, 360, 15);  // inside Memo43, away from its frame
+    // Between the row's top line (804.43) and the covers' top edge (806.72):
+    // the tallest letters of the caption ("أيام") reach up there.
+    const QRectF aboveCaptionCover(455, 805.3, 245, 1.4);
+    const QImage shown = draw("(3)");
+    EXPECT_GT(inkIn(shown, amount), 20);
     if (CachedPicture(QStringLiteral(":/assets/cover_white.png"), false).isNull())
         GTEST_SKIP() << "pictures not linked";
-    EXPECT_EQ(inkIn(draw("(0)"), amount), 0);
+    const QImage covered = draw("(0)");
+    EXPECT_EQ(inkIn(covered, amount), 0);
+    EXPECT_EQ(inkIn(covered, aboveCaptionCover), 0);
 }
 
 }  // namespace

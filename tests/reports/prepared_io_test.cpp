@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -140,6 +141,9 @@ TEST(PreparedFile, HostileContentsAreRefused)
          "version 2"},
         {"header flags", [](Parts& p) { p.header = [](Bytes& b) { b.raw("TOLVOPR\x1A", 8).u16(1).u16(4).str("").u32(1); }; },
          "header flags"},
+        {"empty document information",
+         [](Parts& p) { p.header = [](Bytes& b) { b.raw("TOLVOPR\x1A", 8).u16(1).u16(1).str("").str("").str("").str("").u32(1); }; },
+         "document information"},
         {"no pages", [](Parts& p) { p.header = [](Bytes& b) { b.raw("TOLVOPR\x1A", 8).u16(1).u16(0).str("").u32(0); }; },
          "no pages"},
         {"4 billion pages",
@@ -151,7 +155,7 @@ TEST(PreparedFile, HostileContentsAreRefused)
         {"huge title", [](Parts& p) { p.header = [](Bytes& b) { b.raw("TOLVOPR\x1A", 8).u16(1).u16(0).u32(0xFFFFFFF0); }; },
          "too long"},
         {"items beyond the data",
-         [](Parts& p) { p.page = [](Bytes& b) { b.f64(210).f64(297).f64(2.5).f64(2.5).f64(2.5).f64(2.5).u32(9999); }; },
+         [](Parts& p) { p.page = [](Bytes& b) { b.f64(210).f64(297).f64(2.5).f64(2.5).f64(2.5).f64(2.5).u32(999); }; },
          "truncated"},
         {"too many items",
          [](Parts& p) { p.page = [](Bytes& b) { b.f64(210).f64(297).f64(2.5).f64(2.5).f64(2.5).f64(2.5).u32(0x7FFFFFFF); }; },
@@ -254,6 +258,152 @@ TEST(PreparedFile, FuzzFindingsAndSeedsLoadCleanly)
         } else {
             EXPECT_FALSE(error.isEmpty()) << name.toStdString();
         }
+    }
+}
+
+QByteArray ReadCorpusFile(const char* name)
+{
+    QFile f(QDir(QStringLiteral(TOLVO_LOADER_CORPUS)).filePath(QLatin1String(name)));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(PreparedFile, ALeadingByteOrderMarkIsKeptByteForByte)
+{
+    const QChar bom(0xFEFF);
+    struct Case {
+        const char* file;
+        std::function<QString(const PreparedReport&)> text;
+        const char* rest;
+    } cases[] = {
+        {"bom-in-title.tpr", [](const PreparedReport& r) { return r.title; }, "كشف الأجر الشهري"},
+        {"bom-in-text.tpr", [](const PreparedReport& r) { return r.pages[0].items[0].text; }, "إبراهيم الجزائري"},
+        {"bom-in-text.tpr", [](const PreparedReport& r) { return r.pages[0].items[1].text; }, ""},
+        {"bom-only-name.tpr", [](const PreparedReport& r) { return r.pages[0].items[0].name; }, ""},
+        {"bom-only-name.tpr", [](const PreparedReport& r) { return r.pages[0].items[1].name; }, ""},
+    };
+    for (const Case& c : cases) {
+        const QByteArray data = ReadCorpusFile(c.file);
+        ASSERT_FALSE(data.isEmpty()) << c.file;
+        PreparedReport r;
+        QString error;
+        ASSERT_TRUE(DecodePreparedReport(data, &r, &error)) << c.file << ": " << error.toStdString();
+        EXPECT_EQ(c.text(r), bom + QString::fromUtf8(c.rest)) << c.file;
+        QByteArray again;
+        ASSERT_TRUE(EncodePreparedReport(r, &again, &error)) << c.file;
+        EXPECT_EQ(again, data) << c.file;
+    }
+}
+
+TEST(PreparedFile, DocumentInformationFollowsTheTitleWithItsByteOrderMark)
+{
+    Parts parts;
+    parts.header = [](Bytes& b) {
+        b.raw("TOLVOPR\x1A", 8).u16(1).u16(1).str("t").str("\xEF\xBB\xBF" "A").str("s").str("ar").u32(1);
+    };
+    const QByteArray data = parts.build();
+    PreparedReport r;
+    QString error;
+    ASSERT_TRUE(DecodePreparedReport(data, &r, &error)) << error.toStdString();
+    EXPECT_EQ(r.author, QString(QChar(0xFEFF)) + u'A');
+    EXPECT_EQ(r.subject, QStringLiteral("s"));
+    EXPECT_EQ(r.language, QStringLiteral("ar"));
+    QByteArray again;
+    ASSERT_TRUE(EncodePreparedReport(r, &again, &error));
+    EXPECT_EQ(again, data);
+}
+
+// A page of `count` text cells, each holding `text`, then `pictures` pictures.
+QByteArray PageOfTexts(int count, const QByteArray& text, const QByteArray& last = {}, int pictures = 0)
+{
+    Bytes b;
+    b.raw("TOLVOPR\x1A", 8).u16(1).u16(0).str("t").u32(1);
+    b.f64(210).f64(297).f64(2.5).f64(2.5).f64(2.5).f64(2.5);
+    b.u32(quint32(count + (last.isEmpty() ? 0 : 1) + pictures));
+    auto cell = [&](const QByteArray& t) {
+        b.u8(1).u8(0x41).str("M").f64(10).f64(10).f64(100).f64(20).u8(0).u8(0).f64(10).u32(0).u32(0).str("Arial");
+        b.str(t);
+    };
+    for (int i = 0; i < count; ++i) cell(text);
+    if (!last.isEmpty()) cell(last);
+    for (int i = 0; i < pictures; ++i)
+        b.u8(2).u8(1).str("P").f64(0).f64(0).f64(774.8).f64(1103.62).u8(1).str(":/assets/slip_background.png");
+    b.raw("TEND", 4);
+    return b.data;
+}
+
+TEST(PreparedFile, APageHoldsNoMoreThanASheetCanShow)
+{
+    const QByteArray lines32 = QByteArray("x\n").repeated(31) + "x";
+    struct Case {
+        const char* what;
+        QByteArray file;
+        const char* refusal;  // nullptr: accepted
+    } cases[] = {
+        {"1000 items", PageOfTexts(1000, "x"), nullptr},
+        {"1001 items", PageOfTexts(1001, "x"), "Too many items"},
+        {"32 pictures", PageOfTexts(1, "x", {}, 32), nullptr},
+        {"33 pictures", PageOfTexts(1, "x", {}, 33), "More than 32 pictures"},
+        {"a text of 2048 bytes", PageOfTexts(1, QByteArray(2048, 'x')), nullptr},
+        {"a text of 2049 bytes", PageOfTexts(1, QByteArray(2049, 'x')), "too long (2049 bytes)"},
+        {"a text of 32 lines", PageOfTexts(1, lines32), nullptr},
+        {"a text of 33 lines", PageOfTexts(1, lines32 + "\n"), "more than 32 lines"},
+        {"1 MiB of newlines", PageOfTexts(1, QByteArray(1024 * 1024, '\n')), "too long"},
+        {"32 KiB on a page", PageOfTexts(16, QByteArray(2048, 'x')), nullptr},
+        {"a byte more", PageOfTexts(16, QByteArray(2048, 'x'), "y"), "too long (32769 bytes)"},
+    };
+    for (const Case& c : cases) {
+        PreparedReport r;
+        QString error;
+        const bool read = DecodePreparedReport(c.file, &r, &error);
+        if (!c.refusal) {
+            ASSERT_TRUE(read) << c.what << ": " << error.toStdString();
+            QByteArray again;
+            EXPECT_TRUE(EncodePreparedReport(r, &again, &error)) << c.what;
+            continue;
+        }
+        EXPECT_FALSE(read) << c.what;
+        EXPECT_TRUE(error.contains(QLatin1String(c.refusal))) << c.what << ": " << error.toStdString();
+    }
+    // The writer refuses what the reader would.
+    PreparedReport crowded;
+    crowded.pages.resize(1);
+    crowded.pages[0].items.resize(17);
+    for (PreparedItem& it : crowded.pages[0].items) it.text = QString(2000, u'x');
+    QByteArray data;
+    QString error;
+    EXPECT_FALSE(EncodePreparedReport(crowded, &data, &error));
+    EXPECT_TRUE(error.contains(QLatin1String("too long"))) << error.toStdString();
+    crowded.pages[0].items.resize(1);
+    crowded.pages[0].items[0].text = QString(32, u'\n');
+    EXPECT_FALSE(EncodePreparedReport(crowded, &data, &error));
+}
+
+TEST(PreparedFile, TheDocumentsPagesStayFarBelowTheBounds)
+{
+    // Long but real values: the longest captions, a long name and employer.
+    Report slip(Document::MonthlySlip);
+    FillMonth(slip);
+    Report statement(Document::AnnualStatement);
+    FillMonth(statement);
+    FillYear(statement);
+    for (Report* r : {&slip, &statement}) {
+        r->setValue("np", std::string("عبد الرحمن بن محمد الأمين بن عبد القادر الجزائري"));
+        r->setValue("ent", std::string("المعهد الوطني المتخصص في التكوين المهني الشهيد بن عبد الله محمد"));
+        const PreparedPage page = r->prepare({QStringLiteral("سبتمبر"), QStringLiteral("2024")}).pages.front();
+        qsizetype total = 0, longest = 0, lines = 0, pictures = 0;
+        for (const PreparedItem& it : page.items) {
+            pictures += it.kind == PreparedItem::Kind::Picture;
+            const qsizetype bytes = it.text.toUtf8().size();
+            total += bytes;
+            longest = std::max(longest, bytes);
+            lines = std::max(lines, it.text.count(u'\n') + 1);
+        }
+        const std::string what = r->name().toStdString();
+        EXPECT_LT(page.items.size(), kMaxPreparedItemsPerPage / 10) << what;
+        EXPECT_LE(pictures, kMaxPreparedPicturesPerPage / 3) << what;
+        EXPECT_LT(longest, kMaxPreparedTextBytes / 10) << what;
+        EXPECT_LE(lines, 2) << what;
+        EXPECT_LT(total, kMaxPreparedPageTextBytes / 8) << what;
     }
 }
 

@@ -1,4 +1,5 @@
-// A text too long for its cell is drawn smaller, never cut at the cell's edges.
+// A text keeps its designed size when its line fits the cell's width, and is
+// drawn smaller, never cut at the cell's edges, only when it is too wide.
 #include <QImage>
 #include <QPainter>
 
@@ -11,8 +12,8 @@ namespace {
 
 constexpr int kScale = 4;  // pixels per unit
 
-// Rows of the cell (in pixels) that hold ink.
-std::pair<int, int> InkRows(const PreparedItem& cell)
+// The pixels of the cell that hold ink.
+QRect InkBox(const PreparedItem& cell)
 {
     PreparedPage page;
     page.items.push_back(cell);
@@ -26,51 +27,68 @@ std::pair<int, int> InkRows(const PreparedItem& cell)
         p.scale(kScale, kScale);
         renderPage(p, page);
     }
-    int first = -1, last = -1;
+    QRect box;
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
-            if (qGray(img.pixel(x, y)) < 128) {
-                if (first < 0) first = y;
-                last = y;
-                break;
-            }
-    return {first, last};
+            if (qGray(img.pixel(x, y)) < 128) box |= QRect(x, y, 1, 1);
+    return box;
 }
 
-PreparedItem AmountCell(double width, const QString& text)
+PreparedItem Cell(double width, double height, double pointSize, const QString& text, bool rtl)
 {
     PreparedItem it;
-    it.name = QStringLiteral("Memo47");
-    it.rect = QRectF(10, 10, width, 22.68);
+    it.rect = QRectF(10, 10, width, height);
     it.text = text;
     it.fontFamily = QStringLiteral("Arial");
-    it.fontSize = 12;
+    it.fontSize = pointSize;
     it.bold = true;
-    it.halign = HAlign::Right;
+    it.halign = rtl ? HAlign::Center : HAlign::Right;
     it.valign = VAlign::Center;
+    it.rtl = rtl;
     return it;
 }
 
-TEST(RenderFit, LongTextShrinksInsideTheCellShortTextKeepsItsSize)
+struct FitCase {
+    const char* what;
+    double width, height, pointSize;
+    const char* text;
+    bool rtl;
+    bool shrinks;
+};
+
+TEST(RenderFit, OnlyATooWideTextIsDrawnSmaller)
 {
-    const QString longLine = QStringLiteral("186,239.52  =  60,419.52 + 125,820.00  ");
-    const QString shortLine = QStringLiteral("5,220.00  ");
-    for (const QString& text : {longLine, shortLine}) {
-        const PreparedItem cell = AmountCell(188.98, text);
-        const auto [first, last] = InkRows(cell);
-        ASSERT_GE(first, 0) << text.toStdString();
-        // Ink stays clear of the top and bottom edges: nothing was cut off.
-        EXPECT_GT(first, int(cell.rect.top() * kScale) + kScale) << text.toStdString();
-        EXPECT_LT(last, int(cell.rect.bottom() * kScale) - kScale) << text.toStdString();
+    const FitCase cases[] = {
+        // Identity cells: the line is taller than the 18.90-unit cell but fits its width.
+        {"category", 102.05, 18.90, 12, "الصنف : 13", false, false},
+        {"echelon", 143.62, 18.90, 12, "الدرجة : 5", false, false},
+        // The statement's column headings: 18 pt in 26.46 units.
+        {"monthly heading", 188.98, 26.46, 18, "الشهري", true, false},
+        {"short amount", 188.98, 22.68, 12, "5,220.00  ", false, false},
+        {"experience sum on a yearly cell", 188.98, 22.68, 12, "186,239.52  =  60,419.52 + 125,820.00  ", false,
+         true},
+        {"long employer", 275.91, 18.90, 15, "مركز التكوين المهني والتمهين الشهيد بن عبد الله محمد الأمين", true,
+         true},
+    };
+    for (const FitCase& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const PreparedItem cell = Cell(c.width, c.height, c.pointSize, text, c.rtl);
+        const QRect fitted = InkBox(cell);
+        // The same text in a cell roomy enough for it, at its designed size.
+        const QRect roomy = InkBox(Cell(2000, 200, c.pointSize, text, c.rtl));
+        ASSERT_FALSE(fitted.isEmpty()) << c.what;
+        if (c.shrinks) {
+            EXPECT_LT(fitted.width(), roomy.width() * 0.95) << c.what;
+            EXPECT_LT(fitted.height(), roomy.height()) << c.what;
+            // Smaller, so nothing is cut at the cell's top and bottom edges.
+            EXPECT_GT(fitted.top(), int(cell.rect.top() * kScale) + kScale) << c.what;
+            EXPECT_LT(fitted.bottom(), int(cell.rect.bottom() * kScale) - kScale) << c.what;
+        } else {
+            // The same letters, whole (a pixel of difference is where they fall on the grid).
+            EXPECT_NEAR(fitted.width(), roomy.width(), 2) << c.what;
+            EXPECT_NEAR(fitted.height(), roomy.height(), 2) << c.what;
+        }
     }
-    // The short line is drawn at its own size: as tall as in a wide cell.
-    const auto narrow = InkRows(AmountCell(188.98, shortLine));
-    const auto wide = InkRows(AmountCell(600, shortLine));
-    EXPECT_EQ(narrow.second - narrow.first, wide.second - wide.first);
-    // The long line is smaller than it would be in a cell wide enough for it.
-    const auto fitted = InkRows(AmountCell(188.98, longLine));
-    const auto roomy = InkRows(AmountCell(600, longLine));
-    EXPECT_LT(fitted.second - fitted.first, roomy.second - roomy.first);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // User journeys through the real main window: menus, job lists, situation
 // inputs, the result labels, the covers and the window chrome.
 #include <QApplication>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,6 +55,16 @@ void ChooseSpecial(TForm1& f, QAction* item)
     emit f.N1->aboutToHide();
 }
 
+// The window shown with a teacher's job computed: its mark box, to type into.
+QLineEdit* TeacherMarkBox(TForm1& f, int job)
+{
+    f.show();
+    if (!QTest::qWaitForWindowActive(&f)) return nullptr;
+    ChooseSpecial(f, f.N2);
+    f.ElComboBox6->setItemIndex(job);
+    return f.ElEdit1->findChild<QLineEdit*>();
+}
+
 void ChooseCommon(TForm1& f, QMenu* submenu, QAction* item)
 {
     emit f.N7->aboutToShow();
@@ -83,6 +94,33 @@ QString Amount(const tolvo::Exact& v)
 QString Sep() { return QString::fromStdString(tolvo::ui::UserNumberSettings().decimalSeparator); }
 
 bool Shown(QWidget* w) { return !w->isHidden(); }
+
+// A click on the painted "تفصيل": whether the pay-slip dialog came up (it is sent away at once).
+bool DetailsOpenTheDialog(tolvo::app::Windows& w)
+{
+    TForm1& f = *w.Form1;
+    f.show();
+    if (!QTest::qWaitForWindowExposed(&f)) return false;
+    bool shown = false;
+    QTimer::singleShot(50, [&] {
+        shown = w.Form2->isVisible();
+        w.Form2->reject();
+    });
+    QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, f.Client->mapTo(&f, f.Shape1->geometry().center()));
+    QTest::qWait(100);
+    return shown;
+}
+
+// Types into a box key by key, as the keyboard does (any character, not only Latin-1).
+void Type(QWidget* box, const QString& text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(box, &release);
+    }
+}
 
 }  // namespace
 
@@ -154,6 +192,25 @@ private slots:
         // The dialog is created hidden, the splash shows itself.
         QVERIFY(!s.w.Form2->isVisible());
         QVERIFY(s.w.Form3->isVisible());
+    }
+
+    // The bar's entries, highlighted when open, lie wholly inside the rounded shape;
+    // the ceiling fits its place whole.
+    void chromeReadsWhole()
+    {
+        Session s;
+        TForm1& f = s.f();
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        for (QAction* a : f.MainMenu->actions()) {
+            const QRect r = f.MainMenu->actionGeometry(a).translated(f.MainMenu->mapTo(&f, QPoint()));
+            for (QPoint corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()})
+                QVERIFY2(f.mask().contains(corner), qPrintable(a->objectName()));
+        }
+        for (QMenu* menu : {f.N1, f.N7}) {
+            emit menu->aboutToShow();
+            QVERIFY(f.Label3->sizeHint().width() <= f.Label3->width());
+        }
     }
 
     void menuTree()
@@ -235,19 +292,7 @@ private slots:
         }
         QCOMPARE(stacked, order);
 
-        bool dialogShown = false;
-        auto clickDetails = [&] {
-            dialogShown = false;
-            QTimer::singleShot(50, [&] {
-                dialogShown = s.w.Form2->isVisible();
-                s.w.Form2->reject();
-            });
-            const QPoint at = f.Client->mapTo(&f, details);
-            QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, at);
-            QTest::qWait(100);
-        };
-        clickDetails();
-        QVERIFY(!dialogShown);
+        QVERIFY(!DetailsOpenTheDialog(s.w));
 
         ChooseSpecial(f, f.N2);
         f.ElComboBox6->setItemIndex(0);
@@ -260,8 +305,109 @@ private slots:
         s.w.Form2->Edit1->setText(QStringLiteral("x"));
         f.ElComboBox6->setItemIndex(1);  // a new job empties the name
         QVERIFY(s.w.Form2->Edit1->text().isEmpty());
-        clickDetails();
-        QVERIFY(dialogShown);
+        QVERIFY(DetailsOpenTheDialog(s.w));
+    }
+
+    // A corps chosen anew, with no job yet, covers the details spot: no document of
+    // the job left behind, even when the menu's resets recomputed it.
+    void detailsWaitForAJobOfTheCorpsShown_data()
+    {
+        QTest::addColumn<bool>("toCommon");
+        QTest::newRow("contract agents, then the administrative group") << true;
+        QTest::newRow("professional workers, then stewardship") << false;
+    }
+
+    void detailsWaitForAJobOfTheCorpsShown()
+    {
+        QFETCH(bool, toCommon);
+        Session s;
+        TForm1& f = s.f();
+        if (toCommon) ChooseCommon(f, f.N10, f.N16);
+        else ChooseCommon(f, f.N11, f.N13);
+        f.ElComboBox1->setItemIndex(toCommon ? 5 : 2);
+        f.ElSpinEdit2->setValue(7);
+        f.ElSpinEdit3->setValue(2);
+        QVERIFY(!Shown(f.Image2));
+
+        if (toCommon) ChooseCommon(f, nullptr, f.N8);
+        else ChooseSpecial(f, f.N6);
+        QVERIFY(Shown(f.Image2));
+        QVERIFY(!DetailsOpenTheDialog(s.w));
+
+        ElComboBox* list = f.JobListFor(f.CorpsCode);
+        list->setItemIndex(0);
+        QVERIFY(!Shown(f.Image2));
+        QVERIFY(DetailsOpenTheDialog(s.w));
+        QCOMPARE(s.w.Form2->Edit2->text(), list->itemText(0));
+    }
+
+    // The points in the higher-post box are the points the pay counts.
+    void higherPostBoxAndPayAgree()
+    {
+        Session s;
+        TForm1& f = s.f();
+        ChooseSpecial(f, f.N2);
+        f.ElComboBox6->setItemIndex(0);
+        f.ElEdit2->setText(QStringLiteral("100"));
+        QCOMPARE(f.PayState.HigherPostBonus, 4500.0);
+
+        ChooseCommon(f, nullptr, f.N8);
+        f.ElComboBox1->setItemIndex(8);
+        QVERIFY(Shown(f.ElEdit2));
+        const QString box = f.ElEdit2->text();
+        QCOMPARE(f.PayState.HigherPostBonus, box.isEmpty() ? 0.0 : box.toInt() * 45.0);
+        const std::vector<double> shown = Figures(f.PayState);
+        f.ElEdit2->setText(QStringLiteral("100"));
+        QCOMPARE(f.PayState.HigherPostBonus, 4500.0);
+        // Retyping what the box shows changes nothing.
+        f.ElEdit2->setText(box);
+        QCOMPARE(Figures(f.PayState), shown);
+    }
+
+    // Label3 shows the ceiling the estimate is measured against, whatever the road.
+    void ceilingLabelIsTheCeilingUsed()
+    {
+        Session s;
+        TForm1& f = s.f();
+        auto agree = [&f] { return f.Label3->text() == QString::number(f.PayState.PerformanceCeiling); };
+        ChooseCommon(f, f.N11, f.N13);
+        f.ElComboBox1->setItemIndex(0);
+        f.ElSpinEdit2->setValue(3);
+        QCOMPARE(f.Label3->text(), QStringLiteral("30"));
+
+        ChooseSpecial(f, f.N6);
+        QVERIFY2(agree(), qPrintable(f.Label3->text()));
+        f.ElComboBox10->setItemIndex(6);
+        QCOMPARE(f.Label3->text(), QStringLiteral("40"));
+        f.ElEdit1->setText(QStringLiteral("35"));
+        QCOMPARE(f.LMDGraphicLabel2->text(), Amount(tolvo::PerformanceBonusExact(f.PayState, 0)));
+
+        // The common menu opened and left: a mark then typed is measured by the corps
+        // still current, and the label says so.
+        emit f.N7->aboutToShow();
+        emit f.N7->aboutToHide();
+        QCoreApplication::processEvents();
+        QVERIFY2(agree(), qPrintable(f.Label3->text()));
+        f.ElEdit1Enter();
+        f.ElEdit1->setText(QStringLiteral("35"));
+        QCOMPARE(f.Label3->text(), QStringLiteral("40"));
+        QVERIFY2(agree(), qPrintable(f.Label3->text()));
+        QCOMPARE(f.LMDGraphicLabel2->text(), Amount(tolvo::PerformanceBonusExact(f.PayState, 0)));
+    }
+
+    // The mark typed key by key with the separator of the user's number settings.
+    void markTypedWithTheDecimalSeparator()
+    {
+        Session s;
+        TForm1& f = s.f();
+        QLineEdit* inner = TeacherMarkBox(f, 1);
+        QVERIFY(inner);
+        inner->setFocus(Qt::TabFocusReason);
+        Type(inner, "12" + Sep() + "5");
+        QCOMPARE(f.ElEdit1->text(), "12" + Sep() + "5");
+        QCOMPARE(f.PayState.PerformanceRate, 12.5);
+        QCOMPARE(f.LMDGraphicLabel2->text(), Amount(tolvo::PerformanceBonusExact(f.PayState, 0)));
+        QVERIFY(errors.isEmpty());
     }
 
     void specialCorpsJourney()
@@ -602,9 +748,11 @@ private slots:
         f.ElComboBox9->setItemIndex(2);
         f.ElEdit1->setText(QStringLiteral("40"));
         QCOMPARE(f.LMDGraphicLabel2->text(), Amount(tolvo::PerformanceBonusExact(f.PayState, 0)));
-        // The box holds three characters: 41 is the first mark above the ceiling it can take.
-        f.ElEdit1->setText(QStringLiteral("41"));
+        // Just above the ceiling, with one decimal (the box takes four characters).
+        f.ElEdit1->setText("40" + Sep() + "5");
         QCOMPARE(f.LMDGraphicLabel2->text(), QStringLiteral("xxXXXxx"));
+        QCOMPARE(f.PayState.PerformanceRate, 40.5);
+        f.ElEdit1->setText(QStringLiteral("41"));
         QCOMPARE(f.PayState.PerformanceRate, 41.0);
         f.ElEdit1->setText("9" + Sep() + "5");
         QCOMPARE(f.PayState.PerformanceRate, 9.5);
@@ -707,11 +855,7 @@ private slots:
     {
         Session s;
         TForm1& f = s.f();
-        f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
-        ChooseSpecial(f, f.N2);
-        f.ElComboBox6->setItemIndex(0);
-        QLineEdit* inner = f.ElEdit1->findChild<QLineEdit*>();
+        QLineEdit* inner = TeacherMarkBox(f, 0);
         QVERIFY(inner);
         QTest::keyClick(inner, Qt::Key_5);
         QCOMPARE(s.terminated, 0);

@@ -13,10 +13,46 @@ namespace assetgen {
 
 namespace {
 
+// The pictures are drawn in design pixels (the background's grid of 718 x
+// 1047 over the printable area, 205 x 292 mm; a caption's grid of one pixel
+// a unit of 1/96 inch) and painted at 300 dpi at their printed size, so that
+// they print sharp.
+constexpr qreal kPrintDpi = 300;
+constexpr qreal kDotsPerMeter = kPrintDpi / 0.0254;
 constexpr QSize kPage(718, 1047);
-// The picture is stretched over the printable area, 205 x 292 mm.
+constexpr QSize kPrintPage(2421, 3449);  // 205 x 292 mm at 300 dpi
 constexpr qreal kPxPerMmX = 718.0 / 205.0;
 constexpr qreal kPxPerMmY = 1047.0 / 292.0;
+constexpr qreal kPageScaleX = 2421.0 / 718;
+constexpr qreal kPageScaleY = 3449.0 / 1047;
+constexpr qreal kCaptionScale = kPrintDpi / 96;
+
+// A transparent layer of the background at print resolution; its painter
+// takes design pixels.
+QImage PageLayer() {
+  QImage img(kPrintPage, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  return img;
+}
+
+void ToDesign(QPainter& p) { p.scale(kPageScaleX, kPageScaleY); }
+
+// Lays a layer on the background, shifted by design pixels.
+void DrawLayer(QPainter& p, const QImage& layer, QPointF offset = {}) {
+  p.drawImage(QRectF(offset, QSizeF(kPage)), layer);
+}
+
+// The inked part of a layer, in design pixels.
+QRect DesignBounds(const QImage& layer) {
+  const QRect r = OpaqueBounds(layer);
+  return QRectF(r.x() / kPageScaleX, r.y() / kPageScaleY, r.width() / kPageScaleX, r.height() / kPageScaleY)
+      .toAlignedRect();
+}
+
+void MarkPrintDpi(QImage& img) {
+  img.setDotsPerMeterX(qRound(kDotsPerMeter));
+  img.setDotsPerMeterY(qRound(kDotsPerMeter));
+}
 
 qreal X(qreal mm) { return mm * kPxPerMmX; }
 qreal Y(qreal mm) { return mm * kPxPerMmY; }
@@ -28,12 +64,11 @@ const QString kNaskh = QStringLiteral("Noto Naskh Arabic");
 const QString kSans = QStringLiteral("Noto Sans Arabic");
 const QString kKufi = QStringLiteral("Noto Kufi Arabic");
 
-// Letters as an image: shaped and laid out right to left by drawText.
-QImage TextMask(QSize canvas, const QString& text, const QFont& font, qreal centreX, qreal baseline,
-                const QColor& colour) {
-  QImage img(canvas, QImage::Format_ARGB32_Premultiplied);
-  img.fill(Qt::transparent);
+// Letters as a layer: shaped and laid out right to left by drawText.
+QImage TextMask(const QString& text, const QFont& font, qreal centreX, qreal baseline, const QColor& colour) {
+  QImage img = PageLayer();
   QPainter q(&img);
+  ToDesign(q);
   q.setRenderHint(QPainter::Antialiasing);
   q.setRenderHint(QPainter::TextAntialiasing);
   DrawTextLine(q, text, font, centreX, baseline, Qt::AlignHCenter, colour);
@@ -67,26 +102,26 @@ void DrawStateName(QPainter& p, Document which, QStringList& problems) {
   const qreal baseline = room.center().y() - ink.center().y();
   const qreal cx = band.center().x();
 
-  const QImage letters = TextMask(kPage, name, font, cx, baseline, Qt::white);
-  if (!room.adjusted(-3, -3, 3, 3).toAlignedRect().contains(OpaqueBounds(letters)))
+  const QImage letters = TextMask(name, font, cx, baseline, Qt::white);
+  if (!room.adjusted(-3, -3, 3, 3).toAlignedRect().contains(DesignBounds(letters)))
     problems << QStringLiteral("state name leaves its band");
   if (statement) {
     // Squarer letters, white with a grey outline and a light shadow.
-    const QImage shadow = TextMask(kPage, name, font, cx + 1.5, baseline + 1.5, QColor(170, 170, 170));
-    p.drawImage(0, 0, Blur(shadow, 1));
-    const QImage outline = TextMask(kPage, name, font, cx, baseline, QColor(110, 110, 110));
+    const QImage shadow = TextMask(name, font, cx + 1.5, baseline + 1.5, QColor(170, 170, 170));
+    DrawLayer(p, Blur(shadow, qRound(kPageScaleX)));
+    const QImage outline = TextMask(name, font, cx, baseline, QColor(110, 110, 110));
     for (int dy = -1; dy <= 1; ++dy)
       for (int dx = -1; dx <= 1; ++dx)
-        if (dx || dy) p.drawImage(dx, dy, outline);
-    p.drawImage(0, 0, letters);
+        if (dx || dy) DrawLayer(p, outline, QPointF(dx, dy));
+    DrawLayer(p, letters);
   } else {
     // White letters standing out of the paper on a grey shadow.
-    const QImage shadow = TextMask(kPage, name, font, cx, baseline, QColor(120, 120, 120));
-    p.drawImage(3, 2, Blur(shadow, 1));
-    p.drawImage(2, 2, shadow);
-    const QImage rim = TextMask(kPage, name, font, cx, baseline, QColor(200, 200, 200));
-    p.drawImage(-1, -1, rim);
-    p.drawImage(0, 0, letters);
+    const QImage shadow = TextMask(name, font, cx, baseline, QColor(120, 120, 120));
+    DrawLayer(p, Blur(shadow, qRound(kPageScaleX)), QPointF(3, 2));
+    DrawLayer(p, shadow, QPointF(2, 2));
+    const QImage rim = TextMask(name, font, cx, baseline, QColor(200, 200, 200));
+    DrawLayer(p, rim, QPointF(-1, -1));
+    DrawLayer(p, letters);
   }
 }
 
@@ -228,10 +263,10 @@ void DrawBanner(QPainter& p, Document which, QStringList& problems) {
   }
   const QRectF ink = QFontMetricsF(font).tightBoundingRect(title);
   const qreal baseline = room.center().y() - ink.center().y();
-  const QImage letters = TextMask(kPage, title, font, room.center().x(), baseline, QColor(140, 0, 0));
-  if (!room.adjusted(-2, -2, 2, 2).toAlignedRect().contains(OpaqueBounds(letters)))
+  const QImage letters = TextMask(title, font, room.center().x(), baseline, QColor(140, 0, 0));
+  if (!room.adjusted(-2, -2, 2, 2).toAlignedRect().contains(DesignBounds(letters)))
     problems << QStringLiteral("banner title leaves its box");
-  p.drawImage(0, 0, letters);
+  DrawLayer(p, letters);
 }
 
 // One black label of the identity block, right aligned in its place.
@@ -239,24 +274,26 @@ void DrawLabel(QPainter& p, const QString& text, const QRectF& place, qreal px, 
   const QFont font = ArabicFont(kSans, px, true);
   const QRectF ink = QFontMetricsF(font).tightBoundingRect(text);
   const qreal baseline = place.center().y() - ink.center().y();
-  QImage img(kPage, QImage::Format_ARGB32_Premultiplied);
-  img.fill(Qt::transparent);
+  QImage img = PageLayer();
   {
     QPainter q(&img);
+    ToDesign(q);
     q.setRenderHint(QPainter::TextAntialiasing);
     DrawTextLine(q, text, font, place.right(), baseline, Qt::AlignRight, Qt::black);
   }
-  if (!place.adjusted(-1, -3, 1, 3).toAlignedRect().contains(OpaqueBounds(img)))
+  if (!place.adjusted(-1, -3, 1, 3).toAlignedRect().contains(DesignBounds(img)))
     problems << QStringLiteral("label %1 leaves its place").arg(text);
-  p.drawImage(0, 0, img);
+  DrawLayer(p, img);
 }
 
 }  // namespace
 
 QImage PaintDocumentBackground(Document which, QStringList& problems) {
-  QImage img(kPage, QImage::Format_ARGB32_Premultiplied);
+  QImage img(kPrintPage, QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::white);
+  MarkPrintDpi(img);
   QPainter p(&img);
+  ToDesign(p);
   p.setRenderHint(QPainter::Antialiasing);
   DrawStateName(p, which, problems);
   DrawBanner(p, which, problems);
@@ -271,6 +308,7 @@ QImage PaintDocumentBackground(Document which, QStringList& problems) {
   qreal px = 16;
   for (const auto& [text, place] : labels) px = std::min(px, FitPixelSize(text, kSans, true, place.width(), 16, 8));
   for (const auto& [text, place] : labels) DrawLabel(p, text, place, px, problems);
+  p.end();
   return img;
 }
 
@@ -279,8 +317,10 @@ namespace {
 // A caption picture: the words centred on `background` in `colour`.
 QImage CaptionPicture(QSize size, const QString& text, const QBrush& letters, const QColor& background,
                       qreal maxPx, QStringList& problems, const QColor& shadow = QColor()) {
-  QImage img(size, QImage::Format_ARGB32_Premultiplied);
+  const QSize print(qRound(size.width() * kCaptionScale), qRound(size.height() * kCaptionScale));
+  QImage img(print, QImage::Format_ARGB32_Premultiplied);
   img.fill(background);
+  MarkPrintDpi(img);
   const QRectF room = QRectF(QPointF(0, 0), size).adjusted(3, 1, -3, -1);
   qreal px = FitPixelSize(text, kSans, true, room.width() - 2, maxPx, 7);
   QFont font = ArabicFont(kSans, px, true);
@@ -290,16 +330,19 @@ QImage CaptionPicture(QSize size, const QString& text, const QBrush& letters, co
   }
   const QRectF ink = QFontMetricsF(font).tightBoundingRect(text);
   const qreal baseline = room.center().y() - ink.center().y();
-  QImage words(size, QImage::Format_ARGB32_Premultiplied);
+  QImage words(print, QImage::Format_ARGB32_Premultiplied);
   words.fill(Qt::transparent);
   {
     QPainter q(&words);
+    q.scale(kCaptionScale, kCaptionScale);
     q.setRenderHint(QPainter::TextAntialiasing);
     if (shadow.isValid()) DrawTextLine(q, text, font, room.center().x() + 1.5, baseline + 1.5, Qt::AlignHCenter, shadow);
     DrawTextLine(q, text, font, room.center().x(), baseline, Qt::AlignHCenter, letters);
   }
-  const QRect mark = OpaqueBounds(words);
-  if (mark.left() < 1 || mark.top() < 0 || mark.right() > size.width() - 2 || mark.bottom() > size.height() - 1)
+  const QRect inked = OpaqueBounds(words);
+  const QRectF mark(inked.x() / kCaptionScale, inked.y() / kCaptionScale, inked.width() / kCaptionScale,
+                    inked.height() / kCaptionScale);
+  if (mark.left() < 1 || mark.top() < 0 || mark.right() > size.width() - 1 || mark.bottom() > size.height())
     problems << QStringLiteral("caption %1 does not fit its picture").arg(text);
   QPainter p(&img);
   p.drawImage(0, 0, words);

@@ -27,7 +27,7 @@ const std::vector<NamedRect>& MainControls() {
       {"Label1", QRect(356, 130, 92, 18)},  // "الصنف : 12" at its widest
       {"LMDGraphicLabel1", QRect(54, 187, 236, 40)},
       {"LMDGraphicLabel2", QRect(37, 286, 148, 44)},
-      {"Label3", QRect(509, 373, 15, 16)},
+      {"Label3", QRect(489, 373, 20, 16)},  // "30" or "40", right-aligned
       {"ElSpinEdit2", QRect(474, 127, 50, 24)},
       {"ElComboBox2", QRect(443, 157, 81, 24)},
       {"ElComboBox3", QRect(440, 187, 84, 24)},
@@ -183,7 +183,8 @@ QImage PaintBare() {
   DrawRosette(p, QPointF(241, 306), 17);
 
   // Bottom band: the martyr box and the mark row, the credits and the banners.
-  DrawInlay(p, QRectF(503, 350, 164, 45), 7, QColor(26, 12, 4), QColor(44, 22, 8));
+  // Wide enough that the ceiling keeps clear of its edge.
+  DrawInlay(p, QRectF(478, 350, 189, 45), 7, QColor(26, 12, 4), QColor(44, 22, 8));
   DrawInlay(p, QRectF(7, 430, 668, 21), 6, QColor(18, 8, 2), QColor(34, 16, 6));
   // The credits scroll in navy: their well is light parchment.
   DrawInlay(p, QRectF(222, 397, 244, 52), 8, QColor(236, 222, 184), QColor(250, 242, 218));
@@ -335,9 +336,9 @@ MainWindowArt PaintMainWindow(QStringList& problems) {
   // Bottom band: the mark, "من" and the ceiling.
   Caption mark = Beside("ElEdit1", QStringLiteral("نقطة المردودية"), control("ElEdit1"), 664, 16);
   gold.Place(mark);
-  Caption of = Beside("من", QStringLiteral("من"), QRect(control("Label3").right() + 1, 368, 1, 21),
-                      control("ElEdit1").left(), 13);
-  of.minX = control("Label3").right() + 1;
+  // "من" as large as the mark's caption, a gap from the ceiling and from the box.
+  Caption of = Beside("من", QStringLiteral("من"), QRect(control("Label3").right(), 368, 1, 21),
+                      control("ElEdit1").left() - 5, 16);
   gold.Place(of);
 
   std::vector<Caption> all = panel;

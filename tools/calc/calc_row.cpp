@@ -47,7 +47,69 @@ bool Ranged(Column c, std::string_view t, int lo, int hi, int& out, RowError& er
     return true;
 }
 
+bool Text(std::string_view column, std::string_view t, std::string& out, RowError& err)
+{
+    if (!IsUtf8(t)) return Fail(err, column, t, "not valid UTF-8 text");
+    out = std::string(t);
+    return true;
+}
+
 }  // namespace
+
+bool IsUtf8(std::string_view text)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        const unsigned c = *p++;
+        if (c < 0x80) continue;
+        int more;
+        unsigned lo = 0x80, hi = 0xBF;  // bounds of the second byte
+        if (c >= 0xC2 && c <= 0xDF) more = 1;
+        else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            if (c == 0xE0) lo = 0xA0;
+            if (c == 0xED) hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            if (c == 0xF0) lo = 0x90;
+            if (c == 0xF4) hi = 0x8F;
+        } else {
+            return false;
+        }
+        if (end - p < more || *p < lo || *p > hi) return false;
+        ++p;
+        for (int k = 1; k < more; ++k, ++p)
+            if (*p < 0x80 || *p > 0xBF) return false;
+    }
+    return true;
+}
+
+std::string Escaped(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c != 0x7F) {
+            out.push_back(ch);
+            continue;
+        }
+        switch (ch) {
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\0': out += "\\0"; break;
+        default: {
+            static const char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 15]);
+        }
+        }
+    }
+    return out;
+}
 
 const std::vector<ColumnInfo>& Columns()
 {
@@ -140,10 +202,10 @@ bool CalcRow::set(Column c, std::string_view t, RowError& err)
         hasMark = true;
         markText = std::string(t);
         return true;
-    case Column::Name: name = std::string(t); return true;
-    case Column::Employer: employer = std::string(t); return true;
-    case Column::Month: month = std::string(t); return true;
-    case Column::Year: year = std::string(t); return true;
+    case Column::Name: return Text("name", t, name, err);
+    case Column::Employer: return Text("employer", t, employer, err);
+    case Column::Month: return Text("month", t, month, err);
+    case Column::Year: return Text("year", t, year, err);
     case Column::Bonus:
         bonusGiven = true;
         if (t == "yes") bonus = true;
@@ -244,7 +306,7 @@ constexpr Figure kFigures[] = {
 };
 
 // Writes the figures in output order, each followed by `sep` (the last by `last`).
-char* WriteFigures(char* p, const TPayState& st, const CalcRow& row, char sep, char last)
+char* WriteFigures(char* p, const TPayState& st, bool hasMark, int absence, char sep, char last)
 {
     const double amounts[] = {
         st.BaseSalary, st.MartyrChildSupplement, st.BaseSupplements, st.EchelonAmount,
@@ -266,7 +328,7 @@ char* WriteFigures(char* p, const TPayState& st, const CalcRow& row, char sep, c
         // The mark and the estimate are small: a fixed text of their shortest digits.
         p = std::to_chars(p, p + 64, v, std::chars_format::fixed).ptr;
     };
-    if (row.hasMark) {
+    if (hasMark) {
         // A mark of at most twelve digits is its own shortest text: its digits
         // without the trailing zeros of the fraction.
         const Decimal& m = st.PerformanceRateExact;
@@ -296,9 +358,9 @@ char* WriteFigures(char* p, const TPayState& st, const CalcRow& row, char sep, c
     }
     p = WriteShortest(p, NetPayExact(st));
     *p++ = sep;
-    if (row.hasMark) {
+    if (hasMark) {
         if (MarkAboveCeiling(st)) text(kOverCeilingMarker);
-        else shortest(PerformanceBonusEstimate(st, row.in.absence));
+        else shortest(PerformanceBonusEstimate(st, absence));
     }
     *p++ = last;
     return p;
@@ -308,9 +370,14 @@ constexpr int kFigureCount = sizeof kFigures / sizeof kFigures[0];
 
 }  // namespace
 
+char* WriteResultRow(char* p, const TPayState& st, bool hasMark, int absence)
+{
+    return WriteFigures(p, st, hasMark, absence, ',', '\n');
+}
+
 char* WriteResultRow(char* p, const TPayState& st, const CalcRow& row)
 {
-    return WriteFigures(p, st, row, ',', '\n');
+    return WriteResultRow(p, st, row.hasMark, row.in.absence);
 }
 
 void AppendResultRow(std::string& out, const TPayState& st, const CalcRow& row)
@@ -322,7 +389,7 @@ void AppendResultRow(std::string& out, const TPayState& st, const CalcRow& row)
 std::string ResultTable(const TPayState& st, const CalcRow& row)
 {
     char buf[kMaxResultRow];
-    char* end = WriteFigures(buf, st, row, '\n', '\n');
+    char* end = WriteFigures(buf, st, row.hasMark, row.in.absence, '\n', '\n');
     std::string out;
     char line[512];
     const char* p = buf;

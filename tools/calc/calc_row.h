@@ -28,6 +28,11 @@ const std::vector<ColumnInfo>& Columns();
 const ColumnInfo* FindColumn(std::string_view csvName);
 const ColumnInfo* FindFlag(std::string_view flag);
 
+// Well-formed UTF-8 (no overlong forms, surrogates or code points above U+10FFFF).
+bool IsUtf8(std::string_view text);
+// `text` on one line for a message: control bytes written as \n, \t, \0, \x1b...
+std::string Escaped(std::string_view text);
+
 struct RowError {
     std::string column;
     std::string value;
@@ -68,6 +73,8 @@ struct CalcRow {
 extern const std::string_view kOutputHeader;
 constexpr std::size_t kMaxResultRow = 1024;  // 30 figures of at most 32 characters
 char* WriteResultRow(char* dst, const TPayState& st, const CalcRow& row);
+// The same from the two inputs the figures still need besides the state.
+char* WriteResultRow(char* dst, const TPayState& st, bool hasMark, int absence);
 void AppendResultRow(std::string& out, const TPayState& st, const CalcRow& row);
 
 // The readable table of single mode.

@@ -1,74 +1,113 @@
 #include "csv_reader.h"
 
-#include <array>
+#include <cerrno>
 #include <cstring>
 
 namespace tolvo::calc {
 
 namespace {
 
-// Characters that end or quote a field.
-constexpr auto kSpecial = [] {
-    std::array<bool, 256> t{};
-    t[static_cast<unsigned char>(',')] = true;
-    t[static_cast<unsigned char>('\n')] = true;
-    t[static_cast<unsigned char>('\r')] = true;
-    t[static_cast<unsigned char>('"')] = true;
-    return t;
-}();
-
-inline bool IsSpecial(char c) { return kSpecial[static_cast<unsigned char>(c)]; }
+constexpr std::size_t kBuffer = 1 << 18;
+static_assert(kBuffer > CsvReader::kMaxRecord, "a whole record must fit in the buffer");
 
 }  // namespace
 
+CsvReader::CsvReader(std::FILE* in, char delimiter) : in_(in), buf_(kBuffer), delimiter_(delimiter)
+{
+    if (delimiter != 0) setDelimiter(delimiter);
+}
+
+void CsvReader::setDelimiter(char d)
+{
+    delimiter_ = d;
+    special_ = {};
+    for (char c : {d, '\n', '\r', '"'}) special_[static_cast<unsigned char>(c)] = true;
+}
+
 bool CsvReader::fill()
 {
-    if (eof_) return false;
+    if (eof_ || readErrno_ != 0) return false;
     if (pos_ > 0) {
         std::memmove(buf_.data(), buf_.data() + pos_, end_ - pos_);
         end_ -= pos_;
         pos_ = 0;
     }
     if (end_ == buf_.size()) return false;
+    errno = 0;
     const std::size_t n = std::fread(buf_.data() + end_, 1, buf_.size() - end_, in_);
+    end_ += n;
+    if (std::ferror(in_)) {
+        readErrno_ = errno != 0 ? errno : EIO;
+        return false;
+    }
     if (n == 0) {
         eof_ = true;
         return false;
     }
-    end_ += n;
     return true;
+}
+
+bool CsvReader::start()
+{
+    started_ = true;
+    while (end_ - pos_ < 3 && fill()) {}
+    if (readErrno_ != 0) return false;
+    if (end_ - pos_ >= 3 && std::memcmp(buf_.data() + pos_, "\xEF\xBB\xBF", 3) == 0) pos_ += 3;
+    if (delimiter_ != 0) return true;
+    // The first ',' or ';' of the header line decides.
+    char found = ',';
+    std::size_t i = pos_;
+    for (;;) {
+        while (i < end_ && buf_[i] != '\n' && buf_[i] != ',' && buf_[i] != ';') ++i;
+        if (i < end_) {
+            if (buf_[i] != '\n') found = buf_[i];
+            break;
+        }
+        if (end_ - pos_ > kMaxRecord) break;  // next() reports it
+        const std::size_t scanned = i - pos_;
+        if (!fill()) {
+            if (readErrno_ != 0) return false;
+            break;
+        }
+        i = pos_ + scanned;
+    }
+    setDelimiter(found);
+    return true;
+}
+
+CsvReader::Status CsvReader::fail(long line, std::size_t field, const char* what)
+{
+    recordLine_ = line_;
+    errorLine_ = line;
+    errorField_ = field;
+    error_ = what;
+    return Status::Error;
 }
 
 CsvReader::Status CsvReader::next()
 {
-    // Scan one record starting at pos_; if the buffer ends inside it, refill and rescan.
+    if (!started_ && !start()) return Status::Error;
+    // Scan one record from pos_; when the buffer ends inside it, refill and rescan.
     for (;;) {
         fields_.clear();
         spans_.clear();
-        inScratch_.clear();
         unquoted_.clear();
+        if (pos_ >= end_ && !fill()) return readErrno_ != 0 ? Status::Error : Status::End;
+        enum class Scan { Done, More } scan = Scan::Done;
         std::size_t i = pos_;
-        long lines = 0;
-        bool complete = false;
-        bool bad = false;
-        auto& raw = raw_;
-        raw.clear();
-        if (i >= end_ && (eof_ || !fill())) return Status::End;
-        i = pos_;
-        while (true) {
+        long lines = 0;  // line ends crossed inside the record
+        for (;;) {
             if (i >= end_) {
-                if (!eof_) break;  // need more data
-                // End of input ends the record (no final newline).
-                complete = true;
+                scan = eof_ ? Scan::Done : Scan::More;
                 break;
             }
             if (buf_[i] == '"') {
-                // Quoted field.
-                std::size_t j = i + 1;
+                const long quoteLine = lines;
                 const std::size_t start = unquoted_.size();
+                std::size_t j = i + 1;
                 bool closed = false;
                 while (j < end_) {
-                    char ch = buf_[j];
+                    const char ch = buf_[j];
                     if (ch == '"') {
                         if (j + 1 >= end_ && !eof_) break;
                         if (j + 1 < end_ && buf_[j + 1] == '"') {
@@ -85,91 +124,69 @@ CsvReader::Status CsvReader::next()
                     ++j;
                 }
                 if (!closed) {
-                    if (eof_ && j >= end_) {
-                        error_ = "unterminated quoted field";
-                        bad = true;
-                        break;
-                    }
-                    break;  // need more data
-                }
-                spans_.push_back({start, unquoted_.size() - start});
-                inScratch_.push_back(1);
-                raw.push_back({0, 0});
-                i = j;
-                if (i >= end_ && !eof_) break;
-                if (i < end_ && buf_[i] != ',' && buf_[i] != '\n' && buf_[i] != '\r') {
-                    error_ = "text after a closing quote";
-                    bad = true;
+                    if (eof_ && j >= end_)
+                        return fail(line_ + quoteLine, spans_.size(), "unterminated quoted field");
+                    scan = Scan::More;
                     break;
                 }
+                spans_.push_back({true, start, unquoted_.size(), j});
+                i = j;
+                if (i >= end_) {
+                    scan = eof_ ? Scan::Done : Scan::More;
+                    break;
+                }
+                if (buf_[i] != delimiter_ && buf_[i] != '\n' && buf_[i] != '\r')
+                    return fail(line_ + lines, spans_.size() - 1, "text after a closing quote");
             } else {
                 std::size_t j = i;
-                while (j < end_ && !IsSpecial(buf_[j])) ++j;
-                if (j < end_ && buf_[j] == '"') {
-                    error_ = "quote inside an unquoted field";
-                    bad = true;
+                while (j < end_ && !special_[static_cast<unsigned char>(buf_[j])]) ++j;
+                if (j < end_ && buf_[j] == '"')
+                    return fail(line_ + lines, spans_.size(), "quote inside an unquoted field");
+                if (j >= end_ && !eof_) {
+                    scan = Scan::More;
                     break;
                 }
-                if (j >= end_ && !eof_) break;
-                spans_.push_back({0, 0});
-                inScratch_.push_back(0);
-                raw.push_back({i, j});
+                spans_.push_back({false, i, j, j});
                 i = j;
+                if (i >= end_) break;  // end of input ends the record
             }
-            // Separator or end of record.
-            if (i >= end_) {
-                complete = true;
-                break;
-            }
-            if (buf_[i] == ',') {
+            if (buf_[i] == delimiter_) {
                 ++i;
                 if (i >= end_ && eof_) {
-                    // A trailing comma at the very end: one more empty field.
-                    spans_.push_back({0, 0});
-                    inScratch_.push_back(0);
-                    raw.push_back({i, i});
-                    complete = true;
+                    spans_.push_back({false, i, i, i});  // a delimiter at the very end: one more empty field
                     break;
                 }
                 continue;
             }
             if (buf_[i] == '\r') {
-                if (i + 1 >= end_ && !eof_) break;
+                if (i + 1 >= end_ && !eof_) {
+                    scan = Scan::More;
+                    break;
+                }
                 ++i;
                 if (i < end_ && buf_[i] == '\n') ++i;
             } else {
                 ++i;  // '\n'
             }
             ++lines;
-            complete = true;
             break;
         }
-        if (bad) {
-            recordLine_ = line_;
-            return Status::Error;
-        }
-        if (!complete) {
-            if (end_ - pos_ >= kMaxRecord) {
-                recordLine_ = line_;
-                error_ = "record too long";
-                return Status::Error;
-            }
-            if (!fill()) {
-                if (!eof_) {
-                    recordLine_ = line_;
-                    error_ = "record too long";
-                    return Status::Error;
-                }
-            }
+        if (scan == Scan::More) {
+            if (end_ - pos_ > kMaxRecord) return fail(line_, spans_.size(), "record too long");
+            if (!fill() && readErrno_ != 0) return Status::Error;
             continue;
+        }
+        if (i - pos_ > kMaxRecord) {
+            std::size_t field = 0;
+            while (field + 1 < spans_.size() && spans_[field].rawEnd - pos_ <= kMaxRecord) ++field;
+            return fail(line_, field, "record too long");
         }
         recordLine_ = line_;
         line_ += lines;
-        for (std::size_t k = 0; k < raw.size(); ++k) {
-            if (inScratch_[k])
-                fields_.emplace_back(unquoted_.data() + spans_[k].first, spans_[k].second);
-            else
-                fields_.emplace_back(buf_.data() + raw[k].first, raw[k].second - raw[k].first);
+        blank_ = spans_.size() == 1 && !spans_[0].quoted && spans_[0].begin == spans_[0].end;
+        for (const Span& s : spans_) {
+            const char* base = s.quoted ? unquoted_.data() : buf_.data();
+            fields_.emplace_back(base + s.begin, s.end - s.begin);
         }
         pos_ = i;
         return Status::Record;

@@ -19,9 +19,10 @@ namespace tolvo::calc {
     "                                     the pay slip or annual statement as a PDF\n"        \
     "  tolvo-calc --printer QUEUE --document monthly|annual --corps N --job N [...]\n"     \
     "                                     the same printed on a queue, as the preview prints\n" \
-    "  tolvo-calc --csv IN.csv --pdf OUT.pdf --document monthly|annual\n"                    \
+    "  tolvo-calc --csv IN.csv --pdf OUT.pdf --document monthly|annual [--progress]\n"       \
     "                                     one page per row; optional columns name, employer,\n" \
-    "                                     month, year, bonus (yes|no)\n"
+    "                                     month, year, bonus (yes|no); page counts on stderr\n" \
+    "                                     on a terminal or with --progress\n"
 
 struct DocumentOptions {
     std::string values;    // "monthly" or "annual" for --values
@@ -30,10 +31,11 @@ struct DocumentOptions {
     std::string document;  // --document
     std::string month, year, name, employer;
     bool bonus = false;
+    bool bonusGiven = false;
+    bool progress = false;           // --progress: page counts even when stderr is not a terminal
+    char** commandLine = nullptr;    // handed on whole to the renderer
     std::string error;
 
-    // 1 when the flag is a document flag and was taken, 0 when it is not one, -1 on a bad value.
-    int take(std::string_view flag, std::string_view value);
     bool active() const { return !values.empty() || !pdfPath.empty() || !printer.empty(); }
     // Checks the combination once every flag is read; false with `error` filled.
     bool check(bool batch);
@@ -49,8 +51,13 @@ public:
 };
 
 std::unique_ptr<RowSink> MakeCsvSink();
+// The sink of a batch run: CSV figures, or PDF pages. A build that draws no
+// documents itself hands a PDF run to the renderer here (returns only on failure).
 std::unique_ptr<RowSink> MakeBatchSink(const DocumentOptions& doc, std::string& error);
 int RunSingleDocument(const DocumentOptions& doc, const TPayState& state, const CalcRow& row);
+
+// Writes `text` on stdout and flushes it; 0, or 1 with the cause on stderr.
+int WriteOutput(std::string_view text);
 
 // The named values of the chosen document as a JSON array, on stdout.
 int PrintValues(const DocumentOptions& doc, const TPayState& state, const CalcRow& row);

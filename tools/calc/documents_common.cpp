@@ -8,14 +8,6 @@ namespace tolvo::calc {
 
 namespace {
 
-bool YesNo(std::string_view v, bool& out)
-{
-    if (v == "yes") out = true;
-    else if (v == "no") out = false;
-    else return false;
-    return true;
-}
-
 void JsonString(std::string& out, std::string_view s)
 {
     out.push_back('"');
@@ -58,48 +50,6 @@ private:
 
 }  // namespace
 
-int DocumentOptions::take(std::string_view flag, std::string_view value)
-{
-    auto oneOf = [&](std::string& field, const char* what) {
-        if (value != "monthly" && value != "annual") {
-            error = std::string("--") + what + " takes monthly or annual";
-            return -1;
-        }
-        field = std::string(value);
-        return 1;
-    };
-    if (flag == "values") return oneOf(values, "values");
-    if (flag == "document") return oneOf(document, "document");
-    if (flag == "pdf") {
-        if (value.empty()) {
-            error = "--pdf needs a file name";
-            return -1;
-        }
-        pdfPath = std::string(value);
-        return 1;
-    }
-    if (flag == "printer") {
-        if (value.empty()) {
-            error = "--printer needs a queue name";
-            return -1;
-        }
-        printer = std::string(value);
-        return 1;
-    }
-    if (flag == "month") return month = std::string(value), 1;
-    if (flag == "year") return year = std::string(value), 1;
-    if (flag == "name") return name = std::string(value), 1;
-    if (flag == "employer") return employer = std::string(value), 1;
-    if (flag == "bonus") {
-        if (!YesNo(value, bonus)) {
-            error = "--bonus takes yes or no";
-            return -1;
-        }
-        return 1;
-    }
-    return 0;
-}
-
 bool DocumentOptions::check(bool batch)
 {
     if (int(!values.empty()) + int(!pdfPath.empty()) + int(!printer.empty()) > 1)
@@ -108,9 +58,12 @@ bool DocumentOptions::check(bool batch)
     else if (!printer.empty() && document.empty()) error = "--printer needs --document monthly|annual";
     else if (!values.empty() && batch) error = "--values lists one employee's values";
     else if (!pdfPath.empty() && document.empty()) error = "--pdf needs --document monthly|annual";
-    else if (pdfPath.empty() && printer.empty() && !document.empty()) error = "--document goes with --pdf or --printer";
-    else if (!active() && (!month.empty() || !year.empty() || !name.empty() || !employer.empty()))
-        error = "--month, --year, --name and --employer go with --values or --pdf";
+    else if (pdfPath.empty() && printer.empty() && !document.empty())
+        error = "--document goes with --pdf or --printer";
+    else if (progress && (pdfPath.empty() || !batch)) error = "--progress goes with --csv and --pdf";
+    else if (!active() && (!month.empty() || !year.empty() || !name.empty() || !employer.empty() ||
+                           bonusGiven))
+        error = "--month, --year, --name, --employer and --bonus go with --values, --pdf or --printer";
     else return true;
     return false;
 }
@@ -129,9 +82,7 @@ int PrintValues(const DocumentOptions& doc, const TPayState& state, const CalcRo
         return 2;
     }
     if (doc.values == "annual") report::SetYearValues(list, src, state, ns);
-    const std::string out = list.finish();
-    std::fwrite(out.data(), 1, out.size(), stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return WriteOutput(list.finish());
 }
 
 }  // namespace tolvo::calc

@@ -1,5 +1,7 @@
 // The document modes of tolvo-calc: pay slips and annual statements rendered
 // straight to PDF with the program's own templates, without any window.
+#include <unistd.h>
+
 #include <QGuiApplication>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -19,10 +21,19 @@ namespace tolvo::calc {
 
 namespace {
 
+// Stderr carries the calculator's own lines only: the toolkit's notes about its
+// environment (a missing runtime folder, font fallbacks) are dropped.
+void ToolkitMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "tolvo-calc: %s\n", text.toLocal8Bit().constData());
+}
+
 // Fonts and painting need an application object; no window is ever shown.
 void EnsureGuiApplication()
 {
     if (QGuiApplication::instance()) return;
+    qInstallMessageHandler(ToolkitMessage);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "tolvo-calc";
@@ -69,7 +80,10 @@ private:
 // One page per row into a PDF that only appears once whole.
 class PdfSink : public RowSink {
 public:
-    explicit PdfSink(const DocumentOptions& doc) : doc_(doc) {}
+    explicit PdfSink(const DocumentOptions& doc)
+        : doc_(doc), progress_(doc.progress || ::isatty(STDERR_FILENO) == 1)
+    {
+    }
 
     bool begin() const override
     {
@@ -99,7 +113,7 @@ public:
                 return false;
             }
         }
-        if (++count_ % 1000 == 0) std::fprintf(stderr, "tolvo-calc: %ld pages\n", count_);
+        if (++count_ % 1000 == 0 && progress_) std::fprintf(stderr, "tolvo-calc: %ld pages\n", count_);
         return true;
     }
     void abort() const override { writer_.abort(); }
@@ -110,12 +124,13 @@ public:
             std::fprintf(stderr, "tolvo-calc: %s\n", error.toLocal8Bit().constData());
             return false;
         }
-        if (count_ >= 1000) std::fprintf(stderr, "tolvo-calc: %ld pages written\n", count_);
+        if (count_ >= 1000 && progress_) std::fprintf(stderr, "tolvo-calc: %ld pages written\n", count_);
         return true;
     }
 
 private:
     const DocumentOptions& doc_;
+    const bool progress_;
     mutable std::unique_ptr<PageMaker> maker_;
     mutable report::PdfBatchWriter writer_;
     mutable long count_ = 0;

@@ -35,6 +35,8 @@ ElEdit::ElEdit(Look look, QWidget* parent) : QWidget(parent), m_look(look)
 
 QString ElEdit::text() const { return m_edit->text(); }
 
+void ElEdit::selectAll() { m_edit->selectAll(); }
+
 void ElEdit::setText(const QString& t)
 {
     if (t == m_edit->text())

@@ -22,6 +22,7 @@ public:
 
     QString text() const;
     void setText(const QString& t);  // raises onChange if different
+    void selectAll();
     void setMaxLength(int n);
     int maxLength() const;
     void setAlignment(Qt::Alignment a);

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Fuzzes tolvo-calc's CSV reader and row checks with libFuzzer (clang, ASan,
+# UBSan) for a bounded time. Not part of CI.
+#
+#   tests/calc/fuzz-csv.sh [seconds]        (default 300)
+#
+# BUILD_DIR (default build-fuzz-csv) holds the binary and the growing corpus;
+# inputs that crash land in $BUILD_DIR/findings/. Keep each finding as a case
+# in csv_reader_test.cpp once fixed.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+secs=${1:-300}
+build=${BUILD_DIR:-$root/build-fuzz-csv}
+mkdir -p "$build/corpus" "$build/findings"
+clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
+    -I"$root/tools/calc" -I"$root/pay" -I"$root/reports/values" -I"$root/tests/calc" \
+    "$root/tests/calc/fuzz_csv.cpp" "$root/tools/calc/csv_reader.cpp" "$root/tools/calc/calc_row.cpp" \
+    "$root"/pay/*.cpp -o "$build/fuzz_csv"
+# Seeds: the shapes offices write.
+printf '\x00corps,job,mark,status\n1,0,35,married\n' > "$build/corpus/seed-comma"
+printf '\x05\xef\xbb\xbfcorps;job;mark\r\n1;0;"12.5"\r\n\r\n' > "$build/corpus/seed-semicolon"
+printf '\x42corps,job,name\n1,0,"a\n""b"""\n' > "$build/corpus/seed-quoted"
+"$build/fuzz_csv" -max_total_time="$secs" -max_len=200000 -rss_limit_mb=2048 -timeout=10 \
+    -artifact_prefix="$build/findings/" "$build/corpus"

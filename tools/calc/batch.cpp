@@ -1,0 +1,125 @@
+#include "batch.h"
+
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "csv_reader.h"
+
+namespace tolvo::calc {
+
+namespace {
+
+void Line(const std::string& text)
+{
+    const std::string out = "tolvo-calc: " + text + "\n";
+    std::fwrite(out.data(), 1, out.size(), stderr);
+}
+
+// The column by its header name once known, else by its position from 1.
+std::string ColumnText(const std::vector<const ColumnInfo*>& cols, std::size_t field)
+{
+    if (field < cols.size()) return std::string(cols[field]->name);
+    return std::to_string(field + 1);
+}
+
+int ReaderError(const CsvReader& reader, const std::string& inputName,
+                const std::vector<const ColumnInfo*>& cols)
+{
+    if (reader.readFailed()) {
+        Line("cannot read " + inputName + ": " + std::strerror(reader.readErrno()));
+        return kExitFailure;
+    }
+    Line("line " + std::to_string(reader.errorLine()) + ": column " +
+         ColumnText(cols, reader.errorField()) + ": " + reader.error());
+    return kExitBadInput;
+}
+
+void WrongFieldCount(long line, std::size_t got, std::size_t expected)
+{
+    Line("line " + std::to_string(line) + ": column -: value '-': wrong number of fields (" +
+         std::to_string(got) + ", expected " + std::to_string(expected) + ")");
+}
+
+// The header's columns in order; an empty list after a message on stderr.
+std::vector<const ColumnInfo*> HeaderColumns(const std::vector<std::string_view>& names, bool documents)
+{
+    std::vector<const ColumnInfo*> cols;
+    bool sawCorps = false, sawJob = false;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const ColumnInfo* c = FindColumn(names[k]);
+        const std::string where = "line 1: column " + std::to_string(k + 1) + " (" + Escaped(names[k]) + "): ";
+        if (!c || (c->document && !documents)) {
+            Line(where + "unknown column");
+            return {};
+        }
+        for (const ColumnInfo* seen : cols)
+            if (seen == c) {
+                Line(where + "given twice");
+                return {};
+            }
+        sawCorps = sawCorps || c->id == Column::Corps;
+        sawJob = sawJob || c->id == Column::Job;
+        cols.push_back(c);
+    }
+    if (!sawCorps || !sawJob) {
+        Line(std::string("line 1: column ") + (sawCorps ? "job" : "corps") + ": required column missing");
+        return {};
+    }
+    return cols;
+}
+
+}  // namespace
+
+int RunBatch(std::FILE* in, const std::string& inputName, char delimiter, bool documents,
+             const RowSink& sink)
+{
+    CsvReader reader(in, delimiter);
+    auto st = reader.next();
+    if (st == CsvReader::Status::Error) return ReaderError(reader, inputName, {});
+    if (st == CsvReader::Status::End || reader.blank()) {
+        Line("line 1: no header line");
+        return kExitBadInput;
+    }
+    const std::vector<const ColumnInfo*> cols = HeaderColumns(reader.fields(), documents);
+    if (cols.empty()) return kExitBadInput;
+    if (!sink.begin()) return kExitFailure;
+
+    CalcRow row;
+    TPayState state;
+    RowError err;
+    long blankLine = 0;  // the first of the blank lines seen last; fine only at the end
+    for (;;) {
+        st = reader.next();
+        if (st == CsvReader::Status::End) break;
+        if (st == CsvReader::Status::Error) {
+            sink.abort();
+            return ReaderError(reader, inputName, cols);
+        }
+        if (reader.blank()) {
+            if (blankLine == 0) blankLine = reader.line();
+            continue;
+        }
+        const auto& f = reader.fields();
+        if (blankLine != 0 || f.size() != cols.size()) {
+            sink.abort();
+            if (blankLine != 0) WrongFieldCount(blankLine, 1, cols.size());
+            else WrongFieldCount(reader.line(), f.size(), cols.size());
+            return kExitBadInput;
+        }
+        row.reset();
+        bool ok = true;
+        for (std::size_t i = 0; ok && i < f.size(); ++i) ok = row.set(cols[i]->id, f[i], err);
+        ok = ok && row.finish(true, true, err) && row.compute(state, err);
+        if (!ok) {
+            sink.abort();
+            Line("line " + std::to_string(reader.line()) + ": column " + err.column + ": value '" +
+                 Escaped(err.value) + "': " + err.message);
+            return kExitBadInput;
+        }
+        if (!sink.row(state, row)) return kExitFailure;
+    }
+    return sink.end() ? 0 : kExitFailure;
+}
+
+}  // namespace tolvo::calc

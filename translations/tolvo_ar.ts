@@ -1,0 +1,17 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ar" sourcelanguage="en">
+<!-- The quoted text is the user's, isolated left to right so that its digits and
+     commas keep their order inside the Arabic sentence. -->
+<context>
+    <name>Conversion</name>
+    <message>
+        <source>&apos;%1&apos; is not a valid integer value</source>
+        <translation>⁦&apos;%1&apos;⁩ ليست قيمة عددية صحيحة</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid floating point value</source>
+        <translation>⁦&apos;%1&apos;⁩ ليست قيمة عددية عشرية صالحة</translation>
+    </message>
+</context>
+</TS>
