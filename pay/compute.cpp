@@ -1,170 +1,230 @@
+#include <algorithm>
+#include <string>
+
+#include "explain.h"
 #include "pay.h"
 
 namespace tolvo {
 
 namespace {
 
-Money FlatCompensatory(int category)
+std::string Text(Money m)
 {
-    static constexpr int kAmounts[kCategories + 1] = {
-        0, 7700, 7400, 6900, 6400, 5700, 5000, 3800, 3800, 3100, 3100,
-        1500, 1500, 1500, 1500, 1500, 1500, 1500};
-    return Money::dinars(kAmounts[category]);
+    std::string s;
+    AppendShortest(s, m);
+    return s;
+}
+Operand Op(std::string name, Money m) { return {std::move(name), Text(m)}; }
+Operand Op(std::string name, long long v) { return {std::move(name), std::to_string(v)}; }
+std::string Pct(const RuleNumber& r) { return " x " + r.text() + " / 100"; }
+std::string Cat(int c) { return "[" + std::to_string(c) + "]"; }
+
+// Writes down a figure of the run when an explanation is asked for. The callers
+// build the formula texts only then, so a plain run allocates nothing.
+void Note(Explanation* why, Figure f, std::string formula, std::vector<Operand> ops,
+          std::string value)
+{
+    why->figures.push_back({f, std::move(formula), std::move(ops), std::move(value)});
+}
+void Note(Explanation* why, Figure f, std::string formula, std::vector<Operand> ops, Money value)
+{
+    Note(why, f, std::move(formula), std::move(ops), Text(value));
 }
 
-Money Documentation(int category)
+Money MartyrSupplement(const RuleSet& r, int c)
 {
-    if (category >= 13) return Money::dinars(3000);
-    if (category >= 11) return Money::dinars(2500);
-    if (category >= 7) return Money::dinars(2000);
-    return Money{};
+    if (c <= kCategories - 2) return r.gridAmount(c + 2, 0) - r.gridAmount(c, 0);
+    return (r.gridAmount(kCategories, 0) - r.gridAmount(kCategories - 1, 0)) * 2;
 }
-
-Money MartyrSupplement(const TSalaryGrid& g, int c)
-{
-    if (c <= 15) return Money::dinars(g.SalaryGrid[c + 2][0] - g.SalaryGrid[c][0]);
-    return Money::dinars(2 * (g.SalaryGrid[17][0] - g.SalaryGrid[16][0]));
-}
-
-struct Deductions {
-    Money social, taxable, mutual, taxBefore, abatement, incomeTax;
-};
 
 struct TaxExact {
     Money before, abatement, tax;
+    int bracket = -1;  // the bracket applied, -1 for none
 };
 
-TaxExact IncomeTaxExact(Money t)
+TaxExact IncomeTaxExact(Money t, const RuleSet& r)
 {
-    TaxExact r;
-    const Money t10000 = Money::dinars(10000);
-    const Money t30000 = Money::dinars(30000);
-    const Money t120000 = Money::dinars(120000);
+    TaxExact x;
     // The brackets take whole tens; anything between two bounds belongs to the upper row.
-    if (t > t120000)
-        r.before = (t - t120000).mulDiv(35, 100) + Money::dinars(31000);
-    else if (t > t30000)
-        r.before = (t - t30000).mulDiv(30, 100) + Money::dinars(4000);
-    else if (t > t10000)
-        r.before = (t - t10000).mulDiv(20, 100);
-    r.abatement = r.before.mulDiv(40, 100);
-    if (r.abatement < Money::dinars(1000)) r.abatement = Money::dinars(1000);
-    if (r.abatement > Money::dinars(1500)) r.abatement = Money::dinars(1500);
+    for (int i = static_cast<int>(r.taxBrackets.size()) - 1; i >= 0; --i) {
+        const TaxBracket& b = r.taxBrackets[static_cast<std::size_t>(i)];
+        if (t > b.above.amount()) {
+            x.before = b.percent.percentOf(t - b.above.amount()) + b.plus.amount();
+            x.bracket = i;
+            break;
+        }
+    }
+    x.abatement = r.abatementPercent.percentOf(x.before);
+    if (x.abatement < r.abatementMin.amount()) x.abatement = r.abatementMin.amount();
+    if (x.abatement > r.abatementMax.amount()) x.abatement = r.abatementMax.amount();
     // (r * 10 + 0.0001) / 10 is r + 0.00001 on exact values.
-    Money rest = r.before - r.abatement + Money::units(1);
-    r.tax = rest.truncCents();
-    if (r.tax < Money{}) r.tax = Money{};
-    return r;
-}
-
-Deductions DeductionsFor(Money gross, bool mutual)
-{
-    Deductions d;
-    d.social = gross.mulDiv(9, 100).truncCents();
-    d.taxable = gross - d.social;
-    d.mutual = mutual ? d.taxable.mulDiv(1, 100).truncCents() : Money{};
-    d.taxable = d.taxable.truncTens();
-    const TaxExact t = IncomeTaxExact(d.taxable);
-    d.taxBefore = t.before;
-    d.abatement = t.abatement;
-    d.incomeTax = t.tax;
-    return d;
+    x.tax = (x.before - x.abatement + Money::units(1)).truncCents();
+    if (x.tax < Money{}) x.tax = Money{};
+    return x;
 }
 
 struct FamilyExact {
     Money single, children;
 };
 
-FamilyExact FamilyFor(MaritalStatus status, SpouseWork spouse, int children, int older)
+FamilyExact FamilyFor(MaritalStatus status, SpouseWork spouse, int children, int older,
+                      const RuleSet& r)
 {
     FamilyExact f;
     if (status == MaritalStatus::Single) return f;
     // A widowed employee is paid as with a spouse without work.
     const bool idle = status == MaritalStatus::Widowed || spouse == SpouseWork::Idle;
     if (children == 0) {
-        f.single = idle ? Money::cents(550) : Money{};
+        f.single = idle ? r.singleEarnerNoChildren.amount() : Money{};
         return f;
     }
-    f.single = idle ? Money::dinars(800) : Money{};
-    f.children = children <= 5 ? Money::dinars(600LL * children)
-                               : Money::dinars(3000 + 300LL * (children - 5));
-    f.children += Money::cents(1125LL * older);
+    f.single = idle ? r.singleEarnerWithChildren.amount() : Money{};
+    const int full = std::min(children, r.childrenAtFullRate);
+    f.children = r.childAmount.amount() * full + r.childAmountBeyond.amount() * (children - full) +
+                 r.olderChildAmount.amount() * older;
     f.single = f.single.truncCents();
     f.children = f.children.truncCents();
     return f;
 }
 
+void ExplainFamily(Explanation* why, const PayInputs& in, const RuleSet& r, const FamilyExact& f)
+{
+    const bool idle = in.status == MaritalStatus::Widowed || in.spouse == SpouseWork::Idle;
+    std::string single = "0 (single)", children = "0 (single)";
+    if (in.status != MaritalStatus::Single) {
+        const bool none = in.children == 0;
+        const RuleNumber& earner = none ? r.singleEarnerNoChildren : r.singleEarnerWithChildren;
+        single = idle ? earner.text() + (none ? " (sole earner, no children)" : " (sole earner)")
+                      : "0 (the spouse works)";
+        const std::string atFull = std::to_string(r.childrenAtFullRate);
+        children = none ? "0 (no children)"
+                        : "TruncateToCents(" +
+                              (in.children <= r.childrenAtFullRate
+                                   ? r.childAmount.text() + " x Children"
+                                   : r.childAmount.text() + " x " + atFull + " + " +
+                                         r.childAmountBeyond.text() + " x (Children - " + atFull + ")") +
+                              " + " + r.olderChildAmount.text() + " x OlderChildren)";
+    }
+    Note(why, Figure::SingleSalaryAllowance, single, {}, f.single);
+    Note(why, Figure::ChildrenAllowance, children,
+         {Op("Children", in.children), Op("OlderChildren", in.older)}, f.children);
+}
+
 }  // namespace
 
-std::optional<PayError> ValidateInputs(const PayInputs& in)
+std::optional<PayError> ValidateInputs(const PayInputs& in, const RuleSet& rules)
 {
     auto bad = [](const char* field, long long value, const std::string& why) {
         return PayError{field, std::to_string(value), why};
     };
-    const CorpsRules* rules = RulesFor(in.corps);
-    if (!rules) return bad("corps", in.corps, "corps code must be 1 to 12");
-    if (in.echelon < 0 || in.echelon > rules->echelonLimit)
+    const CorpsRules* corps = rules.corpsRules(in.corps);
+    if (!corps)
+        return bad("corps", in.corps,
+                   "corps code must be 1 to " + std::to_string(rules.corps.size()));
+    if (in.echelon < 0 || in.echelon > corps->echelonLimit)
         return bad("echelon", in.echelon,
-                   "echelon must be 0 to " + std::to_string(rules->echelonLimit));
-    if (in.children < 0 || in.children > 100)
-        return bad("children", in.children, "children must be 0 to 100");
+                   "echelon must be 0 to " + std::to_string(corps->echelonLimit));
+    if (in.children < 0 || in.children > InputBounds::kChildren)
+        return bad("children", in.children,
+                   "children must be 0 to " + std::to_string(InputBounds::kChildren));
     if (in.older < 0 || in.older > in.children)
         return bad("older", in.older, "older must be 0 to the number of children");
-    if (in.publicYears < 0 || in.publicYears > 50)
-        return bad("public_years", in.publicYears, "years must be 0 to 50");
-    if (in.otherYears < 0 || in.otherYears > 50)
-        return bad("other_years", in.otherYears, "years must be 0 to 50");
-    if (in.absence < 0 || in.absence > 90)
-        return bad("absence", in.absence, "days of absence must be 0 to 90");
+    if (in.publicYears < 0 || in.publicYears > InputBounds::kYears)
+        return bad("public_years", in.publicYears,
+                   "years must be 0 to " + std::to_string(InputBounds::kYears));
+    if (in.otherYears < 0 || in.otherYears > InputBounds::kYears)
+        return bad("other_years", in.otherYears,
+                   "years must be 0 to " + std::to_string(InputBounds::kYears));
+    if (in.absence < 0 || in.absence > InputBounds::kAbsenceDays)
+        return bad("absence", in.absence,
+                   "days of absence must be 0 to " + std::to_string(InputBounds::kAbsenceDays));
+    if (in.higherPostPoints > InputBounds::kHigherPostPoints)
+        return bad("higher_post", in.higherPostPoints,
+                   "points must be 0 to " + std::to_string(InputBounds::kHigherPostPoints));
     return std::nullopt;
 }
 
-RunResult ComputePay(const PayInputs& in, TPayState& state, const TSalaryGrid& grid)
+RunResult ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules,
+                     Explanation* why)
 {
     RunResult result;
-    const CorpsRules* rules = RulesFor(in.corps);
-    if (!rules || in.job < 0 || in.job >= static_cast<int>(rules->jobs.size())) {
+    const CorpsRules* corps = rules.corpsRules(in.corps);
+    const int c = corps ? corps->categoryOf(in.job) : 0;
+    if (c == 0) {
         result.outcome = RunOutcome::NoJob;
         return result;
     }
-    const int c = rules->jobs[static_cast<std::size_t>(in.job)].category;
     result.category = c;
-    if (auto err = ValidateInputs(in)) {
+    if (auto err = ValidateInputs(in, rules)) {
         result.outcome = RunOutcome::Error;
         result.error = *err;
         return result;
     }
+    const int e = in.echelon;
+    if (why) {
+        Note(why, Figure::CorpsCode, "the corps chosen", {}, std::to_string(in.corps));
+        Note(why, Figure::Category, "JobTable[corps " + std::to_string(in.corps) + "]" + Cat(in.job),
+             {}, std::to_string(c));
+        Note(why, Figure::Echelon,
+             corps->countsYears() ? "the years of work typed" : "the echelon typed", {},
+             std::to_string(e));
+    }
 
-    const Money B = Money::dinars(grid.SalaryGrid[c][0]);
-    const Money martyr = in.martyr ? MartyrSupplement(grid, c) : Money{};
-    Money higherPost = Exactly(state.HigherPostBonus);
+    const Money B = rules.gridAmount(c, 0);
+    if (why)
+        Note(why, Figure::BaseSalary, "IndexPoints" + Cat(c) + "[0] x point_value",
+             {Op("IndexPoints" + Cat(c) + "[0]", rules.indexPoints[c][0]),
+              Op("point_value", rules.pointValue)},
+             B);
+    const Money martyr = in.martyr ? MartyrSupplement(rules, c) : Money{};
+    if (why) {
+        if (!in.martyr) Note(why, Figure::MartyrChildSupplement, "0 (not a martyr's child)", {}, martyr);
+        else if (c <= kCategories - 2)
+            Note(why, Figure::MartyrChildSupplement,
+                 "SalaryGrid" + Cat(c + 2) + "[0] - SalaryGrid" + Cat(c) + "[0]",
+                 {Op("SalaryGrid" + Cat(c + 2) + "[0]", rules.gridAmount(c + 2, 0)),
+                  Op("SalaryGrid" + Cat(c) + "[0]", B)},
+                 martyr);
+        else
+            Note(why, Figure::MartyrChildSupplement,
+                 "2 x (SalaryGrid" + Cat(kCategories) + "[0] - SalaryGrid" + Cat(kCategories - 1) + "[0])",
+                 {Op("SalaryGrid" + Cat(kCategories) + "[0]", rules.gridAmount(kCategories, 0)),
+                  Op("SalaryGrid" + Cat(kCategories - 1) + "[0]", rules.gridAmount(kCategories - 1, 0))},
+                 martyr);
+    }
+    Money higherPost = in.higherPostPoints >= 0 ? rules.higherPostAmount(in.higherPostPoints)
+                                                : Exactly(state.HigherPostBonus);
     const Money baseSupplements = martyr + higherPost;
 
     Money E;
-    if (in.echelon != 0) {
-        E = rules->echelon == EchelonRule::Grid ? Money::dinars(grid.SalaryGrid[c][in.echelon])
-                                                : (B * in.echelon).mulDiv(14, 1000);
+    if (e != 0) {
+        E = corps->countsYears() ? rules.echelonYearsPercent.percentOf(B * e)
+                                 : rules.gridAmount(c, e);
     }
-    Money P = (B * in.publicYears).mulDiv(14, 1000) + (B * in.otherYears).mulDiv(7, 1000);
-    Money ped = rules->pedagogical ? (B * in.echelon).mulDiv(4, 100) : Money{};
-    Money flat = FlatCompensatory(c);
+    Money P = rules.priorPublicPercent.percentOf(B * in.publicYears) +
+              rules.priorOtherPercent.percentOf(B * in.otherYears);
+    Money ped = corps->pedagogical ? rules.pedagogicalPercent.percentOf(B * e) : Money{};
+    Money flat = rules.flatCompensatory[c].amount();
 
     const Money s = B + E + P;
-    Money support = s.mulDiv(rules->supportRate, 100);
-    const Money qualBase = rules->qualBase == QualificationBase::BaseEchelonPrior ? s : B + E;
-    Money qual = qualBase.mulDiv(c >= rules->qualFromCategory ? rules->qualRateHigh
-                                                              : rules->qualRateLow, 100);
-    Money doc = rules->documentation ? Documentation(c) : Money{};
-    const int ceiling = c >= rules->ceilingFromCategory ? rules->ceilingHigh : rules->ceilingLow;
+    Money support = corps->supportPercent.percentOf(s);
+    const bool withPrior = corps->qualBase == QualificationBase::BaseEchelonPrior;
+    const Money qualBase = withPrior ? s : B + E;
+    const RuleNumber& qualRate = corps->qualPercentFor(c);
+    Money qual = qualRate.percentOf(qualBase);
+    Money doc = corps->documentation ? rules.documentation[c].amount() : Money{};
+    const int ceiling = corps->ceilingFor(c);
 
     Money gwd;
-    if (rules->guaranteedWage) {
+    if (corps->guaranteedWage) {
         const Money be = B + E;
-        gwd = Money::dinars(18000) - (be + be.mulDiv(ceiling, 100) + qual + flat + support);
+        gwd = rules.guaranteedWage.amount() - (be + be.mulDiv(ceiling, 100) + qual + flat + support);
         if (gwd < Money{}) gwd = Money{};
     }
 
-    if (rules->cutElements) {
+    // The values that entered the figures, before the corps cuts them.
+    const Money rawE = E, rawP = P, rawQual = qual, rawSupport = support, rawFlat = flat;
+    if (corps->cutElements) {
         E = E.truncCents();
         P = P.truncCents();
         higherPost = higherPost.truncCents();
@@ -176,15 +236,148 @@ RunResult ComputePay(const PayInputs& in, TPayState& state, const TSalaryGrid& g
         gwd = gwd.truncCents();
     }
 
+    if (why) {
+        const bool cut = corps->cutElements;
+        auto cutText = [cut](std::string f) { return cut ? "TruncateToCents(" + f + ")" : f; };
+        if (in.higherPostPoints >= 0)
+            Note(why, Figure::HigherPostBonus, cutText("HigherPostPoints x point_value"),
+                 {Op("HigherPostPoints", in.higherPostPoints), Op("point_value", rules.pointValue)},
+                 higherPost);
+        else
+            Note(why, Figure::HigherPostBonus, cutText("the higher-post bonus typed"), {}, higherPost);
+        Note(why, Figure::BaseSupplements, "MartyrChildSupplement + HigherPostBonus",
+             {Op("MartyrChildSupplement", martyr), Op("HigherPostBonus", higherPost)},
+             baseSupplements);
+        if (e == 0)
+            Note(why, Figure::EchelonAmount, "0 (echelon 0)", {}, E);
+        else if (corps->countsYears())
+            Note(why, Figure::EchelonAmount, cutText("Echelon x BaseSalary" + Pct(rules.echelonYearsPercent)),
+                 {Op("Echelon", e), Op("BaseSalary", B)}, E);
+        else
+            Note(why, Figure::EchelonAmount,
+                 cutText("IndexPoints" + Cat(c) + Cat(e) + " x point_value"),
+                 {Op("IndexPoints" + Cat(c) + Cat(e), rules.indexPoints[c][e]),
+                  Op("point_value", rules.pointValue)},
+                 E);
+        Note(why, Figure::PriorExperienceAllowance,
+             cutText("PublicYears x BaseSalary" + Pct(rules.priorPublicPercent) +
+                     " + OtherYears x BaseSalary" + Pct(rules.priorOtherPercent)),
+             {Op("PublicYears", in.publicYears), Op("OtherYears", in.otherYears), Op("BaseSalary", B)},
+             P);
+        if (corps->pedagogical)
+            Note(why, Figure::PedagogicalExperienceAllowance,
+                 cutText("Echelon x BaseSalary" + Pct(rules.pedagogicalPercent)),
+                 {Op("Echelon", e), Op("BaseSalary", B)}, ped);
+        else
+            Note(why, Figure::PedagogicalExperienceAllowance, "0 (not in this corps)", {}, ped);
+        Note(why, Figure::FlatCompensatoryAllowance, cutText("FlatCompensatory" + Cat(c)),
+             {Op("FlatCompensatory" + Cat(c), rawFlat)}, flat);
+        const std::vector<Operand> sOps = {Op("BaseSalary", B), Op("EchelonAmount", rawE),
+                                           Op("PriorExperienceAllowance", rawP)};
+        Note(why, Figure::SupportAllowance,
+             cutText("(BaseSalary + EchelonAmount + PriorExperienceAllowance)" +
+                     Pct(corps->supportPercent)),
+             sOps, support);
+        if (withPrior)
+            Note(why, Figure::QualificationAllowance,
+                 cutText("(BaseSalary + EchelonAmount + PriorExperienceAllowance)" + Pct(qualRate)),
+                 sOps, qual);
+        else
+            Note(why, Figure::QualificationAllowance,
+                 cutText("(BaseSalary + EchelonAmount)" + Pct(qualRate)),
+                 {Op("BaseSalary", B), Op("EchelonAmount", rawE)}, qual);
+        if (corps->documentation)
+            Note(why, Figure::DocumentationAllowance, cutText("Documentation" + Cat(c)),
+                 {Op("Documentation" + Cat(c), rules.documentation[c].amount())}, doc);
+        else
+            Note(why, Figure::DocumentationAllowance, "0 (not in this corps)", {}, doc);
+        Note(why, Figure::PerformanceCeiling,
+             c >= corps->ceilingFromCategory
+                 ? std::to_string(ceiling) + " (category " + std::to_string(corps->ceilingFromCategory) + " and above)"
+                 : std::to_string(ceiling) + " (below category " + std::to_string(corps->ceilingFromCategory) + ")",
+             {Op("Category", c)}, std::to_string(ceiling));
+        if (corps->guaranteedWage)
+            Note(why, Figure::GuaranteedWageDifference,
+                 cutText("max(0, " + rules.guaranteedWage.text() +
+                         " - ((BaseSalary + EchelonAmount) x (100 + PerformanceCeiling) / 100"
+                         " + QualificationAllowance + FlatCompensatoryAllowance + SupportAllowance))"),
+                 {Op("BaseSalary", B), Op("EchelonAmount", rawE), Op("PerformanceCeiling", ceiling),
+                  Op("QualificationAllowance", rawQual), Op("FlatCompensatoryAllowance", rawFlat),
+                  Op("SupportAllowance", rawSupport)},
+                 gwd);
+        else
+            Note(why, Figure::GuaranteedWageDifference, "0 (not in this corps)", {}, gwd);
+    }
+
     const Money gross =
         (B + E + P + baseSupplements + ped + qual + doc + flat + support + gwd).truncCents();
-    const Deductions d = DeductionsFor(gross, in.mutual);
-    const FamilyExact fam = FamilyFor(in.status, in.spouse, in.children, in.older);
-    const Money netBeforeFamily = gross - d.social - d.incomeTax - d.mutual;
-    const Money base = gross - d.social - d.incomeTax;  // the month's pay before the mutual
+    const Money social = rules.socialSecurityPercent.percentOf(gross).truncCents();
+    const Money taxableFull = gross - social;
+    const Money mutual =
+        in.mutual ? rules.mutualPercent.percentOf(taxableFull).truncCents() : Money{};
+    const Money taxable = taxableFull.truncTens();
+    const TaxExact tax = IncomeTaxExact(taxable, rules);
+    if (why) {
+        Note(why, Figure::GrossSalary,
+             "TruncateToCents(BaseSalary + EchelonAmount + PriorExperienceAllowance + "
+             "BaseSupplements + PedagogicalExperienceAllowance + QualificationAllowance + "
+             "DocumentationAllowance + FlatCompensatoryAllowance + SupportAllowance + "
+             "GuaranteedWageDifference)",
+             {Op("BaseSalary", B), Op("EchelonAmount", E), Op("PriorExperienceAllowance", P),
+              Op("BaseSupplements", baseSupplements), Op("PedagogicalExperienceAllowance", ped),
+              Op("QualificationAllowance", qual), Op("DocumentationAllowance", doc),
+              Op("FlatCompensatoryAllowance", flat), Op("SupportAllowance", support),
+              Op("GuaranteedWageDifference", gwd)},
+             gross);
+        Note(why, Figure::SocialSecurity,
+             "TruncateToCents(GrossSalary" + Pct(rules.socialSecurityPercent) + ")",
+             {Op("GrossSalary", gross)}, social);
+        if (in.mutual)
+            Note(why, Figure::MutualContribution,
+                 "TruncateToCents((GrossSalary - SocialSecurity)" + Pct(rules.mutualPercent) + ")",
+                 {Op("GrossSalary", gross), Op("SocialSecurity", social)}, mutual);
+        else
+            Note(why, Figure::MutualContribution, "0 (not a member of the mutual)", {}, mutual);
+        Note(why, Figure::TaxableIncome, "TruncateToTens(GrossSalary - SocialSecurity)",
+             {Op("GrossSalary", gross), Op("SocialSecurity", social)}, taxable);
+        if (tax.bracket < 0) {
+            const std::string first =
+                rules.taxBrackets.empty() ? "any" : rules.taxBrackets[0].above.text();
+            Note(why, Figure::TaxBeforeAbatement, "0 (TaxableIncome up to " + first + ")",
+                 {Op("TaxableIncome", taxable)}, tax.before);
+        } else {
+            const TaxBracket& b = rules.taxBrackets[static_cast<std::size_t>(tax.bracket)];
+            Note(why, Figure::TaxBeforeAbatement,
+                 "(TaxableIncome - " + b.above.text() + ")" + Pct(b.percent) + " + " + b.plus.text(),
+                 {Op("TaxableIncome", taxable)}, tax.before);
+        }
+        Note(why, Figure::TaxAbatement,
+             "min(" + rules.abatementMax.text() + ", max(" + rules.abatementMin.text() +
+                 ", TaxBeforeAbatement" + Pct(rules.abatementPercent) + "))",
+             {Op("TaxBeforeAbatement", tax.before)}, tax.abatement);
+        Note(why, Figure::IncomeTax,
+             "max(0, TruncateToCents(TaxBeforeAbatement - TaxAbatement + 0.00001))",
+             {Op("TaxBeforeAbatement", tax.before), Op("TaxAbatement", tax.abatement)}, tax.tax);
+    }
+    const FamilyExact fam = FamilyFor(in.status, in.spouse, in.children, in.older, rules);
+    if (why) ExplainFamily(why, in, rules, fam);
+    const Money netBeforeFamily = gross - social - tax.tax - mutual;
+    const Money base = gross - social - tax.tax;  // the month's pay before the mutual
     const Money absence =
         Money::cents(static_cast<std::int64_t>(static_cast<i128>(base.raw()) * in.absence /
                                                (30 * (Money::kScale / 100))));
+    if (why) {
+        Note(why, Figure::NetBeforeFamily,
+             "GrossSalary - SocialSecurity - IncomeTax - MutualContribution",
+             {Op("GrossSalary", gross), Op("SocialSecurity", social), Op("IncomeTax", tax.tax),
+              Op("MutualContribution", mutual)},
+             netBeforeFamily);
+        Note(why, Figure::AbsenceDeduction,
+             "TruncateToCents(AbsenceDays x (GrossSalary - SocialSecurity - IncomeTax) / 30)",
+             {Op("AbsenceDays", in.absence), Op("GrossSalary", gross), Op("SocialSecurity", social),
+              Op("IncomeTax", tax.tax)},
+             absence);
+    }
 
     TPayState next = state;
     next.BaseSalary = B.toDouble();
@@ -201,46 +394,56 @@ RunResult ComputePay(const PayInputs& in, TPayState& state, const TSalaryGrid& g
     next.GrossSalary = gross.toDouble();
     next.SingleSalaryAllowance = fam.single.toDouble();
     next.ChildrenAllowance = fam.children.toDouble();
-    next.SocialSecurity = d.social.toDouble();
-    next.IncomeTax = d.incomeTax.toDouble();
-    next.MutualContribution = d.mutual.toDouble();
+    next.SocialSecurity = social.toDouble();
+    next.IncomeTax = tax.tax.toDouble();
+    next.MutualContribution = mutual.toDouble();
     next.AbsenceDeduction = absence.toDouble();
     next.NetBeforeFamily = netBeforeFamily.toDouble();
     next.SupportAllowance = support.toDouble();
-    next.TaxableIncome = d.taxable.toDouble();
-    next.TaxBeforeAbatement = d.taxBefore.toDouble();
-    next.TaxAbatement = d.abatement.toDouble();
+    next.TaxableIncome = taxable.toDouble();
+    next.TaxBeforeAbatement = tax.before.toDouble();
+    next.TaxAbatement = tax.abatement.toDouble();
     next.Category = c;
-    next.Echelon = in.echelon;
+    next.Echelon = e;
     next.PerformanceCeiling = ceiling;
     state = next;
     result.outcome = RunOutcome::Computed;
     return result;
 }
 
-IncomeTaxResult ComputeIncomeTax(double t)
+IncomeTaxResult ComputeIncomeTax(double t, const RuleSet& rules)
 {
-    const TaxExact r = IncomeTaxExact(Exactly(t));
+    const TaxExact r = IncomeTaxExact(Exactly(t), rules);
     return {r.before.toDouble(), r.abatement.toDouble(), r.tax.toDouble()};
 }
 
 FamilyAllowances ComputeFamilyAllowances(MaritalStatus status, SpouseWork spouse, int children,
-                                         int older)
+                                         int older, const RuleSet& rules)
 {
-    const FamilyExact f = FamilyFor(status, spouse, children, older);
+    const FamilyExact f = FamilyFor(status, spouse, children, older, rules);
     return {f.single.toDouble(), f.children.toDouble()};
 }
 
-Exact PerformanceBonusExact(const TPayState& s, int absenceDays)
+Exact PerformanceBonusExact(const TPayState& s, int absenceDays, const RuleSet& rules)
 {
-    // (90 - d) * (S * C / 100 * 3 * 0.819 * R / C) / 90; C cancels exactly, which
-    // leaves (90 - d) * S * 2457 * R / 9000000, taken here on scaled integers.
+    // (90 - d) * (S * C / 100 * months * factor * R / C) / 90; C cancels exactly,
+    // which leaves (90 - d) * S * months * factor * R / 9000, on scaled integers.
     const Money S = Exactly(s.BaseSalary) + Exactly(s.EchelonAmount) +
                     Exactly(s.PriorExperienceAllowance);
-    i128 den = i128(Money::kScale) * 9000000;
+    i128 den = i128(Money::kScale) * 9000 * rules.performanceFactor.denominator();
     for (int i = 0; i < s.PerformanceRateExact.scale; ++i) den *= 10;
-    const i128 num = i128(90 - absenceDays) * S.raw() * 2457 * s.PerformanceRateExact.mantissa;
+    const i128 num = i128(90 - absenceDays) * S.raw() * rules.performanceMonths *
+                     rules.performanceFactor.mantissa * s.PerformanceRateExact.mantissa;
     return {num, den};
+}
+
+Exact PerformanceMonthExact(const TPayState& s, bool atCeiling, const RuleSet& rules)
+{
+    const Exact S = Exact::of(Exactly(s.BaseSalary) + Exactly(s.EchelonAmount) +
+                              Exactly(s.PriorExperienceAllowance));
+    const Exact R = atCeiling ? ExactInt(s.PerformanceCeiling) : ExactOf(s.PerformanceRateExact);
+    return S * ExactRatio(rules.performanceFactor.mantissa, rules.performanceFactor.denominator()) *
+           R / ExactInt(100);
 }
 
 bool MarkAboveCeiling(const TPayState& s)

@@ -108,4 +108,25 @@ bool ParseNumber(const std::string& text, const NumberSettings& ns, Exact& out)
     return true;
 }
 
+bool ParseMark(std::string_view text, const NumberSettings& ns, Decimal& out)
+{
+    const std::string_view sep = ns.decimalSeparator;
+    if (sep.empty()) return false;
+    // The separator becomes the point that Decimal reads; a point typed under
+    // another separator is not one.
+    std::string plain;
+    plain.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        if (text.compare(i, sep.size(), sep) == 0) {
+            plain.push_back('.');
+            i += sep.size();
+        } else if (text[i] == '.') {
+            return false;
+        } else {
+            plain.push_back(text[i++]);
+        }
+    }
+    return Decimal::parse(plain, '.', out);
+}
+
 }  // namespace tolvo

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "exact.h"
 
@@ -28,5 +29,10 @@ std::string FormatGroupedNumber(const Exact& v, const NumberSettings& ns);
 // digits, optional fraction; no digit grouping).
 // False when the text is not such a number.
 bool ParseNumber(const std::string& text, const NumberSettings& ns, Exact& out);
+
+// Reads the performance mark under the user's settings: digits and at most one
+// decimal separator, whatever its length in UTF-8 ("12٫5" where it is "٫"); any
+// other point or comma is refused. The one reading for the window and the documents.
+bool ParseMark(std::string_view text, const NumberSettings& ns, Decimal& out);
 
 }  // namespace tolvo

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "exact.h"
+#include "rules.h"
 
 namespace tolvo {
 
 // ---------------------------------------------------------------- salary grid
 
-constexpr int kCategories = 17;
-constexpr int kGridColumns = 13;  // minimum, then echelons 1 to 12
-constexpr int kPointValue = 45;   // dinars per index point
+// The window's higher-post input multiplies by this until it reads the set in force.
+constexpr int kPointValue = 45;
 
 struct TSalaryGrid {
     // Row 0 is unused so that categories count from 1.
@@ -26,8 +26,9 @@ struct TSalaryGrid {
     std::int32_t SalaryGrid[kCategories + 1][kGridColumns] = {};
 };
 
-void BuildSalaryGrid(TSalaryGrid& grid);
-// The grid built once for the whole run.
+// The grid of a rule set.
+void BuildSalaryGrid(TSalaryGrid& grid, const RuleSet& rules = DefaultRules());
+// The grid of the default rules, built once for the whole run.
 const TSalaryGrid& DefaultSalaryGrid();
 
 // ------------------------------------------------------------------ pay state
@@ -76,34 +77,7 @@ inline Money Exactly(double figure) { return Money::fromDouble(figure); }
 
 // ----------------------------------------------------------------- corps rules
 
-enum class EchelonRule { Grid, YearsPercent };
-enum class QualificationBase { BaseEchelonPrior, BaseEchelon };
-
-struct JobEntry {
-    std::string_view title;  // exactly as the job list shows it
-    int category;
-};
-
-struct CorpsRules {
-    int code;
-    std::string_view heading;  // Label2 text once the corps is chosen
-    std::vector<JobEntry> jobs;
-    EchelonRule echelon;
-    int echelonLimit;  // 12, or 40 years of work
-    bool pedagogical;
-    bool documentation;
-    bool guaranteedWage;
-    int supportRate;                  // percent of the qualification base
-    QualificationBase qualBase;
-    int qualRateLow, qualRateHigh;    // percent below / from qualFromCategory
-    int qualFromCategory;
-    int ceilingLow, ceilingHigh;      // performance ceiling below / from ceilingFromCategory
-    int ceilingFromCategory;
-    bool cutElements;                 // elements cut to cents before the gross
-    enum class HigherPost { Show, Hide, Keep } higherPost;
-};
-
-// Codes 1 to 12; nullptr for anything else.
+// The default rules of a corps, codes 1 to 12; nullptr for anything else.
 const CorpsRules* RulesFor(int corpsCode);
 // The performance ceiling of a corps and category (40, or 30 below category 12 in the common corps).
 int PerformanceCeilingFor(int corpsCode, int category);
@@ -128,6 +102,9 @@ struct PayInputs {
     bool mutual = false;
     bool martyr = false;
     bool markTyped = false;  // the mark box holds text
+    // Points of a higher post, priced by the rules in force; -1 keeps the
+    // HigherPostBonus already in the state.
+    int higherPostPoints = -1;
 };
 
 struct PayError {
@@ -149,12 +126,16 @@ struct RunResult {
 };
 
 // Checks the inputs against their bounds (the controls' limits and the grid).
-std::optional<PayError> ValidateInputs(const PayInputs& in);
+std::optional<PayError> ValidateInputs(const PayInputs& in,
+                                       const RuleSet& rules = DefaultRules());
+
+struct Explanation;
 
 // One job computation. Reads HigherPostBonus and the mark from `state`; on
-// success replaces `state` whole, otherwise leaves it as it was.
-RunResult ComputePay(const PayInputs& in, TPayState& state,
-                     const TSalaryGrid& grid = DefaultSalaryGrid());
+// success replaces `state` whole, otherwise leaves it as it was. With `why`,
+// records how each figure was reached.
+RunResult ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules = DefaultRules(),
+                     Explanation* why = nullptr);
 
 struct IncomeTaxResult {
     double TaxBeforeAbatement;
@@ -162,21 +143,28 @@ struct IncomeTaxResult {
     double IncomeTax;
 };
 // t is the taxable income already cut to a multiple of ten.
-IncomeTaxResult ComputeIncomeTax(double t);
+IncomeTaxResult ComputeIncomeTax(double t, const RuleSet& rules = DefaultRules());
 
 struct FamilyAllowances {
     double SingleSalaryAllowance;
     double ChildrenAllowance;
 };
 FamilyAllowances ComputeFamilyAllowances(MaritalStatus status, SpouseWork spouse,
-                                         int children, int older);
+                                         int children, int older,
+                                         const RuleSet& rules = DefaultRules());
 
-// (90 - d) * ((B + E + P) * C / 100 * 3 * 0.819 * R / C) / 90, exactly.
-Exact PerformanceBonusExact(const TPayState& state, int absenceDays);
-inline double PerformanceBonusEstimate(const TPayState& state, int absenceDays)
+// (90 - d) * ((B + E + P) * C / 100 * months * factor * R / C) / 90, exactly.
+Exact PerformanceBonusExact(const TPayState& state, int absenceDays,
+                            const RuleSet& rules = DefaultRules());
+inline double PerformanceBonusEstimate(const TPayState& state, int absenceDays,
+                                       const RuleSet& rules = DefaultRules())
 {
-    return PerformanceBonusExact(state, absenceDays).toDouble();
+    return PerformanceBonusExact(state, absenceDays, rules).toDouble();
 }
+// One month's performance bonus for the documents: (B + E + P) x factor x R / 100,
+// R the stored mark, or the ceiling itself with `atCeiling`.
+Exact PerformanceMonthExact(const TPayState& state, bool atCeiling,
+                            const RuleSet& rules = DefaultRules());
 // PerformanceCeiling < PerformanceRate, on the exact mark.
 bool MarkAboveCeiling(const TPayState& state);
 

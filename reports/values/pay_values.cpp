@@ -30,10 +30,11 @@ Exact MonthNet(const TPayState& st) { return Exact::of(NetPayExact(st)); }
 
 }  // namespace
 
-SlipSources SourcesFor(const PayInputs& in, std::string_view markText)
+SlipSources SourcesFor(const PayInputs& in, std::string_view markText, const RuleSet& rules)
 {
     SlipSources s;
-    if (const CorpsRules* r = RulesFor(in.corps);
+    s.rules = &rules;
+    if (const CorpsRules* r = rules.corpsRules(in.corps);
         r && in.job >= 0 && in.job < static_cast<int>(r->jobs.size()))
         s.jobTitle = Str(r->jobs[static_cast<std::size_t>(in.job)].title);
     s.echelonText = std::to_string(in.echelon);
@@ -47,14 +48,9 @@ SlipSources SourcesFor(const PayInputs& in, std::string_view markText)
     return s;
 }
 
-Exact MonthBonus(const TPayState& st, bool atCeiling)
+Exact MonthBonus(const TPayState& st, bool atCeiling, const RuleSet& rules)
 {
-    const Exact S = X(st.BaseSalary) + X(st.EchelonAmount) + X(st.PriorExperienceAllowance);
-    const Exact C = ExactInt(st.PerformanceCeiling);
-    const Exact factor = ExactRatio(819, 1000);
-    if (atCeiling) return S * C / ExactInt(100) * factor;
-    // C cancels exactly in S * C / 100 * 0.819 * R / C.
-    return S / ExactInt(100) * factor * ExactOf(st.PerformanceRateExact);
+    return PerformanceMonthExact(st, atCeiling, rules);
 }
 
 bool SetMonthValues(ValueSink& sink, const SlipSources& src, const TPayState& st,
@@ -185,7 +181,7 @@ bool SetMonthValues(ValueSink& sink, const SlipSources& src, const TPayState& st
 
     if (statement) {
         // 14-15, the statement's form: the bonus at the ceiling rate, always.
-        const Exact c = MonthBonus(st, true);
+        const Exact c = MonthBonus(st, true, *src.rules);
         set.amount("net", src.bonus ? MonthNet(st) + c : MonthNet(st));
         set.amount("R", ExactInt(st.PerformanceCeiling));
         set.text("cpr", cpr);
@@ -194,7 +190,7 @@ bool SetMonthValues(ValueSink& sink, const SlipSources& src, const TPayState& st
     }
 
     // 14. Net pay.
-    const Exact bonus = MonthBonus(st, false);
+    const Exact bonus = MonthBonus(st, false, *src.rules);
     set.amount("net", src.bonus ? MonthNet(st) + bonus : MonthNet(st));
 
     // 15. Performance line.
@@ -278,7 +274,7 @@ void SetYearValues(ValueSink& sink, const SlipSources& src, const TPayState& st,
     }
 
     // 11.
-    const Exact c = MonthBonus(st, true);
+    const Exact c = MonthBonus(st, true, *src.rules);
     yearOf("brutA", st.GrossSalary);
     yearOf("suA", st.SingleSalaryAllowance);
     yearOf("afA", st.ChildrenAllowance);

@@ -27,10 +27,12 @@ struct SlipSources {
     std::string olderText;     // ElSpinEdit5
     std::string absenceText;   // ElSpinEdit3
     std::string markText;      // ElEdit1
+    const RuleSet* rules = &DefaultRules();  // the set the pay was computed with
 };
 
 // The situation's texts as the window would show them for a computed run.
-SlipSources SourcesFor(const PayInputs& in, std::string_view markText);
+SlipSources SourcesFor(const PayInputs& in, std::string_view markText,
+                       const RuleSet& rules = DefaultRules());
 
 // A mark text that is not a number under the user's settings.
 struct ConversionError {
@@ -47,8 +49,8 @@ bool SetMonthValues(ValueSink& sink, const SlipSources& src, const TPayState& st
 void SetYearValues(ValueSink& sink, const SlipSources& src, const TPayState& st,
                    const NumberSettings& ns);
 
-// The performance bonus of a month: (B + E + P) * C / 100 * 0.819 * R / C,
+// The performance bonus of a month: (B + E + P) x the rules' factor x R / 100,
 // with R the stored mark (rate) or the ceiling itself (the statement's bonus).
-Exact MonthBonus(const TPayState& st, bool atCeiling);
+Exact MonthBonus(const TPayState& st, bool atCeiling, const RuleSet& rules = DefaultRules());
 
 }  // namespace tolvo::report

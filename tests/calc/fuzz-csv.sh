@@ -12,10 +12,12 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 secs=${1:-300}
 build=${BUILD_DIR:-$root/build-fuzz-csv}
 mkdir -p "$build/corpus" "$build/findings"
+# The engine needs the built-in rules, embedded as the build does it.
+cmake -DIN="$root/pay/rules_builtin.json" -DOUT="$build/rules_builtin.cpp" -P "$root/pay/embed_rules.cmake"
 clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
     -I"$root/tools/calc" -I"$root/pay" -I"$root/reports/values" -I"$root/tests/calc" \
     "$root/tests/calc/fuzz_csv.cpp" "$root/tools/calc/csv_reader.cpp" "$root/tools/calc/calc_row.cpp" \
-    "$root"/pay/*.cpp -o "$build/fuzz_csv"
+    "$root"/pay/*.cpp "$build/rules_builtin.cpp" -o "$build/fuzz_csv"
 # Seeds: the shapes offices write.
 printf '\x00corps,job,mark,status\n1,0,35,married\n' > "$build/corpus/seed-comma"
 printf '\x05\xef\xbb\xbfcorps;job;mark\r\n1;0;"12.5"\r\n\r\n' > "$build/corpus/seed-semicolon"

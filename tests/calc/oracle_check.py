@@ -2,11 +2,15 @@
 """An independent recomputation of the monthly pay on exact fractions, written
 from the rules again, checked against tolvo-calc on random situations: every
 figure must be the nearest double of the exact value.
-Usage: oracle_check.py PATH/TO/tolvo-calc"""
+Usage: oracle_check.py PATH/TO/tolvo-calc [POINT_VALUE]
+With a point value, tolvo-calc computes with its printed rules where only the
+point value is changed to that one; with 45 its figures must also be those of the
+built-in rules, byte for byte."""
 from fractions import Fraction as F
-import random, subprocess, csv, io, math, sys
+import random, subprocess, csv, io, math, sys, os, re, tempfile
+PV=int(sys.argv[2]) if len(sys.argv)>2 else 45
 pts=[[200,10,20,30,40,50,60,70,80,90,100,110,120],[219,11,22,33,44,55,66,77,88,99,110,120,131],[240,12,24,36,48,60,72,84,96,108,120,132,144],[263,13,26,39,53,66,79,92,105,118,132,145,158],[288,14,29,43,58,72,86,101,115,130,144,158,173],[315,16,32,47,63,79,95,110,126,142,158,173,189],[348,17,35,52,70,82,104,122,139,157,174,191,209],[379,19,38,57,76,95,114,133,152,171,190,208,225],[418,21,42,63,84,105,125,146,167,188,209,230,251],[453,23,45,68,91,113,136,159,181,204,227,249,272],[498,25,50,75,100,125,149,174,199,224,249,274,299],[537,27,54,81,107,134,161,188,215,242,269,295,322],[578,29,58,87,116,145,173,202,231,260,289,318,347],[624,31,62,93,124,155,186,217,248,279,311,342,373],[666,33,67,100,133,167,200,233,266,300,333,366,400],[713,36,71,107,143,178,214,250,285,321,357,392,428],[762,38,76,114,152,191,229,267,305,343,381,419,457]]
-G=lambda c,k: pts[c-1][k]*45
+G=lambda c,k: pts[c-1][k]*PV
 jobs={1:[10,12,13,15],2:[5,7,8,11,12],3:[13,15,15],4:[8,10,12,14],5:[7,8,9,10,11,12,13],6:[5,7,8,5,6,8,10,12,14,16,9,10,5,8,10],7:[11,13,14,16,8,10,7,5],8:[1,3,5,6],9:[2,3,1,2],10:[1,3,5,6],11:[1,3,5,2,3,4,1,2],12:[5,7]}
 def T(x): # trunc to cents toward zero
     return F(math.trunc(x*100),100)
@@ -14,7 +18,7 @@ def flat(c): return {1:7700,2:7400,3:6900,4:6400,5:5700,6:5000,7:3800,8:3800,9:3
 def doc(c): return 3000 if c>=13 else 2500 if c>=11 else 2000 if c>=7 else 0
 def calc(r):
     corps,job=r['corps'],r['job']; c=jobs[corps][job]; e=r['echelon']
-    B=F(G(c,0)); hp=F(r['hp']*45)
+    B=F(G(c,0)); hp=F(r['hp']*PV)
     M=F(0)
     if r['martyr']: M=F(G(c+2,0)-G(c,0)) if c<=15 else F(2*(G(17,0)-G(16,0)))
     BS=M+hp
@@ -78,8 +82,20 @@ for i in range(2000):
 buf=io.StringIO(); w=csv.writer(buf)
 w.writerow(['corps','job','echelon','status','spouse','children','older','public_years','other_years','absence','mutual','martyr','higher_post','mark'])
 for r in rows: w.writerow([r['corps'],r['job'],r['echelon'],r['status'],r['spouse'],r['children'],r['older'],r['pub'],r['oth'],r['abs'],'yes' if r['mutual'] else 'no',1 if r['martyr'] else 0,r['hp'] if r['hp'] else '',r['mark'] or ''])
-res=subprocess.run([sys.argv[1],'--csv','-'],input=buf.getvalue(),capture_output=True,text=True)
+cmd=[sys.argv[1],'--csv','-']
+if len(sys.argv)>2:
+    printed=subprocess.run([sys.argv[1],'--print-rules'],capture_output=True,text=True,check=True).stdout
+    edited,n=re.subn(r'"point_value": 45\b','"point_value": %d'%PV,printed)
+    assert n==1, 'one point value expected in the printed rules'
+    fd,path=tempfile.mkstemp(suffix='.json'); os.write(fd,edited.encode()); os.close(fd)
+    cmd+=['--rules',path]
+res=subprocess.run(cmd,input=buf.getvalue(),capture_output=True,text=True)
 assert res.returncode==0, res.stderr
+if len(sys.argv)>2:
+    os.remove(path)
+    if PV==45:
+        builtin=subprocess.run([sys.argv[1],'--csv','-'],input=buf.getvalue(),capture_output=True,text=True)
+        assert builtin.stdout==res.stdout, 'the printed rules must give the built-in figures' 
 out=list(csv.DictReader(io.StringIO(res.stdout)))
 bad=0
 for r,o in zip(rows,out):

@@ -159,6 +159,49 @@ TEST(CorpsRules, JobTablesMapToCategories)
     EXPECT_EQ(RulesFor(3)->jobs[0].title, "مفتش تقني و بيداغوجي ");  // trailing blank kept
 }
 
+// The facts the window and the documents read instead of corps-number ranges.
+TEST(CorpsRules, FactsOfEachCorps)
+{
+    using G = CorpsGroup;
+    using HP = CorpsRules::HigherPost;
+    struct Case { int corps; G group; HP hp; bool years, ped, doc, gwd, cut; const char* qualCaption; };
+    const Case cases[] = {
+        {1, G::Special, HP::Show, false, true, true, false, true, " تعويض التأهيل"},
+        {4, G::Special, HP::Show, false, true, true, false, true, " تعويض التأهيل"},
+        {5, G::Special, HP::Show, false, false, true, true, true, " تعويض التأهيل"},
+        {6, G::Common, HP::Show, false, false, false, true, false, " تعويض الخدمات الإدارية المشتركة"},
+        {7, G::Common, HP::Show, false, false, false, true, false, " تعويض الخدمات التقنية المشتركة"},
+        {8, G::Common, HP::Keep, false, false, false, true, false, " تعويض الضرر"},
+        {9, G::Common, HP::Hide, false, false, false, true, false, " التعويض الجزافي عن الخدمة"},
+        {10, G::Contract, HP::Hide, true, false, false, true, false, " تعويض الضرر"},
+        {11, G::Contract, HP::Hide, true, false, false, true, false, " التعويض الجزافي عن الخدمة"},
+        {12, G::Contract, HP::Hide, true, false, false, true, false, " تعويض الخطر و الإلزام"},
+    };
+    for (const Case& c : cases) {
+        const CorpsRules& r = *RulesFor(c.corps);
+        EXPECT_EQ(r.group, c.group) << c.corps;
+        EXPECT_EQ(r.jobList, c.corps <= 5 ? JobList::Own : JobList::Shared) << c.corps;
+        EXPECT_EQ(r.higherPost, c.hp) << c.corps;
+        EXPECT_EQ(r.takesHigherPost(), c.hp == HP::Show) << c.corps;
+        EXPECT_EQ(r.countsYears(), c.years) << c.corps;
+        EXPECT_EQ(r.echelonLimit, c.years ? 40 : 12) << c.corps;
+        EXPECT_EQ(r.pedagogical, c.ped) << c.corps;
+        EXPECT_EQ(r.documentation, c.doc) << c.corps;
+        EXPECT_EQ(r.guaranteedWage, c.gwd) << c.corps;
+        EXPECT_EQ(r.cutElements, c.cut) << c.corps;
+        EXPECT_EQ(r.qualificationCaption, c.qualCaption) << c.corps;
+        EXPECT_EQ(r.supportCaption, c.group == G::Special
+                                        ? " تعويض الدعم المدرسي والمعالجة البيداغوجية"
+                                        : " تعويض دعم النشاطات الإدارية")
+            << c.corps;
+        EXPECT_EQ(r.ceilingFor(11), c.group == G::Special ? 40 : 30) << c.corps;
+        EXPECT_EQ(r.ceilingFor(12), 40) << c.corps;
+    }
+    EXPECT_EQ(RulesFor(6)->categoryOf(9), 16);
+    EXPECT_EQ(RulesFor(6)->categoryOf(15), 0);
+    EXPECT_EQ(RulesFor(6)->categoryOf(-1), 0);
+}
+
 TEST(CorpsRules, WorkedExamples)
 {
     // Common administrative corps, category 5.
@@ -240,8 +283,8 @@ TEST(Exactness, GrossMatchesARationalRecomputation)
                         Exact P = ExactInt(y4) * B * ExactRatio(14, 10) / ExactInt(100) +
                                   ExactInt(y6) * B * ExactRatio(7, 10) / ExactInt(100);
                         const Exact sum = B + E + P;
-                        Exact sup = sum * ExactInt(r->supportRate) / ExactInt(100);
                         const bool special = corps <= 5;
+                        Exact sup = sum * ExactInt(special ? 15 : 10) / ExactInt(100);
                         const int qr = special ? (c >= 13 ? 45 : 40) : (c >= 12 ? 40 : 25);
                         Exact q = (special ? sum : B + E) * ExactInt(qr) / ExactInt(100);
                         if (special) {
@@ -455,6 +498,29 @@ TEST(Format, AmountsRoundHalfAwayOnTheExactValue)
     }
     EXPECT_EQ(FormatMainAmount(ExactRatio(456789, 10), comma), "45 678,90");
     EXPECT_EQ(FormatGroupedNumber(ExactRatio(456789, 10), comma), "45 678,90");
+}
+
+// One reading of the mark for the window and the documents, whatever the separator.
+TEST(Format, ParseMarkUnderTheUserSeparator)
+{
+    struct Case { const char* text; const char* sep; bool ok; std::int64_t mantissa; int scale; };
+    const Case cases[] = {
+        {"12٫5", "٫", true, 125, 1},  {"٫5", "٫", true, 5, 1},   {"40", "٫", true, 40, 0},
+        {"12.5", "٫", false, 0, 0},   {"12٫5٫1", "٫", false, 0, 0}, {"٫", "٫", false, 0, 0},
+        {"12,5", ",", true, 125, 1},  {"12.5", ",", false, 0, 0}, {"12.5", ".", true, 125, 1},
+        {"12,5", ".", false, 0, 0},   {"", ".", false, 0, 0},     {"1234567", ".", false, 0, 0},
+        {"12\xD9", "٫", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        NumberSettings ns;
+        ns.decimalSeparator = c.sep;
+        Decimal d;
+        ASSERT_EQ(ParseMark(c.text, ns, d), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(d.mantissa, c.mantissa) << c.text;
+            EXPECT_EQ(d.scale, c.scale) << c.text;
+        }
+    }
 }
 
 TEST(Format, ParseNumber)

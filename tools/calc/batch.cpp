@@ -72,7 +72,7 @@ std::vector<const ColumnInfo*> HeaderColumns(const std::vector<std::string_view>
 }  // namespace
 
 int RunBatch(std::FILE* in, const std::string& inputName, char delimiter, bool documents,
-             const RowSink& sink)
+             const RuleSet& rules, const RowSink& sink)
 {
     CsvReader reader(in, delimiter);
     auto st = reader.next();
@@ -86,6 +86,7 @@ int RunBatch(std::FILE* in, const std::string& inputName, char delimiter, bool d
     if (!sink.begin()) return kExitFailure;
 
     CalcRow row;
+    row.rules = &rules;
     TPayState state;
     RowError err;
     long blankLine = 0;  // the first of the blank lines seen last; fine only at the end

@@ -12,8 +12,9 @@ constexpr int kExitFailure = 1;   // a file that cannot be read or written
 constexpr int kExitBadInput = 2;  // a bad row or a bad flag value
 constexpr int kExitUsage = 64;
 
-// `inputName` names the input in messages; `delimiter` 0 takes it from the header.
+// `inputName` names the input in messages; `delimiter` 0 takes it from the header;
+// every row is computed with `rules`.
 int RunBatch(std::FILE* in, const std::string& inputName, char delimiter, bool documents,
-             const RowSink& sink);
+             const RuleSet& rules, const RowSink& sink);
 
 }  // namespace tolvo::calc

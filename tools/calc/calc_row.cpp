@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "format.h"
+
 namespace tolvo::calc {
 
 namespace {
@@ -159,7 +161,7 @@ bool CalcRow::set(Column c, std::string_view t, RowError& err)
     case Column::Corps:
         return Ranged(c, t, 1, 12, in.corps, err);
     case Column::Job:
-        return Ranged(c, t, 0, 99, in.job, err);
+        return Ranged(c, t, 0, InputBounds::kJobs, in.job, err);
     case Column::Echelon:
         return Ranged(c, t, 0, 40, in.echelon, err);
     case Column::Status:
@@ -174,15 +176,15 @@ bool CalcRow::set(Column c, std::string_view t, RowError& err)
         else return Fail(err, "spouse", t, "expected idle or working");
         return true;
     case Column::Children:
-        return Ranged(c, t, 0, 100, in.children, err);
+        return Ranged(c, t, 0, InputBounds::kChildren, in.children, err);
     case Column::Older:
-        return Ranged(c, t, 0, 100, in.older, err);
+        return Ranged(c, t, 0, InputBounds::kChildren, in.older, err);
     case Column::PublicYears:
-        return Ranged(c, t, 0, 50, in.publicYears, err);
+        return Ranged(c, t, 0, InputBounds::kYears, in.publicYears, err);
     case Column::OtherYears:
-        return Ranged(c, t, 0, 50, in.otherYears, err);
+        return Ranged(c, t, 0, InputBounds::kYears, in.otherYears, err);
     case Column::Absence:
-        return Ranged(c, t, 0, 90, in.absence, err);
+        return Ranged(c, t, 0, InputBounds::kAbsenceDays, in.absence, err);
     case Column::Mutual:
         if (t == "yes") in.mutual = true;
         else if (t == "no") in.mutual = false;
@@ -194,9 +196,9 @@ bool CalcRow::set(Column c, std::string_view t, RowError& err)
         else return Fail(err, "martyr", t, "expected 0 or 1");
         return true;
     case Column::HigherPost:
-        return Ranged(c, t, 0, 99999, higherPostPoints, err);
+        return Ranged(c, t, 0, InputBounds::kHigherPostPoints, higherPostPoints, err);
     case Column::Mark:
-        if (!Decimal::parse(t, '.', mark))
+        if (!ParseMark(t, NumberSettings{}, mark))
             return Fail(err, "mark", t,
                         "expected digits with at most one '.' (at most 6 digits each side)");
         hasMark = true;
@@ -220,23 +222,27 @@ bool CalcRow::finish(bool sawCorps, bool sawJob, RowError& err)
 {
     if (!sawCorps) return Fail(err, "corps", "", "required");
     if (!sawJob) return Fail(err, "job", "", "required");
-    const CorpsRules* rules = RulesFor(in.corps);
-    const int jobs = static_cast<int>(rules->jobs.size());
+    const CorpsRules* corps = rules->corpsRules(in.corps);
+    if (!corps)
+        return Fail(err, "corps", std::to_string(in.corps),
+                    "out of range (1 to " + std::to_string(rules->corps.size()) + ")");
+    const int jobs = static_cast<int>(corps->jobs.size());
     if (in.job >= jobs)
         return Fail(err, "job", std::to_string(in.job),
                     "out of range (0 to " + std::to_string(jobs - 1) + " for corps " +
                         std::to_string(in.corps) + ")");
-    if (in.echelon > rules->echelonLimit)
+    if (in.echelon > corps->echelonLimit)
         return Fail(err, "echelon", std::to_string(in.echelon),
-                    "out of range (0 to " + std::to_string(rules->echelonLimit) + " for corps " +
+                    "out of range (0 to " + std::to_string(corps->echelonLimit) + " for corps " +
                         std::to_string(in.corps) + ")");
     if (in.older > in.children)
         return Fail(err, "older", std::to_string(in.older),
                     "above children (" + std::to_string(in.children) + ")");
-    if (higherPostPoints >= 0 && in.corps >= 8)
+    if (higherPostPoints >= 0 && !corps->takesHigherPost())
         return Fail(err, "higher_post", std::to_string(higherPostPoints),
-                    "corps 8 to 12 have no higher-post input");
+                    "corps " + std::to_string(in.corps) + " has no higher-post input");
     in.markTyped = hasMark;
+    in.higherPostPoints = higherPostPoints > 0 ? higherPostPoints : 0;
     return true;
 }
 
@@ -244,69 +250,23 @@ bool CalcRow::compute(TPayState& state, RowError& err) const
 {
     state = TPayState{};
     state.CorpsCode = in.corps;
-    state.HigherPostBonus = higherPostPoints > 0 ? higherPostPoints * double(kPointValue) : 0.0;
     if (hasMark) {
         state.PerformanceRateExact = mark;
         state.PerformanceRate = mark.toDouble();
     }
-    const RunResult r = ComputePay(in, state);
+    const RunResult r = ComputePay(in, state, *rules);
     if (r.outcome == RunOutcome::Computed) return true;
     if (r.outcome == RunOutcome::Error) return Fail(err, r.error.field, r.error.value, r.error.message);
     return Fail(err, "job", std::to_string(in.job), "no such job");
 }
 
-const std::string_view kOutputHeader =
-    "BaseSalary,MartyrChildSupplement,BaseSupplements,EchelonAmount,"
-    "PedagogicalExperienceAllowance,DocumentationAllowance,FlatCompensatoryAllowance,"
-    "QualificationAllowance,PriorExperienceAllowance,HigherPostBonus,GuaranteedWageDifference,"
-    "GrossSalary,SingleSalaryAllowance,ChildrenAllowance,SocialSecurity,IncomeTax,"
-    "MutualContribution,AbsenceDeduction,NetBeforeFamily,SupportAllowance,TaxableIncome,"
-    "TaxBeforeAbatement,TaxAbatement,PerformanceRate,Category,Echelon,PerformanceCeiling,"
-    "CorpsCode,NetPay,PerformanceBonusEstimate";
+const std::string_view kOutputHeader = FigureHeader();
 
 namespace {
 
-struct Figure {
-    const char* name;
-    const char* caption;
-};
-
-// Output order and Arabic captions of the figures.
-constexpr Figure kFigures[] = {
-    {"BaseSalary", "الأجر القاعدي"},
-    {"MartyrChildSupplement", "منحة ابن شهيد"},
-    {"BaseSupplements", "مكملات الأجر القاعدي"},
-    {"EchelonAmount", "مبلغ الدرجة"},
-    {"PedagogicalExperienceAllowance", "تعويض الخبرة البيداغوجية"},
-    {"DocumentationAllowance", "تعويض التوثيق البيداغوجي"},
-    {"FlatCompensatoryAllowance", "المنحة الجزافية التعويضية"},
-    {"QualificationAllowance", "تعويض التأهيل"},
-    {"PriorExperienceAllowance", "الخبرة السابقة"},
-    {"HigherPostBonus", "منحة المنصب العالي"},
-    {"GuaranteedWageDifference", "الفارق في الأجر الوطني المضمون"},
-    {"GrossSalary", "الأجر الخام"},
-    {"SingleSalaryAllowance", "منحة الأجر الوحيد"},
-    {"ChildrenAllowance", "منح الأولاد"},
-    {"SocialSecurity", "اقتطاعات الضمان الإجتماعي"},
-    {"IncomeTax", "الضريبة على الدخل الإجمالي"},
-    {"MutualContribution", "إقتطاع التعاضدية"},
-    {"AbsenceDeduction", "إقتطاع أيام الغياب"},
-    {"NetBeforeFamily", "الصافي قبل المنح العائلية"},
-    {"SupportAllowance", "تعويض الدعم"},
-    {"TaxableIncome", "الدخل الخاضع للضريبة"},
-    {"TaxBeforeAbatement", "الضريبة قبل التخفيض"},
-    {"TaxAbatement", "التخفيض"},
-    {"PerformanceRate", "نقطة المردودية"},
-    {"Category", "الصنف"},
-    {"Echelon", "الدرجة"},
-    {"PerformanceCeiling", "سقف المردودية"},
-    {"CorpsCode", "رمز السلك"},
-    {"NetPay", "الأجر الشهري الصافي"},
-    {"PerformanceBonusEstimate", "المردودية كل ثلاثي"},
-};
-
 // Writes the figures in output order, each followed by `sep` (the last by `last`).
-char* WriteFigures(char* p, const TPayState& st, bool hasMark, int absence, char sep, char last)
+char* WriteFigures(char* p, const TPayState& st, bool hasMark, int absence, const RuleSet& rules,
+                   char sep, char last)
 {
     const double amounts[] = {
         st.BaseSalary, st.MartyrChildSupplement, st.BaseSupplements, st.EchelonAmount,
@@ -320,37 +280,8 @@ char* WriteFigures(char* p, const TPayState& st, bool hasMark, int absence, char
         p = WriteShortest(p, Exactly(a));
         *p++ = sep;
     }
-    auto text = [&p](std::string_view t) {
-        std::memcpy(p, t.data(), t.size());
-        p += t.size();
-    };
-    auto shortest = [&p](double v) {
-        // The mark and the estimate are small: a fixed text of their shortest digits.
-        p = std::to_chars(p, p + 64, v, std::chars_format::fixed).ptr;
-    };
-    if (hasMark) {
-        // A mark of at most twelve digits is its own shortest text: its digits
-        // without the trailing zeros of the fraction.
-        const Decimal& m = st.PerformanceRateExact;
-        std::int64_t scale = 1;
-        for (int i = 0; i < m.scale; ++i) scale *= 10;
-        const std::int64_t whole = m.mantissa / scale;
-        std::int64_t frac = m.mantissa % scale;
-        p = std::to_chars(p, p + 24, whole).ptr;
-        if (frac != 0) {
-            int digits = m.scale;
-            while (frac % 10 == 0) {
-                frac /= 10;
-                --digits;
-            }
-            *p++ = '.';
-            char* end = p + digits;
-            for (char* q = end; q > p; frac /= 10) *--q = static_cast<char>('0' + frac % 10);
-            p = end;
-        }
-    } else {
-        *p++ = '0';
-    }
+    if (hasMark) p = WriteMarkText(p, st.PerformanceRateExact);
+    else *p++ = '0';
     *p++ = sep;
     for (int v : {st.Category, st.Echelon, st.PerformanceCeiling, st.CorpsCode}) {
         p = WriteShortest(p, Money::dinars(v));
@@ -358,26 +289,21 @@ char* WriteFigures(char* p, const TPayState& st, bool hasMark, int absence, char
     }
     p = WriteShortest(p, NetPayExact(st));
     *p++ = sep;
-    if (hasMark) {
-        if (MarkAboveCeiling(st)) text(kOverCeilingMarker);
-        else shortest(PerformanceBonusEstimate(st, absence));
-    }
+    if (hasMark) p = WriteEstimateText(p, st, absence, rules);
     *p++ = last;
     return p;
 }
 
-constexpr int kFigureCount = sizeof kFigures / sizeof kFigures[0];
-
 }  // namespace
 
-char* WriteResultRow(char* p, const TPayState& st, bool hasMark, int absence)
+char* WriteResultRow(char* p, const TPayState& st, bool hasMark, int absence, const RuleSet& rules)
 {
-    return WriteFigures(p, st, hasMark, absence, ',', '\n');
+    return WriteFigures(p, st, hasMark, absence, rules, ',', '\n');
 }
 
 char* WriteResultRow(char* p, const TPayState& st, const CalcRow& row)
 {
-    return WriteResultRow(p, st, row.hasMark, row.in.absence);
+    return WriteResultRow(p, st, row.hasMark, row.in.absence, *row.rules);
 }
 
 void AppendResultRow(std::string& out, const TPayState& st, const CalcRow& row)
@@ -389,7 +315,7 @@ void AppendResultRow(std::string& out, const TPayState& st, const CalcRow& row)
 std::string ResultTable(const TPayState& st, const CalcRow& row)
 {
     char buf[kMaxResultRow];
-    char* end = WriteFigures(buf, st, row.hasMark, row.in.absence, '\n', '\n');
+    char* end = WriteFigures(buf, st, row.hasMark, row.in.absence, *row.rules, '\n', '\n');
     std::string out;
     char line[512];
     const char* p = buf;
@@ -397,8 +323,9 @@ std::string ResultTable(const TPayState& st, const CalcRow& row)
         const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
         std::string value(p, nl);
         p = nl + 1;
-        std::snprintf(line, sizeof line, "%-32s %16s   %s\n", kFigures[i].name,
-                      value.empty() ? "-" : value.c_str(), kFigures[i].caption);
+        const FigureInfo& f = FigureTable()[static_cast<std::size_t>(i)];
+        std::snprintf(line, sizeof line, "%-32s %16s   %s\n", std::string(f.name).c_str(),
+                      value.empty() ? "-" : value.c_str(), std::string(f.caption).c_str());
         out += line;
     }
     return out;

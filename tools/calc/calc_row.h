@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "figures.h"
 #include "pay.h"
 
 namespace tolvo::calc {
@@ -42,6 +43,7 @@ struct RowError {
 // A checked situation, ready for the engine.
 struct CalcRow {
     PayInputs in;
+    const RuleSet* rules = &DefaultRules();  // the set in force; kept by reset()
     int higherPostPoints = -1;  // -1: none
     bool hasMark = false;
     Decimal mark;
@@ -71,10 +73,11 @@ struct CalcRow {
 
 // The output header and one row of figures, as `tolvo-calc --csv` writes them.
 extern const std::string_view kOutputHeader;
-constexpr std::size_t kMaxResultRow = 1024;  // 30 figures of at most 32 characters
+constexpr std::size_t kMaxResultRow = kFigureCount * 32 + 64;  // figures of at most 32 characters
 char* WriteResultRow(char* dst, const TPayState& st, const CalcRow& row);
-// The same from the two inputs the figures still need besides the state.
-char* WriteResultRow(char* dst, const TPayState& st, bool hasMark, int absence);
+// The same from what the figures still need besides the state: the mark given,
+// the days of absence and the set of rules in force (for the estimate).
+char* WriteResultRow(char* dst, const TPayState& st, bool hasMark, int absence, const RuleSet& rules);
 void AppendResultRow(std::string& out, const TPayState& st, const CalcRow& row);
 
 // The readable table of single mode.

@@ -39,7 +39,7 @@ public:
     bool row(const TPayState& state, const CalcRow& row) const override
     {
         Batch& b = ring_[fill_];
-        b.items[b.count++] = {state, row.hasMark, row.in.absence};
+        b.items[b.count++] = {state, row.rules, row.hasMark, row.in.absence};
         return b.count < kBatch || submit() || stop();
     }
     void abort() const override { stop(); }
@@ -48,6 +48,7 @@ public:
 private:
     struct Item {
         TPayState state;
+        const RuleSet* rules;  // the set in force, for the estimate
         bool hasMark;
         int absence;
     };
@@ -106,8 +107,8 @@ private:
             Batch& b = ring_[take];
             for (std::size_t i = 0; i < b.count; ++i) {
                 const Item& it = b.items[i];
-                used = static_cast<std::size_t>(WriteResultRow(buf.get() + used, it.state, it.hasMark, it.absence) -
-                                                buf.get());
+                char* end = WriteResultRow(buf.get() + used, it.state, it.hasMark, it.absence, *it.rules);
+                used = static_cast<std::size_t>(end - buf.get());
                 if (used + kMaxResultRow > kBlock) flush();
             }
             b.count = 0;

@@ -35,7 +35,7 @@ int Batch(const CommandLine& cl)
     auto sink = MakeBatchSink(cl.doc, error);
     int rc = kExitFailure;
     if (!sink) std::fprintf(stderr, "tolvo-calc: %s\n", error.c_str());
-    else rc = RunBatch(in, inputName, cl.delimiter, cl.doc.active(), *sink);
+    else rc = RunBatch(in, inputName, cl.delimiter, cl.doc.active(), *cl.rules.set, *sink);
     if (!fromStdin) std::fclose(in);
     return rc;
 }
@@ -52,6 +52,7 @@ int Single(CommandLine& cl)
                      err.message.c_str());
         return kExitBadInput;
     }
+    if (cl.rules.explain) return PrintExplanation(cl.rules, cl.row, state);
     if (!cl.doc.values.empty()) return PrintValues(cl.doc, state, cl.row);
     if (cl.doc.active()) return RunSingleDocument(cl.doc, state, cl.row);
     std::string out;
@@ -71,7 +72,7 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     if (args.empty()) {
-        std::fputs(HelpText().c_str(), stdout);
+        WriteOutput(HelpText());
         return kExitUsage;
     }
     CommandLine cl;
@@ -88,5 +89,11 @@ int main(int argc, char** argv)
     case ParseOutcome::Run:
         break;
     }
+    if (!cl.rules.resolve()) {
+        std::fprintf(stderr, "tolvo-calc: %s\n", cl.rules.error.c_str());
+        return kExitBadInput;
+    }
+    if (cl.rules.print) return PrintRulesBook(cl.rules);
+    cl.row.rules = cl.rules.set;
     return cl.haveCsv ? Batch(cl) : Single(cl);
 }

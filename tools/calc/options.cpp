@@ -1,7 +1,5 @@
 #include "options.h"
 
-#include <cstdio>
-
 namespace tolvo::calc {
 
 namespace {
@@ -13,6 +11,7 @@ const char* kHelp =
     "  tolvo-calc --corps N --job N [situation flags] [--csv-out]\n"
     "                                     compute one employee\n"
     DOCUMENT_USAGE
+    RULES_USAGE
     "\n"
     "Situation (CSV column / flag, default in brackets):\n"
     "  corps / --corps            1..12, required\n"
@@ -54,8 +53,9 @@ const char* kHelpTail =
     "status 2 and one line on stderr naming the line, the column and the value; the rows\n"
     "before it are printed, nothing of it or after it. A file that cannot be read or\n"
     "written stops the run with exit status 1 and the cause; a batch PDF is then not\n"
-    "written, and a file already at its path stays as it was. Usage errors exit with\n"
-    "status 64.\n";
+    "written, and a file already at its path stays as it was. A rules file that cannot\n"
+    "be opened or is refused, or a month before its first set, stops the run with exit\n"
+    "status 2 before any row. Usage errors exit with status 64.\n";
 
 bool MonthlyOrAnnual(std::string& field, std::string_view flag, std::string_view v, std::string& error)
 {
@@ -75,6 +75,21 @@ bool TextFlag(std::string& field, std::string_view flag, std::string_view v, std
     }
     field = std::string(v);
     return true;
+}
+
+bool NamedFlag(std::string& field, std::string_view flag, std::string_view v, const char* what, std::string& error)
+{
+    if (v.empty()) {
+        error = "--" + std::string(flag) + " needs " + what;
+        return false;
+    }
+    field = std::string(v);
+    return true;
+}
+
+bool FileFlag(std::string& field, std::string_view flag, std::string_view v, std::string& error)
+{
+    return NamedFlag(field, flag, v, "a file name", error);
 }
 
 struct Flag {
@@ -113,22 +128,10 @@ constexpr Flag kFlags[] = {
          return MonthlyOrAnnual(cl.doc.document, "document", v, error);
      }},
     {"pdf", true,
-     [](CommandLine& cl, std::string_view v, std::string& error) {
-         if (v.empty()) {
-             error = "--pdf needs a file name";
-             return false;
-         }
-         cl.doc.pdfPath = std::string(v);
-         return true;
-     }},
+     [](CommandLine& cl, std::string_view v, std::string& e) { return FileFlag(cl.doc.pdfPath, "pdf", v, e); }},
     {"printer", true,
-     [](CommandLine& cl, std::string_view v, std::string& error) {
-         if (v.empty()) {
-             error = "--printer needs a queue name";
-             return false;
-         }
-         cl.doc.printer = std::string(v);
-         return true;
+     [](CommandLine& cl, std::string_view v, std::string& e) {
+         return NamedFlag(cl.doc.printer, "printer", v, "a queue name", e);
      }},
     {"month", true,
      [](CommandLine& cl, std::string_view v, std::string& e) { return TextFlag(cl.doc.month, "month", v, e); }},
@@ -150,6 +153,17 @@ constexpr Flag kFlags[] = {
          cl.doc.bonusGiven = true;
          return true;
      }},
+    {"print-rules", false, [](CommandLine& cl, std::string_view, std::string&) { return cl.rules.print = true; }},
+    {"rules", true,
+     [](CommandLine& cl, std::string_view v, std::string& e) { return FileFlag(cl.rules.file, "rules", v, e); }},
+    {"date", true,
+     [](CommandLine& cl, std::string_view v, std::string& error) {
+         if (cl.rules.takeDate(v)) return true;
+         error = cl.rules.error;
+         return false;
+     }},
+    {"explain", false, [](CommandLine& cl, std::string_view, std::string&) { return cl.rules.explain = true; }},
+    {"json", false, [](CommandLine& cl, std::string_view, std::string&) { return cl.rules.json = true; }},
 };
 
 const Flag* FindOption(std::string_view name)
@@ -165,7 +179,9 @@ ParseResult Fails(ParseOutcome outcome, std::string message) { return {outcome, 
 
 std::string HelpText()
 {
-    return std::string(kHelp).append(kOutputHeader).append(kHelpTail);
+    std::string text = kHelp;
+    text.append(kOutputHeader);
+    return text + kHelpTail;
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string_view>& args, CommandLine& cl)
@@ -210,6 +226,8 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& args, CommandL
     }
     if (cl.delimiter != 0 && !cl.haveCsv) return Fails(ParseOutcome::Usage, "--delimiter goes with --csv");
     if (!cl.doc.check(cl.haveCsv)) return Fails(ParseOutcome::Usage, cl.doc.error);
+    if (!cl.rules.check(cl.haveCsv, cl.doc.active(), cl.csvOut, cl.anySituation))
+        return Fails(ParseOutcome::Usage, cl.rules.error);
     return {};
 }
 

@@ -7,6 +7,7 @@
 
 #include "calc_row.h"
 #include "documents.h"
+#include "rules_flags.h"
 
 namespace tolvo::calc {
 
@@ -16,6 +17,7 @@ struct CommandLine {
     bool csvOut = false;
     char delimiter = 0;  // 0: taken from the header line
     DocumentOptions doc;
+    RulesOptions rules;
     CalcRow row;  // the situation flags
     bool sawCorps = false, sawJob = false, anySituation = false;
 };
@@ -27,7 +29,7 @@ struct ParseResult {
 };
 
 ParseResult ParseCommandLine(const std::vector<std::string_view>& args, CommandLine& cl);
-// Whole, so that a failed write of any part of it is seen.
+// The --help text, written whole so that a failed write is seen.
 std::string HelpText();
 
 }  // namespace tolvo::calc

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Fuzzes the rules-file reader with libFuzzer for a bounded time. Not part of CI.
+#
+#   scripts/fuzz-rules.sh [seconds]        (default 300)
+#
+# BUILD_DIR (default build-fuzz) holds the clang build and the growing corpus;
+# inputs that break the property land in $BUILD_DIR/rules-findings/. Copy each
+# finding into tests/pay/rules-corpus/ once fixed: the tests read every file there.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+secs=${1:-300}
+build=${BUILD_DIR:-$root/build-fuzz}
+
+mkdir -p "$build/rules-corpus" "$build/rules-findings"
+cmake -DIN="$root/pay/rules_builtin.json" -DOUT="$build/rules_builtin.cpp" \
+      -P "$root/pay/embed_rules.cmake"
+srcs=(exact grid corps compute format figures explain json_value rules rules_load rules_print)
+files=()
+for s in "${srcs[@]}"; do files+=("$root/pay/$s.cpp"); done
+clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+        -I"$root/pay" "${files[@]}" "$build/rules_builtin.cpp" "$root/tests/fuzz/rules_fuzz.cpp" \
+        -o "$build/rules_fuzz"
+"$build/rules_fuzz" \
+    -max_total_time="$secs" -max_len=65536 -rss_limit_mb=2048 -timeout=10 \
+    -dict="$root/tests/fuzz/rules.dict" -artifact_prefix="$build/rules-findings/" \
+    "$build/rules-corpus" "$root/tests/pay/rules-corpus"

@@ -1,0 +1,63 @@
+#!/usr/bin/env python3
+"""tolvo-calc's rules flags from the outside: a file with two sets computes each
+month with its own set, and bad files, months and combinations fail with their
+exit status and a message naming the place.
+Usage: rules_cli_check.py PATH/TO/tolvo-calc"""
+import json, os, shutil, subprocess, sys, tempfile
+
+calc = sys.argv[1]
+run = lambda *a: subprocess.run([calc, *a], capture_output=True, text=True)
+bad = 0
+def expect(args, status, out='', err=''):
+    global bad
+    r = run(*args)
+    if r.returncode != status or out not in r.stdout or err not in r.stderr:
+        bad += 1
+        print('FAIL', args, r.returncode, r.stdout[:200], r.stderr[:300])
+
+book = json.loads(run('--print-rules').stdout)
+later = json.loads(json.dumps(book['sets'][0]))
+later['from'], later['point_value'] = '2027-01', 50
+later['performance']['factor'] = 1
+book['sets'].append(later)
+d = tempfile.mkdtemp()
+two = os.path.join(d, 'two.json')
+with open(two, 'w', encoding='utf-8') as f:
+    json.dump(book, f, ensure_ascii=False, indent=1)
+broken = os.path.join(d, 'broken.json')
+with open(broken, 'w', encoding='utf-8') as f:
+    f.write(run('--print-rules').stdout.replace('"mutual_percent": 1', '"mutual_percent": -1'))
+
+job = ['--corps', '1', '--job', '0', '--csv-out']
+expect(['--rules', two, '--date', '2026-12', *job], 0, out='\n20385,')   # 453 x 45
+expect(['--rules', two, '--date', '2027-01', *job], 0, out='\n22650,')   # 453 x 50
+expect(['--rules', two, '--date', '1989-12', *job], 2, err='no set of rules in force in 1989-12')
+expect(['--rules', two, '--print-rules'], 0, out='"from": "2027-01"')
+# The batch writes each row's estimate on its own thread, with the set in force:
+# 22650 x 3 x 1 x 35 / 100.
+rows = os.path.join(d, 'rows.csv')
+with open(rows, 'w') as f:
+    f.write('corps,job,mark\n1,0,35\n')
+expect(['--rules', two, '--date', '2027-01', '--csv', rows], 0, out=',23782.5\n')
+# The documents' bonus with the set's factor: 22650 x 1 x 35 / 100, and 20385 x 0.819 x 35 / 100.
+doc = ['--corps', '1', '--job', '0', '--mark', '35', '--bonus', 'yes']
+expect(['--rules', two, '--date', '2027-01', '--values', 'monthly', *doc], 0, out='"name": "pr", "value": "7927.50"')
+expect(['--rules', two, '--date', '2026-12', '--values', 'monthly', *doc], 0, out='"name": "pr", "value": "5843.36"')
+# The PDF renderer is a second program: it reads the same rules and month.
+if shutil.which('pdftotext') and os.path.exists(os.path.join(os.path.dirname(calc), 'tolvo-calc-pdf')):
+    pdf = os.path.join(d, 'slip.pdf')
+    expect(['--rules', two, '--date', '2027-01', '--pdf', pdf, '--document', 'monthly', *doc], 0)
+    text = subprocess.run(['pdftotext', pdf, '-'], capture_output=True, text=True).stdout
+    if '22,650.00' not in text or '7,927.50' not in text:
+        bad += 1
+        print('FAIL pdf with the 2027 set', text[:300])
+expect(['--rules', broken, *job], 2, err=broken + ': line 36, column 25: sets[0].mutual_percent: value -1: negative')
+expect(['--rules', os.path.join(d, 'missing.json'), *job], 2, err='cannot open')
+expect(['--date', '2026-13', *job], 64, err='YYYY-MM')
+expect(['--json', '--corps', '1', '--job', '0'], 64, err='--json goes with --explain')
+expect(['--explain', '--csv', '-'], 64, err='--explain explains one employee')
+expect(['--print-rules', '--corps', '1'], 64, err='--print-rules prints the rules only')
+expect(['--help'], 0, out='--explain')
+shutil.rmtree(d)
+print('mismatches', bad)
+sys.exit(1 if bad else 0)

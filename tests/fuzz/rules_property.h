@@ -1,0 +1,49 @@
+// What must hold for any text given to the rules reader: refused with a message
+// that names the file, or read whole, printed and read back the same, and every
+// corps computed at the ends of its inputs without leaving the exact arithmetic.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "pay.h"
+
+namespace tolvo::fuzz {
+
+// Empty when the property holds, else what failed.
+inline std::string CheckRulesText(std::string_view text)
+{
+    RuleBook book;
+    std::string error;
+    if (!LoadRules(text, "input.json", book, error))
+        return error.rfind("input.json: ", 0) == 0 ? "" : "message without the file: " + error;
+    const std::string printed = PrintRules(book);
+    RuleBook again;
+    if (!LoadRules(printed, "printed.json", again, error)) return "printed rules refused: " + error;
+    if (PrintRules(again) != printed) return "printed rules read back differently";
+    for (const RuleSet& rules : book.sets) {
+        for (const CorpsRules& corps : rules.corps) {
+            for (int job = 0; job < static_cast<int>(corps.jobs.size()); ++job) {
+                PayInputs in;
+                in.corps = corps.code;
+                in.job = job;
+                in.echelon = corps.echelonLimit;
+                in.publicYears = in.otherYears = InputBounds::kYears;
+                in.status = MaritalStatus::Married;
+                in.children = InputBounds::kChildren;
+                in.older = 1;
+                in.absence = 7;
+                in.mutual = in.martyr = true;
+                in.higherPostPoints = InputBounds::kHigherPostPoints;
+                TPayState state;
+                Decimal::parse("999999.999999", '.', state.PerformanceRateExact);
+                if (ComputePay(in, state, rules).outcome != RunOutcome::Computed)
+                    return "corps " + std::to_string(corps.code) + " computed nothing";
+                (void)PerformanceBonusExact(state, in.absence, rules);
+            }
+        }
+    }
+    return "";
+}
+
+}  // namespace tolvo::fuzz

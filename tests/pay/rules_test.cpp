@@ -1,0 +1,341 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <sstream>
+#include <string>
+
+#include "explain.h"
+#include "pay.h"
+#include "rules_property.h"
+
+using namespace tolvo;
+
+// Counts allocations, to show that a plain run allocates nothing.
+static std::atomic<long> gAllocations{0};
+void* operator new(std::size_t n)
+{
+    ++gAllocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+std::string BuiltinText() { return PrintRules(BuiltinRuleBook()); }
+
+// The built-in text with the first `from` replaced by `to`.
+std::string Edited(std::string_view from, std::string_view to)
+{
+    std::string t = BuiltinText();
+    const auto at = t.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) t.replace(at, from.size(), to);
+    return t;
+}
+
+RuleBook Load(const std::string& text)
+{
+    RuleBook book;
+    std::string error;
+    EXPECT_TRUE(LoadRules(text, "r.json", book, error)) << error;
+    return book;
+}
+
+// Many situations over every corps and job.
+template <typename F>
+void ForSituations(F each)
+{
+    for (int corps = 1; corps <= 12; ++corps) {
+        const CorpsRules* r = RulesFor(corps);
+        for (int job = 0; job < static_cast<int>(r->jobs.size()); ++job) {
+            for (int e : {0, 1, 7, r->echelonLimit}) {
+                PayInputs in;
+                in.corps = corps;
+                in.job = job;
+                in.echelon = e;
+                in.publicYears = (job * 7 + e) % 51;
+                in.otherYears = (corps * 3 + e) % 51;
+                in.status = static_cast<MaritalStatus>((job + e) % 3);
+                in.spouse = e % 2 ? SpouseWork::Working : SpouseWork::Idle;
+                in.children = (job + corps) % 9;
+                in.older = in.children / 2;
+                in.absence = (e * 13) % 91;
+                in.mutual = job % 2 == 0;
+                in.martyr = e == 7;
+                in.higherPostPoints = r->takesHigherPost() ? job * 37 : 0;
+                in.markTyped = true;
+                each(in);
+            }
+        }
+    }
+}
+
+TPayState RunWith(const PayInputs& in, const RuleSet& rules)
+{
+    TPayState s;
+    Decimal::parse("35.5", '.', s.PerformanceRateExact);
+    EXPECT_EQ(ComputePay(in, s, rules).outcome, RunOutcome::Computed);
+    return s;
+}
+
+#define EXPECT_SAME_FIGURES(a, b)                                               \
+    do {                                                                        \
+        const double fa[] = {a.BaseSalary, a.EchelonAmount, a.GrossSalary,      \
+                             a.SupportAllowance, a.QualificationAllowance,      \
+                             a.HigherPostBonus, a.MartyrChildSupplement,         \
+                             a.IncomeTax, a.ChildrenAllowance, NetPay(a),       \
+                             PerformanceBonusEstimate(a, 3)};                   \
+        const double fb[] = {b.BaseSalary, b.EchelonAmount, b.GrossSalary,      \
+                             b.SupportAllowance, b.QualificationAllowance,      \
+                             b.HigherPostBonus, b.MartyrChildSupplement,         \
+                             b.IncomeTax, b.ChildrenAllowance, NetPay(b),       \
+                             PerformanceBonusEstimate(b, 3)};                   \
+        for (std::size_t i = 0; i < std::size(fa); ++i) EXPECT_EQ(fa[i], fb[i]) << i; \
+    } while (0)
+
+}  // namespace
+
+TEST(Rules, BuiltinPrintsAndReadsBackToTheSameFigures)
+{
+    const std::string text = BuiltinText();
+    const RuleBook book = Load(text);
+    ASSERT_EQ(book.sets.size(), 1u);
+    EXPECT_EQ(PrintRules(book), text);
+    const RuleSet& again = book.sets[0];
+    ForSituations([&](const PayInputs& in) {
+        const TPayState a = RunWith(in, DefaultRules());
+        const TPayState b = RunWith(in, again);
+        EXPECT_SAME_FIGURES(a, b);
+        EXPECT_EQ(a.PerformanceCeiling, b.PerformanceCeiling);
+    });
+}
+
+// The point value enters the grid and the higher post, and nothing else.
+TEST(Rules, PointValueEntersGridAndHigherPost)
+{
+    const RuleSet& r45 = DefaultRules();
+    const RuleBook book50 = Load(Edited("\"point_value\": 45", "\"point_value\": 50"));
+    const RuleSet& r50 = book50.sets[0];
+    EXPECT_EQ(r50.gridAmounts[10][0], 453 * 50);
+    EXPECT_EQ(r50.gridAmounts[17][12], 457 * 50);
+    PayInputs in;
+    in.corps = 1;
+    in.job = 0;  // category 10
+    in.echelon = 4;
+    in.higherPostPoints = 100;
+    in.martyr = true;
+    const TPayState s = RunWith(in, r50);
+    EXPECT_EQ(s.BaseSalary, 453 * 50);
+    EXPECT_EQ(s.EchelonAmount, 91 * 50);
+    EXPECT_EQ(s.HigherPostBonus, 100 * 50);
+    EXPECT_EQ(s.MartyrChildSupplement, (537 - 453) * 50);
+    EXPECT_EQ(RunWith(in, r45).HigherPostBonus, 100 * 45);
+    // The window still prices its higher-post input with the constant.
+    EXPECT_EQ(r45.pointValue, kPointValue);
+    // The flat amounts do not follow the point value.
+    EXPECT_EQ(s.FlatCompensatoryAllowance, RunWith(in, r45).FlatCompensatoryAllowance);
+}
+
+// The documents' month and the window's quarter come from the same factor.
+TEST(Rules, PerformanceMonthIsAThirdOfTheQuarter)
+{
+    const RuleBook other = Load(Edited("\"factor\": 0.819", "\"factor\": 0.9"));
+    ForSituations([&](const PayInputs& in) {
+        for (const RuleSet* rules : {&DefaultRules(), &other.sets[0]}) {
+            const TPayState s = RunWith(in, *rules);
+            const Exact month = PerformanceMonthExact(s, false, *rules);
+            const Exact quarter = month * ExactInt(3 * (90 - in.absence)) / ExactInt(90);
+            const Exact direct = PerformanceBonusExact(s, in.absence, *rules);
+            ASSERT_EQ(quarter.num * direct.den, direct.num * quarter.den) << in.corps << "/" << in.job;
+        }
+    });
+    TPayState s;
+    s.BaseSalary = 20000;
+    s.PerformanceCeiling = 40;
+    const Exact atCeiling = PerformanceMonthExact(s, true);
+    EXPECT_EQ(atCeiling.num * 1, 6552 * atCeiling.den);  // 20000 x 0.819 x 40 / 100
+}
+
+TEST(Rules, SetInForceByMonth)
+{
+    RuleBook book = BuiltinRuleBook();
+    RuleSet next = book.sets[0];
+    next.from = {2026, 7};
+    next.pointValue = 50;
+    next.deriveGrid();
+    book.sets.push_back(next);
+    const RuleBook read = Load(PrintRules(book));
+    ASSERT_EQ(read.sets.size(), 2u);
+    EXPECT_EQ(read.inForce({2026, 6})->pointValue, 45);
+    EXPECT_EQ(read.inForce({2026, 7})->pointValue, 50);
+    EXPECT_EQ(read.inForce({2031, 1})->pointValue, 50);
+    EXPECT_EQ(read.inForce({1989, 12}), nullptr);
+
+    YearMonth m;
+    EXPECT_TRUE(YearMonth::parse("2026-01", m));
+    EXPECT_EQ(m.text(), "2026-01");
+    for (const char* bad : {"2026-13", "2026-00", "2026-1", "26-01-01", "2026/01", ""})
+        EXPECT_FALSE(YearMonth::parse(bad, m)) << bad;
+}
+
+TEST(Rules, LoaderRefusesWithFilePlaceAndValue)
+{
+    std::string twoSameMonths = BuiltinText();
+    {
+        const auto a = twoSameMonths.find("    {");
+        const auto b = twoSameMonths.rfind("\n  ]");
+        twoSameMonths.insert(b, "," + twoSameMonths.substr(a - 1, b - a + 1));
+    }
+    struct Case {
+        std::string text;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {Edited("\"point_value\": 45,", "\"point_value\": 45, \"pointvalue\": 45,"),
+         {"sets[0].pointvalue", "unknown key"}},
+        {Edited("\"mutual_percent\": 1,", ""), {"sets[0]", "missing key \"mutual_percent\""}},
+        {Edited("\"point_value\": 45", "\"point_value\": \"45\""),
+         {"line 6, column 22", "sets[0].point_value", "value \"45\"", "expected a number"}},
+        {Edited("\"above\": 30000", "\"above\": 5000"),
+         {"sets[0].income_tax.brackets[1].above", "value 5000", "out of order"}},
+        {Edited("\"social_security_percent\": 9", "\"social_security_percent\": -9"),
+         {"sets[0].social_security_percent", "value -9", "negative"}},
+        {Edited("\"mutual_percent\": 1", "\"mutual_percent\": 1.0001"),
+         {"sets[0].mutual_percent", "value 1.0001", "exact arithmetic cannot hold"}},
+        {Edited("\"support_percent\": 15", "\"support_percent\": 15.5"),
+         {"sets[0].corps[0].support_percent", "value 15.5", "exact arithmetic"}},
+        {Edited("\"factor\": 0.819", "\"factor\": 0.8190001"), {"performance.factor", "6 decimals"}},
+        {Edited("\"child\": 600", "\"child\": 600.005"), {"family.child", "whole cents"}},
+        {Edited("\"social_security_percent\": 9", "\"social_security_percent\": 9e0"),
+         {"exponent"}},
+        {Edited("\"category\": 10", "\"category\": 18"),
+         {"sets[0].corps[0].jobs[0].category", "value 18", "1 to 17"}},
+        {Edited("\"code\": 2", "\"code\": 3"), {"sets[0].corps[1].code", "expected 2"}},
+        {Edited("\"from\": \"1990-01\"", "\"from\": \"1990-13\""), {"sets[0].from", "YYYY-MM"}},
+        {Edited("\"min\": 1000", "\"min\": 2000"), {"abatement.max", "below the minimum"}},
+        {Edited("\"group\": \"special\"", "\"group\": \"private\""),
+         {"corps[0].group", "special, common, contract"}},
+        {Edited("\"pedagogical\": true", "\"pedagogical\": 1"), {"corps[0].pedagogical", "true or false"}},
+        {Edited("\"point_value\": 45,", "\"point_value\": 45"), {"r.json: line 7", "expected ','"}},
+        {Edited("\"point_value\": 45,", "\"point_value\": 45, \"point_value\": 45,"),
+         {"given twice"}},
+        {BuiltinText() + "x", {"text after the document"}},
+        {twoSameMonths, {"sets[1].from", "overlaps the set from 1990-01"}},
+        {"", {"r.json: line 1, column 1"}},
+        {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[", {"nested too deep"}},
+    };
+    for (const Case& c : cases) {
+        RuleBook book = BuiltinRuleBook();
+        std::string error;
+        EXPECT_FALSE(LoadRules(c.text, "r.json", book, error)) << c.expected[0];
+        EXPECT_EQ(error.rfind("r.json: ", 0), 0u) << error;
+        for (const std::string& e : c.expected) EXPECT_NE(error.find(e), std::string::npos) << error;
+        // Nothing of a refused file is kept.
+        ASSERT_EQ(book.sets.size(), 1u);
+        EXPECT_EQ(book.sets[0].pointValue, 45);
+    }
+    // Fine rates that the arithmetic holds are taken.
+    EXPECT_EQ(Load(Edited("\"mutual_percent\": 1", "\"mutual_percent\": 1.5")).sets[0].mutualPercent.text(),
+              "1.5");
+}
+
+TEST(Rules, RunWithTheDefaultRulesAllocatesNothing)
+{
+    PayInputs in;
+    in.corps = 1;
+    in.job = 2;
+    in.echelon = 7;
+    in.children = 3;
+    in.status = MaritalStatus::Married;
+    TPayState s;
+    ComputePay(in, s);  // builds the default rules once
+    const long before = gAllocations.load();
+    for (int e = 0; e <= 12; ++e) {
+        in.echelon = e;
+        ComputePay(in, s);
+    }
+    EXPECT_EQ(gAllocations.load(), before);
+}
+
+TEST(Explain, EveryFigureOnceWithTheStateValues)
+{
+    ForSituations([](const PayInputs& in) {
+        TPayState s, plain;
+        Decimal::parse("35.5", '.', s.PerformanceRateExact);
+        plain = s;
+        Explanation e;
+        ASSERT_TRUE(ExplainPay(in, s, DefaultRules(), e));
+        ComputePay(in, plain);
+        ASSERT_EQ(static_cast<int>(e.figures.size()), kFigureCount);
+        bool seen[kFigureCount] = {};
+        for (const ExplainedFigure& f : e.figures) {
+            EXPECT_FALSE(seen[static_cast<int>(f.figure)]) << InfoOf(f.figure).name;
+            seen[static_cast<int>(f.figure)] = true;
+        }
+        auto value = [&e](Figure f) {
+            for (const ExplainedFigure& x : e.figures)
+                if (x.figure == f) return x.value;
+            return std::string("?");
+        };
+        EXPECT_EQ(value(Figure::GrossSalary), ShortestText(plain.GrossSalary));
+        EXPECT_EQ(value(Figure::SupportAllowance), ShortestText(plain.SupportAllowance));
+        EXPECT_EQ(value(Figure::IncomeTax), ShortestText(plain.IncomeTax));
+        EXPECT_EQ(value(Figure::NetPay), ShortestText(NetPay(plain)));
+        EXPECT_EQ(value(Figure::PerformanceCeiling), std::to_string(plain.PerformanceCeiling));
+    });
+}
+
+TEST(Explain, FormulasWriteTheRulesAndTheOperands)
+{
+    PayInputs in;
+    in.corps = 1;
+    in.job = 0;  // category 10: gross 36696.75
+    in.mutual = true;
+    TPayState s;
+    Explanation e;
+    ASSERT_TRUE(ExplainPay(in, s, DefaultRules(), e));
+    const std::string text = ExplanationText(e);
+    for (const char* line : {
+             "SocialSecurity = TruncateToCents(GrossSalary 36696.75 x 9 / 100) = 3302.7   "
+             "اقتطاعات الضمان الإجتماعي\n",
+             "BaseSalary = IndexPoints[10][0] 453 x point_value 45 = 20385",
+             "TaxBeforeAbatement = (TaxableIncome 33390 - 30000) x 30 / 100 + 4000 = 5017",
+             "TaxAbatement = min(1500, max(1000, TaxBeforeAbatement 5017 x 40 / 100)) = 1500",
+             "MutualContribution = TruncateToCents((GrossSalary 36696.75 - SocialSecurity 3302.7) "
+             "x 1 / 100) = 333.94",
+             "PerformanceBonusEstimate = none (no mark typed) = -"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+
+    // The rules in force write the formula: another rate, another text.
+    const RuleBook other = Load(Edited("\"social_security_percent\": 9", "\"social_security_percent\": 9.5"));
+    ASSERT_TRUE(ExplainPay(in, s, other.sets[0], e));
+    EXPECT_NE(ExplanationText(e).find("x 9.5 / 100"), std::string::npos);
+
+    const std::string json = ExplanationJson(e);
+    EXPECT_NE(json.find("{\"name\": \"SocialSecurity\", \"caption\": \"اقتطاعات الضمان الإجتماعي\", "
+                        "\"formula\": \"TruncateToCents(GrossSalary x 9.5 / 100)\", \"operands\": "
+                        "[{\"name\": \"GrossSalary\", \"value\": \"36696.75\"}], \"value\": \"3486.19\"}"),
+              std::string::npos)
+        << json;
+}
+
+// Inputs kept from fuzzing and the edges of the format: each is refused with a
+// message or read whole and computed without leaving the exact arithmetic.
+TEST(Rules, CorpusHoldsTheReaderProperty)
+{
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(TOLVO_RULES_CORPUS)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(fuzz::CheckRulesText(text.str()), "") << entry.path();
+        ++files;
+    }
+    EXPECT_GT(files, 0);
+}

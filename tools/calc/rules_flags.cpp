@@ -1,0 +1,83 @@
+#include "rules_flags.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "documents.h"
+#include "explain.h"
+
+namespace tolvo::calc {
+
+namespace {
+
+YearMonth ThisMonth()
+{
+    const auto days = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+    const std::chrono::year_month_day ymd{days};
+    return {int(ymd.year()), int(unsigned(ymd.month()))};
+}
+
+}  // namespace
+
+bool RulesOptions::takeDate(std::string_view value)
+{
+    if (!YearMonth::parse(value, date)) {
+        error = "--date expects a month as YYYY-MM, not '" + Escaped(value) + "'";
+        return false;
+    }
+    haveDate = true;
+    return true;
+}
+
+bool RulesOptions::check(bool batch, bool documents, bool csvOut, bool situation)
+{
+    if (json && !explain) error = "--json goes with --explain";
+    else if (explain && (batch || documents || csvOut))
+        error = "--explain explains one employee, without --csv, --csv-out or documents";
+    else if (print && (batch || documents || situation)) error = "--print-rules prints the rules only";
+    else return true;
+    return false;
+}
+
+bool RulesOptions::resolve()
+{
+    if (file.empty()) {
+        book = BuiltinRuleBook();
+    } else {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            error = "cannot open " + Escaped(file) + ": " + std::strerror(errno);
+            return false;
+        }
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (!LoadRules(text.str(), file, book, error)) return false;
+    }
+    if (print) return true;
+    const YearMonth month = haveDate ? date : ThisMonth();
+    set = book.inForce(month);
+    if (!set) {
+        error = (file.empty() ? std::string("the built-in rules") : Escaped(file)) +
+                ": no set of rules in force in " + month.text() + " (the first applies from " +
+                book.sets.front().from.text() + ")";
+        return false;
+    }
+    return true;
+}
+
+int PrintRulesBook(const RulesOptions& opt)
+{
+    return WriteOutput(PrintRules(opt.book));
+}
+
+int PrintExplanation(const RulesOptions& opt, const CalcRow& row, TPayState& state)
+{
+    Explanation e;
+    if (!ExplainPay(row.in, state, *opt.set, e)) return 1;
+    return WriteOutput(opt.json ? ExplanationJson(e) : ExplanationText(e));
+}
+
+}  // namespace tolvo::calc
