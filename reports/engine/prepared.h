@@ -68,6 +68,10 @@ struct PreparedPage {
 
 struct PreparedReport {
     QString title;
+    // Document information of PDFs.
+    QString author;
+    QString subject;
+    QString language;  // BCP 47
     QVector<PreparedPage> pages;
 
     bool operator==(const PreparedReport&) const = default;

@@ -14,6 +14,8 @@ namespace {
 constexpr char kMagic[8] = {'T', 'O', 'L', 'V', 'O', 'P', 'R', '\x1A'};
 constexpr char kEndMagic[4] = {'T', 'E', 'N', 'D'};
 constexpr quint16 kVersion = 1;
+// Header flag: the author, subject and language follow the title.
+constexpr quint16 kHasDocumentInfo = 1;
 
 constexpr quint32 kMaxNameBytes = 256;
 constexpr quint32 kMaxImageBytes = 1024;
@@ -281,8 +283,14 @@ bool EncodePreparedReport(const PreparedReport& report, QByteArray* out, QString
     }
     w.bytes(kMagic, sizeof kMagic);
     w.u16(kVersion);
-    w.u16(0);
+    // Without document information the file reads as before it existed.
+    const bool info = !report.author.isEmpty() || !report.subject.isEmpty() || !report.language.isEmpty();
+    w.u16(info ? kHasDocumentInfo : 0);
     if (!w.str(report.title, kMaxNameBytes, "title", error)) return false;
+    if (info && (!w.str(report.author, kMaxNameBytes, "author", error) ||
+                 !w.str(report.subject, kMaxNameBytes, "subject", error) ||
+                 !w.str(report.language, kMaxNameBytes, "language", error)))
+        return false;
     w.u32(static_cast<quint32>(report.pages.size()));
     for (const PreparedPage& page : report.pages) {
         if (page.items.size() > static_cast<qsizetype>(kMaxPreparedItemsPerPage)) {
@@ -329,11 +337,20 @@ bool DecodePreparedReport(const QByteArray& data, PreparedReport* out, QString* 
     if (version != kVersion)
         return failWith(QStringLiteral("The report was saved in format version %1; this program reads version %2.")
                             .arg(version).arg(kVersion));
-    if (reserved != 0) return failWith(QStringLiteral("Unknown header flags."));
+    if ((reserved & ~kHasDocumentInfo) != 0) return failWith(QStringLiteral("Unknown header flags."));
 
     PreparedReport report;
     quint32 pages = 0;
-    if (!r.str(report.title, kMaxNameBytes, "title") || !r.u32(pages)) return failWith(r.error());
+    if (!r.str(report.title, kMaxNameBytes, "title")) return failWith(r.error());
+    if ((reserved & kHasDocumentInfo) &&
+        (!r.str(report.author, kMaxNameBytes, "author") || !r.str(report.subject, kMaxNameBytes, "subject") ||
+         !r.str(report.language, kMaxNameBytes, "language")))
+        return failWith(r.error());
+    // The writer sets the flag only with some information: one encoding per report.
+    if ((reserved & kHasDocumentInfo) && report.author.isEmpty() && report.subject.isEmpty() &&
+        report.language.isEmpty())
+        return failWith(QStringLiteral("The header flags announce document information, but it is empty."));
+    if (!r.u32(pages)) return failWith(r.error());
     if (pages == 0) return failWith(QStringLiteral("The report has no pages."));
     if (pages > kMaxPreparedPages) return failWith(QStringLiteral("Too many pages (%1).").arg(pages));
     if (static_cast<qsizetype>(pages) * kMinPageBytes > r.remaining())

@@ -254,7 +254,9 @@ void PreviewWindow::save()
     // Suggested: the document's kind, the employee's name and the period, as the
     // first page prints them (both templates: the name in Memo1, the period in
     // Memo50), in the user's documents folder (or home, where there is none).
-    QStringList parts{report_.title};
+    // The kind is the subject (the title also names the employee); a report saved
+    // without document information has the kind as its title.
+    QStringList parts{report_.subject.isEmpty() ? report_.title : report_.subject};
     if (!report_.pages.isEmpty()) {
         for (const char* item : {"Memo1", "Memo50"})
             if (const PreparedItem* it = report_.pages.first().find(QString::fromLatin1(item)))

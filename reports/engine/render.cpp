@@ -4,6 +4,7 @@
 
 #include "atomic_file.h"
 #include "fonts.h"
+#include "pdf_canvas.h"
 
 #include <QFile>
 #include <QGlyphRun>
@@ -11,7 +12,6 @@
 #include <QMutex>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QRawFont>
 #include <QTextLayout>
@@ -169,7 +169,7 @@ void DrawText(QPainter& p, const PreparedItem& it)
     p.save();
     p.setClipRect(it.rect, Qt::IntersectClip);
     p.setPen(QColor::fromRgba(it.textColor));
-    for (const auto& layout : layouts) layout->draw(&p, QPointF(inner.left(), inner.top() + dy));
+    for (const auto& layout : layouts) PdfCanvas::drawLayout(p, *layout, QPointF(inner.left(), inner.top() + dy));
     p.restore();
 }
 
@@ -293,10 +293,10 @@ double TextWidthUnits(const QString& text, const QString& family, double pointSi
 
 struct PdfBatchWriter::Impl {
     QString path;
-    QString title;
+    PdfProperties properties;
     AtomicFile target;
     QFile file;
-    std::unique_ptr<QPdfWriter> writer;
+    std::unique_ptr<PdfCanvas> writer;
     QPainter painter;
     int pages = 0;
     bool open = false;
@@ -334,17 +334,16 @@ bool PdfBatchWriter::open(const QString& path, QString* error)
         d->target.abort();
         return false;
     }
-    d->writer = std::make_unique<QPdfWriter>(&d->file);
-    d->writer->setCreator(QStringLiteral("Tolvo"));
-    d->writer->setTitle(d->title);
+    d->writer = std::make_unique<PdfCanvas>(&d->file);
+    d->writer->setProperties(d->properties);
     d->open = true;
     return true;
 }
 
-void PdfBatchWriter::setTitle(const QString& title)
+void PdfBatchWriter::setProperties(const PdfProperties& properties)
 {
-    d->title = title;
-    if (d->writer && d->pages == 0) d->writer->setTitle(title);
+    d->properties = properties;
+    if (d->writer && d->pages == 0) d->writer->setProperties(properties);
 }
 
 bool PdfBatchWriter::addPage(const PreparedPage& page, QString* error)
@@ -353,18 +352,14 @@ bool PdfBatchWriter::addPage(const PreparedPage& page, QString* error)
         if (error) *error = QStringLiteral("No PDF file is open.");
         return false;
     }
-    d->writer->setPageLayout(PageLayoutOf(page, true));
-    if (d->pages == 0) {
-        if (!d->painter.begin(d->writer.get())) {
-            if (error) *error = QStringLiteral("Cannot start the PDF file %1.").arg(d->path);
-            return false;
-        }
-    } else if (!d->writer->newPage()) {
-        if (error) *error = QStringLiteral("Cannot add a page to %1.").arg(d->path);
+    d->writer->newPage(QSizeF(page.paperWidthMm, page.paperHeightMm));
+    if (d->pages == 0 && !d->painter.begin(d->writer.get())) {
+        if (error) *error = QStringLiteral("Cannot start the PDF file %1.").arg(d->path);
         return false;
     }
     d->painter.save();
     ScaleToUnits(d->painter);
+    d->painter.translate(page.marginLeftMm * kUnitsPerMm, page.marginTopMm * kUnitsPerMm);
     renderPage(d->painter, page);
     d->painter.restore();
     ++d->pages;
@@ -387,8 +382,9 @@ bool PdfBatchWriter::finish(QString* error)
         return false;
     }
     d->painter.end();
+    const bool drawn = d->writer->finish();
     d->writer.reset();
-    const bool written = d->file.flush() && d->file.error() == QFileDevice::NoError;
+    const bool written = drawn && d->file.flush() && d->file.error() == QFileDevice::NoError;
     const QString why = d->file.errorString();
     d->file.close();
     if (!written) {
@@ -431,7 +427,12 @@ bool exportPdf(const PreparedReport& report, const QString& path, QString* error
         return false;
     }
     PdfBatchWriter writer;
-    writer.setTitle(report.title);
+    PdfProperties properties;
+    properties.title = report.title;
+    properties.author = report.author;
+    properties.subject = report.subject;
+    properties.language = report.language;
+    writer.setProperties(properties);
     if (!writer.open(path, error)) return false;
     for (const PreparedPage& page : report.pages)
         if (!writer.addPage(page, error)) return false;

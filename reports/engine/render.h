@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "pdf_canvas.h"
 #include "prepared.h"
 
 class QPainter;
@@ -47,7 +48,7 @@ public:
     PdfBatchWriter& operator=(const PdfBatchWriter&) = delete;
 
     bool open(const QString& path, QString* error = nullptr);
-    void setTitle(const QString& title);  // document information; before the first page
+    void setProperties(const PdfProperties& properties);  // before the first page
     bool addPage(const PreparedPage& page, QString* error = nullptr);
     bool finish(QString* error = nullptr);
     void abort();

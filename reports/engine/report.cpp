@@ -229,7 +229,16 @@ PreparedReport Report::layOut(const std::vector<std::pair<QString, bool>>& cover
     DropCoveredTexts(page, covers);
 
     PreparedReport report;
-    report.title = t.title;
+    const auto expand = [&](const QString& text) {
+        return ExpandText(text, DisplayFormat::None, refs, ns).simplified();
+    };
+    QStringList title;
+    for (const QString& part : t.titleParts)
+        if (const QString s = expand(part); !s.isEmpty()) title << s;
+    report.title = title.isEmpty() ? t.title : title.join(QLatin1String(" - "));
+    report.author = expand(t.author);
+    report.subject = expand(t.subject);
+    report.language = t.language;
     report.pages.push_back(std::move(page));
     return report;
 }

@@ -220,6 +220,14 @@ bool ParseTemplate(const QByteArray& json, ReportTemplate* out, QString* error)
         ReportTemplate t;
         t.name = String(root, "name", where, {}, true);
         t.title = String(root, "title", where);
+        if (root.contains(QLatin1String("properties"))) {
+            const QJsonObject props = root.value(QLatin1String("properties")).toObject();
+            const QString pw = QStringLiteral("properties");
+            t.titleParts = Strings(props, "title", pw);
+            t.author = String(props, "author", pw);
+            t.subject = String(props, "subject", pw);
+            t.language = String(props, "language", pw);
+        }
 
         const QJsonObject page = Need(root, "page", where).toObject();
         t.pageName = String(page, "name", where, QStringLiteral("Page1"));

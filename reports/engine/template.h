@@ -79,6 +79,12 @@ struct CoverRule {
 struct ReportTemplate {
     QString name;   // "frxReport1"
     QString title;
+    // Document information written into PDFs, as cell texts ("[np]"): the
+    // title's non-empty parts are joined by " - ".
+    QStringList titleParts;
+    QString author;
+    QString subject;
+    QString language;
     QString pageName;
     double paperWidthMm = 210, paperHeightMm = 297;
     double marginLeftMm = 2.5, marginTopMm = 2.5, marginRightMm = 2.5, marginBottomMm = 2.5;

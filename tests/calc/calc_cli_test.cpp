@@ -396,7 +396,7 @@ TEST(CalcErrors, OneLineNamingTheLineTheColumnAndTheCause)
         {"--csv -", "\n1,0\n", 2, "line 1: no header line"},
         {"--corps 1", "", 64, "--job is required"},
         {"--job 0", "", 64, "--corps is required"},
-        {"--corps 1 --job 0 --bonus yes", "", 64, "--bonus go with --values or --pdf"},
+        {"--corps 1 --job 0 --bonus yes", "", 64, "--bonus go with --values, --pdf or --printer"},
         {"--corps 1 --job 0 --csv-out=yes", "", 64, "--csv-out takes no value"},
         {"--corps 1 --job 0 --delimiter ';'", "", 64, "--delimiter goes with --csv"},
         {"--csv - --progress", "corps,job\n", 64, "--progress goes with --csv and --pdf"},
@@ -507,6 +507,18 @@ TEST(CalcPdf, SingleAndBatchDocuments)
     // Document columns belong to PDF batches only; --pdf needs --document.
     EXPECT_EQ(Calc("--csv -", rows).status, 2);
     EXPECT_EQ(Calc("--pdf " + Quote(one) + " --corps 1 --job 0").status, 64);
+    // --printer prints one document on a queue, in place of a file; its usage errors are
+    // found before the renderer starts, the queue by the renderer.
+    for (const std::string flags : {" --corps 1 --job 0", " --document monthly --pdf x.pdf --corps 1 --job 0",
+                                    " --document monthly --csv -"}) {
+        r = Calc("--printer q" + flags, rows, "LD_DEBUG=files ");
+        EXPECT_EQ(r.status, 64) << flags;
+        EXPECT_NE(r.err.find("libc.so"), std::string::npos) << "the loader reported nothing";
+        EXPECT_EQ(r.err.find("libQt"), std::string::npos) << flags;
+    }
+    r = Calc("--printer tolvo-no-such-queue --document monthly --corps 1 --job 0");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("no printer queue 'tolvo-no-such-queue'"), std::string::npos) << r.err;
     EXPECT_EQ(s.names(), (std::vector<std::string>{"many.pdf", "one.pdf"}));
 }
 

@@ -61,7 +61,7 @@ TEST(Pdf, ExportWritesOneA4PageAndNoPartialFile)
     const QByteArray pdf = ReadAll(path);
     EXPECT_TRUE(pdf.startsWith("%PDF-"));
     EXPECT_EQ(PdfPageCount(pdf), 1);
-    EXPECT_TRUE(pdf.contains("/MediaBox [0 0 595")) << "A4 paper";
+    EXPECT_TRUE(QString::fromLatin1(pdf).contains(QRegularExpression(QStringLiteral("/MediaBox \\[ ?0 0 595\\.\\d* 841\\.")))) << "A4 paper";
     EXPECT_EQ(Leftovers(dir, {QStringLiteral("slip.pdf")}), QStringList());
     EXPECT_FALSE(exportPdf(PreparedReport{}, dir.filePath(QStringLiteral("empty.pdf")), &error));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("empty.pdf"))));
@@ -117,6 +117,42 @@ TEST(Pdf, BatchWriterRenamesOnFinishAndRemovesOtherwise)
     error.clear();
     EXPECT_FALSE(nowhere.open(dir.filePath(QStringLiteral("no/such/dir/x.pdf")), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// pdfimages -list: one row per picture drawn, "encoding object-id" each.
+QStringList DrawnPictures(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStandardPaths::findExecutable(QStringLiteral("pdfimages")), {QStringLiteral("-list"), pdf});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {QStringLiteral("(pdfimages failed)")};
+    QStringList rows;
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines.mid(2)) {
+        const QStringList f = line.simplified().split(u' ');
+        if (f.size() > 10) rows << f[8] + u' ' + f[10];
+    }
+    return rows;
+}
+
+TEST(Pdf, PicturesAreLosslessAndStoredOncePerFile)
+{
+    QTemporaryDir dir;
+    const QString one = dir.filePath(QStringLiteral("one.pdf")), three = dir.filePath(QStringLiteral("three.pdf"));
+    QString error;
+    PreparedReport r;
+    r.pages = {SlipPage("علي")};
+    ASSERT_TRUE(exportPdf(r, one, &error)) << error.toStdString();
+    r.pages += {SlipPage("عمر"), SlipPage("زيد")};
+    ASSERT_TRUE(exportPdf(r, three, &error)) << error.toStdString();
+    const QStringList drawnOnce = DrawnPictures(one), drawnThrice = DrawnPictures(three);
+    ASSERT_GE(drawnOnce.size(), 5);
+    EXPECT_EQ(drawnThrice.size(), 3 * drawnOnce.size());
+    QStringList stored = drawnThrice;
+    stored.removeDuplicates();
+    QStringList storedOnce = drawnOnce;
+    storedOnce.removeDuplicates();
+    EXPECT_EQ(stored.size(), storedOnce.size()) << "a picture stored again for a later page";
+    for (const QString& row : stored) EXPECT_TRUE(row.startsWith(QLatin1String("image "))) << row.toStdString();
 }
 
 TEST(Pdf, PrintingDrawsTheChosenPages)

@@ -141,6 +141,9 @@ TEST(PreparedFile, HostileContentsAreRefused)
          "version 2"},
         {"header flags", [](Parts& p) { p.header = [](Bytes& b) { b.raw("TOLVOPR\x1A", 8).u16(1).u16(4).str("").u32(1); }; },
          "header flags"},
+        {"empty document information",
+         [](Parts& p) { p.header = [](Bytes& b) { b.raw("TOLVOPR\x1A", 8).u16(1).u16(1).str("").str("").str("").str("").u32(1); }; },
+         "document information"},
         {"no pages", [](Parts& p) { p.header = [](Bytes& b) { b.raw("TOLVOPR\x1A", 8).u16(1).u16(0).str("").u32(0); }; },
          "no pages"},
         {"4 billion pages",
@@ -289,6 +292,24 @@ TEST(PreparedFile, ALeadingByteOrderMarkIsKeptByteForByte)
         ASSERT_TRUE(EncodePreparedReport(r, &again, &error)) << c.file;
         EXPECT_EQ(again, data) << c.file;
     }
+}
+
+TEST(PreparedFile, DocumentInformationFollowsTheTitleWithItsByteOrderMark)
+{
+    Parts parts;
+    parts.header = [](Bytes& b) {
+        b.raw("TOLVOPR\x1A", 8).u16(1).u16(1).str("t").str("\xEF\xBB\xBF" "A").str("s").str("ar").u32(1);
+    };
+    const QByteArray data = parts.build();
+    PreparedReport r;
+    QString error;
+    ASSERT_TRUE(DecodePreparedReport(data, &r, &error)) << error.toStdString();
+    EXPECT_EQ(r.author, QString(QChar(0xFEFF)) + u'A');
+    EXPECT_EQ(r.subject, QStringLiteral("s"));
+    EXPECT_EQ(r.language, QStringLiteral("ar"));
+    QByteArray again;
+    ASSERT_TRUE(EncodePreparedReport(r, &again, &error));
+    EXPECT_EQ(again, data);
 }
 
 // A page of `count` text cells, each holding `text`, then `pictures` pictures.

@@ -17,6 +17,8 @@ namespace tolvo::calc {
     "  tolvo-calc --pdf OUT.pdf --document monthly|annual --corps N --job N [situation]\n"    \
     "             [--month TEXT] [--year TEXT] [--name TEXT] [--employer TEXT] [--bonus yes|no]\n" \
     "                                     the pay slip or annual statement as a PDF\n"        \
+    "  tolvo-calc --printer QUEUE --document monthly|annual --corps N --job N [...]\n"     \
+    "                                     the same printed on a queue, as the preview prints\n" \
     "  tolvo-calc --csv IN.csv --pdf OUT.pdf --document monthly|annual [--progress]\n"       \
     "                                     one page per row; optional columns name, employer,\n" \
     "                                     month, year, bonus (yes|no); page counts on stderr\n" \
@@ -25,6 +27,7 @@ namespace tolvo::calc {
 struct DocumentOptions {
     std::string values;    // "monthly" or "annual" for --values
     std::string pdfPath;   // --pdf
+    std::string printer;   // --printer
     std::string document;  // --document
     std::string month, year, name, employer;
     bool bonus = false;
@@ -33,7 +36,7 @@ struct DocumentOptions {
     char** commandLine = nullptr;    // handed on whole to the renderer
     std::string error;
 
-    bool active() const { return !values.empty() || !pdfPath.empty(); }
+    bool active() const { return !values.empty() || !pdfPath.empty() || !printer.empty(); }
     // Checks the combination once every flag is read; false with `error` filled.
     bool check(bool batch);
 };

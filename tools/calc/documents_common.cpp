@@ -52,14 +52,18 @@ private:
 
 bool DocumentOptions::check(bool batch)
 {
-    if (!values.empty() && !pdfPath.empty()) error = "--values and --pdf go separately";
+    if (int(!values.empty()) + int(!pdfPath.empty()) + int(!printer.empty()) > 1)
+        error = "--values, --pdf and --printer go separately";
+    else if (!printer.empty() && batch) error = "--printer prints one employee's document";
+    else if (!printer.empty() && document.empty()) error = "--printer needs --document monthly|annual";
     else if (!values.empty() && batch) error = "--values lists one employee's values";
     else if (!pdfPath.empty() && document.empty()) error = "--pdf needs --document monthly|annual";
-    else if (pdfPath.empty() && !document.empty()) error = "--document goes with --pdf";
+    else if (pdfPath.empty() && printer.empty() && !document.empty())
+        error = "--document goes with --pdf or --printer";
     else if (progress && (pdfPath.empty() || !batch)) error = "--progress goes with --csv and --pdf";
     else if (!active() && (!month.empty() || !year.empty() || !name.empty() || !employer.empty() ||
                            bonusGiven))
-        error = "--month, --year, --name, --employer and --bonus go with --values or --pdf";
+        error = "--month, --year, --name, --employer and --bonus go with --values, --pdf or --printer";
     else return true;
     return false;
 }

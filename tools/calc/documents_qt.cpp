@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <QGuiApplication>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QString>
 
 #include <cstdio>
@@ -67,6 +69,8 @@ public:
         return report_.prepare(answers);
     }
 
+    const report::ReportTemplate& reportTemplate() const { return report_.reportTemplate(); }
+
 private:
     const DocumentOptions& doc_;
     bool annual_;
@@ -85,6 +89,12 @@ public:
     {
         EnsureGuiApplication();
         maker_ = std::make_unique<PageMaker>(doc_);
+        // A batch is of many employees: the document kind and its language only.
+        report::PdfProperties properties;
+        properties.title = maker_->reportTemplate().title;
+        properties.subject = properties.title;
+        properties.language = maker_->reportTemplate().language;
+        writer_.setProperties(properties);
         QString error;
         if (!writer_.open(QString::fromStdString(doc_.pdfPath), &error)) {
             std::fprintf(stderr, "tolvo-calc: %s\n", error.toLocal8Bit().constData());
@@ -140,6 +150,20 @@ int RunSingleDocument(const DocumentOptions& doc, const TPayState& state, const 
     PageMaker maker(doc);
     const report::PreparedReport prepared = maker.make(state, row, false);
     QString error;
+    if (!doc.printer.empty()) {
+        // As the preview's print button does, with the queue in place of the dialog's choice.
+        const QPrinterInfo queue = QPrinterInfo::printerInfo(QString::fromStdString(doc.printer));
+        if (queue.isNull()) {
+            std::fprintf(stderr, "tolvo-calc: no printer queue '%s'\n", doc.printer.c_str());
+            return 1;
+        }
+        QPrinter printer(queue, QPrinter::HighResolution);
+        if (!report::PrintReport(printer, prepared, &error)) {
+            std::fprintf(stderr, "tolvo-calc: %s\n", error.toLocal8Bit().constData());
+            return 1;
+        }
+        return 0;
+    }
     if (!report::exportPdf(prepared, QString::fromStdString(doc.pdfPath), &error)) {
         std::fprintf(stderr, "tolvo-calc: %s\n", error.toLocal8Bit().constData());
         return 1;

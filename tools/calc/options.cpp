@@ -77,14 +77,19 @@ bool TextFlag(std::string& field, std::string_view flag, std::string_view v, std
     return true;
 }
 
-bool FileFlag(std::string& field, std::string_view flag, std::string_view v, std::string& error)
+bool NamedFlag(std::string& field, std::string_view flag, std::string_view v, const char* what, std::string& error)
 {
     if (v.empty()) {
-        error = "--" + std::string(flag) + " needs a file name";
+        error = "--" + std::string(flag) + " needs " + what;
         return false;
     }
     field = std::string(v);
     return true;
+}
+
+bool FileFlag(std::string& field, std::string_view flag, std::string_view v, std::string& error)
+{
+    return NamedFlag(field, flag, v, "a file name", error);
 }
 
 struct Flag {
@@ -124,6 +129,10 @@ constexpr Flag kFlags[] = {
      }},
     {"pdf", true,
      [](CommandLine& cl, std::string_view v, std::string& e) { return FileFlag(cl.doc.pdfPath, "pdf", v, e); }},
+    {"printer", true,
+     [](CommandLine& cl, std::string_view v, std::string& e) {
+         return NamedFlag(cl.doc.printer, "printer", v, "a queue name", e);
+     }},
     {"month", true,
      [](CommandLine& cl, std::string_view v, std::string& e) { return TextFlag(cl.doc.month, "month", v, e); }},
     {"year", true,

@@ -1,0 +1,62 @@
+// A paint device that writes PDF pages through cairo, with a text layer that
+// extracts as the logical text: every glyph is written with the characters
+// it was shaped from (ligatures to several letters, contextual forms to the
+// base letter), so copy, search and text extraction see what was typed.
+#pragma once
+
+#include <QPaintDevice>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+
+#include <memory>
+
+class QIODevice;
+class QPainter;
+class QTextLayout;
+
+namespace tolvo::report {
+
+// The document information written into the file.
+struct PdfProperties {
+    QString title;
+    QString author;
+    QString subject;
+    QString creator = QStringLiteral("Tolvo");
+    QString language;  // BCP 47, "ar"
+};
+
+class PdfCanvas : public QPaintDevice {
+public:
+    // Pages are written to `out` as they are finished; `out` must stay open
+    // until finish() or destruction (which closes the file as it stands).
+    explicit PdfCanvas(QIODevice* out);
+    ~PdfCanvas() override;
+    PdfCanvas(const PdfCanvas&) = delete;
+    PdfCanvas& operator=(const PdfCanvas&) = delete;
+
+    // Before the first page.
+    void setProperties(const PdfProperties& properties);
+    // Starts a page of `sizeMm` (the previous one is closed); the painter's
+    // origin is the paper's top-left corner.
+    void newPage(QSizeF sizeMm);
+    // Writes the last page and the file's trailer; false when cairo or the
+    // output failed at any point.
+    bool finish();
+
+    // Draws the laid-out text on the painter's device: on a canvas as glyphs
+    // with their text, on any other device as QTextLayout::draw does.
+    static void drawLayout(QPainter& painter, const QTextLayout& layout, QPointF origin);
+
+    QPaintEngine* paintEngine() const override;
+
+protected:
+    int metric(PaintDeviceMetric metric) const override;
+
+private:
+    class Engine;
+    std::unique_ptr<Engine> engine_;
+    QSizeF pageMm_{210, 297};
+};
+
+}  // namespace tolvo::report
