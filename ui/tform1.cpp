@@ -13,8 +13,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QHelpEvent>
 #include <QPainterPath>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
 
 #include "after_shown.h"
@@ -22,6 +24,7 @@
 #include "controls/controls.h"
 #include "controls/look.h"
 #include "conversion.h"
+#include "explain.h"
 #include "format.h"
 #include "hotspot.h"
 #include "pictures.h"
@@ -96,6 +99,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent, Qt::Window | Qt::Frameless
     setWindowTitle(QStringLiteral("Tolvo"));
     setLayoutDirection(Qt::RightToLeft);
     Terminate = [] { QCoreApplication::quit(); };
+    QString rulesError;
+    rules_ = LoadRulesInForce(UserRulesPath(), CurrentMonth(), rulesError);
 
     BuildMenu();
     Client = new QWidget(this);
@@ -112,6 +117,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent, Qt::Window | Qt::Frameless
     qApp->installEventFilter(this);
 
     FormCreate();
+    // A refused rules file leaves the built-in rules in force.
+    if (!rulesError.isEmpty()) ShowError(this, rulesError);
 }
 
 TForm1::~TForm1()
@@ -150,6 +157,9 @@ void TForm1::BuildMenu()
 
     MainMenu->addMenu(submenu(MainMenu, N12, "N12", texts::CaptionN12()));
     item(N12, N18, "N18", texts::CaptionN18(), &TForm1::N18Click);
+    RulesEntry = N12->addAction(RulesInForceCaption(rules_));
+    RulesEntry->setObjectName(QStringLiteral("RulesEntry"));
+    RulesEntry->setEnabled(false);
 
     MainMenu->addMenu(submenu(MainMenu, N1, "N1", texts::CaptionN1()));
     connect(N1, &QMenu::aboutToShow, this, &TForm1::N1Click);
@@ -391,7 +401,7 @@ void TForm1::BuildControls()
         c->setDropDownWidth(323);
         c->setDropDownCount(rows);
         if (code) {
-            for (const tolvo::JobEntry& job : tolvo::RulesFor(code)->jobs) c->addItem(Utf8(job.title));
+            for (const tolvo::JobEntry& job : Rules().corpsRules(code)->jobs) c->addItem(Utf8(job.title));
         }
         c->onMouseDown = [this] { ElComboBox1MouseDown(); };
     };
@@ -489,6 +499,16 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         if (key.isNull()) return true;  // the window took the key
         break;
     }
+    case QEvent::ToolTip:
+        if (watched == LMDGraphicLabel1 || watched == LMDGraphicLabel2) {
+            // Built on demand: the labels' own updates stay as fast as before.
+            const QString tip = ExplanationTip();
+            if (tip.isEmpty()) QToolTip::hideText();
+            else QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip,
+                                    static_cast<QWidget*>(watched));
+            return true;
+        }
+        break;
     case QEvent::MouseButtonPress:
         if (dragSources_.contains(watched)) {
             Image1MouseDown(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
@@ -722,7 +742,7 @@ void TForm1::ChooseSpecialCorps(int code, bool emptyHigherPost, bool coverDetail
 {
     CorpsCode = code;
     PayState.CorpsCode = code;
-    Label2->setText(Utf8(tolvo::RulesFor(code)->heading));
+    Label2->setText(Utf8(Rules().corpsRules(code)->heading));
     if (emptyHigherPost) ElEdit2->setText(QString());
     JobListFor(code)->show();
     static constexpr void (TForm1::*kComputations[])() = {
@@ -748,12 +768,12 @@ void TForm1::ChooseCommonGroup(int code)
 {
     CorpsCode = code;
     PayState.CorpsCode = code;
-    Label2->setText(Utf8(tolvo::RulesFor(code)->heading));
+    Label2->setText(Utf8(Rules().corpsRules(code)->heading));
     contractMenuPending_ = false;
     if (code <= 9) RestoreEchelonCaption();
     if (code == 8) ElComboBox1->clearItems();
     ElComboBox1->setItemIndex(-1);
-    for (const tolvo::JobEntry& job : tolvo::RulesFor(code)->jobs)
+    for (const tolvo::JobEntry& job : Rules().corpsRules(code)->jobs)
         ElComboBox1->addItem(Utf8(job.title));
     ElComboBox1->show();
     BindSituationInputs([this] { ElComboBox1Change(); });
@@ -813,7 +833,7 @@ void TForm1::Recompute()
 void TForm1::ComputeCorps(int corps, ElComboBox* list)
 {
     using namespace tolvo;
-    const CorpsRules* rules = RulesFor(corps);
+    const CorpsRules* rules = Rules().corpsRules(corps);
 
     // The corps of the grid have 12 echelons, whatever the contract submenu left behind.
     if (corps >= 1 && corps <= 9) RestoreEchelonCaption();
@@ -894,18 +914,38 @@ void TForm1::ComputeCorps(int corps, ElComboBox* list)
     in.martyr = ElCheckBox3->isChecked();
     in.markTyped = !ElEdit1->text().isEmpty();
 
-    const RunResult result = ComputePay(in, PayState);
+    const RunResult result = ComputePay(in, PayState, Rules());
     if (result.outcome != RunOutcome::Computed) {
         unsetCursor();
         if (result.outcome == RunOutcome::Error)
             ShowError(this, QString::fromStdString(result.error.message));
         return;
     }
+    computed_ = in;
     SetCeiling(PayState.PerformanceCeiling);
     LMDGraphicLabel1->setText(AmountText(Exact::of(NetPayExact(PayState))));
     ShowEstimate(in.absence);
     SetDetailsReady(corps == CorpsCode);
     unsetCursor();
+}
+
+QString TForm1::ExplanationTip() const
+{
+    if (!detailsReady_) return QString();
+    tolvo::PayInputs in = computed_;
+    in.markTyped = !ElEdit1->text().isEmpty();
+    tolvo::TPayState state = PayState;
+    tolvo::Explanation why;
+    if (!tolvo::ExplainPay(in, state, Rules(), why)) return QString();
+    // The figure names and formulas read left to right, their captions right to left.
+    QString rows;
+    for (const tolvo::ExplainedFigure& f : why.figures) {
+        rows += QStringLiteral("<tr><td align=right>%1</td><td dir=ltr style=\"white-space:pre\">%2</td></tr>")
+                    .arg(Utf8(tolvo::InfoOf(f.figure).caption).toHtmlEscaped(),
+                         QString::fromStdString(tolvo::ExplanationLine(f)).toHtmlEscaped());
+    }
+    return QStringLiteral("<table dir=rtl cellspacing=0 cellpadding=1>") + rows +
+           QStringLiteral("</table>");
 }
 
 void TForm1::SetDetailsReady(bool ready)
@@ -923,7 +963,7 @@ void TForm1::SetCeiling(int ceiling)
 void TForm1::ShowEstimate(int absenceDays)
 {
     if (!ElEdit1->text().isEmpty())
-        LMDGraphicLabel2->setText(AmountText(tolvo::PerformanceBonusExact(PayState, absenceDays)));
+        LMDGraphicLabel2->setText(AmountText(tolvo::PerformanceBonusExact(PayState, absenceDays, Rules())));
     else
         LMDGraphicLabel2->setText(QString());
     if (tolvo::MarkAboveCeiling(PayState)) ShowOverCeiling();
@@ -993,7 +1033,7 @@ void TForm1::ElEdit2Change()
             ShowError(this, InvalidIntegerMessage(text));
             return;
         }
-        PayState.HigherPostBonus = static_cast<double>(points * tolvo::kPointValue);
+        PayState.HigherPostBonus = Rules().higherPostAmount(points).toDouble();
     }
     Recompute();
 }
@@ -1002,17 +1042,21 @@ void TForm1::ElEdit1Change()
 {
     const QString text = ElEdit1->text();
     if (text.isEmpty()) {
+        mark_ = MarkReading::Empty;
         LMDGraphicLabel2->setText(QString());
         return;
     }
     tolvo::Decimal mark;
-    if (!TextToDecimal(text, mark)) {
+    if (!ReadMark(text, mark)) {
+        mark_ = MarkReading::Refused;
         ShowError(this, InvalidFloatMessage(text));
         return;
     }
+    mark_ = MarkReading::Read;
     PayState.PerformanceRateExact = mark;
     PayState.PerformanceRate = mark.toDouble();
-    SetCeiling(tolvo::PerformanceCeilingFor(CorpsCode, PayState.Category));
+    if (const tolvo::CorpsRules* corps = Rules().corpsRules(CorpsCode))
+        SetCeiling(corps->ceilingFor(PayState.Category));
     if (tolvo::MarkAboveCeiling(PayState)) {
         ShowOverCeiling();
         return;
@@ -1022,7 +1066,7 @@ void TForm1::ElEdit1Change()
         ShowError(this, InvalidIntegerMessage(ElSpinEdit3->text()));
         return;
     }
-    LMDGraphicLabel2->setText(AmountText(tolvo::PerformanceBonusExact(PayState, absence)));
+    LMDGraphicLabel2->setText(AmountText(tolvo::PerformanceBonusExact(PayState, absence, Rules())));
 }
 
 void TForm1::ElCheckBox3Click() { Recompute(); }
