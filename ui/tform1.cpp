@@ -42,8 +42,6 @@ namespace {
 constexpr int kClientWidth = 682;
 constexpr int kClientHeight = 456;
 constexpr int kCornerEllipse = 40;
-constexpr int kEchelonLimit = 12;
-constexpr int kYearsOfWorkLimit = 40;
 
 QString Utf8(const char* s) { return QString::fromUtf8(s); }
 QString Utf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
@@ -78,6 +76,28 @@ QFont ArialFont(int px)
     f.setFamilies(tolvo::ui::detail::installedFamilies(
         {QStringLiteral("Arial"), QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Arabic")}));
     return f;
+}
+
+// The first corps of the rules that matches, for what a menu shows before a corps is chosen.
+template <class Pred>
+const tolvo::CorpsRules& FirstCorps(const tolvo::RuleSet& rules, Pred pred)
+{
+    for (const tolvo::CorpsRules& c : rules.corps)
+        if (pred(c)) return c;
+    return rules.corps.front();
+}
+
+// The echelon input's limit: grid echelons, or years of work.
+int EchelonLimit(const tolvo::RuleSet& rules, bool years)
+{
+    return FirstCorps(rules, [years](const tolvo::CorpsRules& c) { return c.countsYears() == years; })
+        .echelonLimit;
+}
+
+// The ceiling a group's menu shows before a job gives a category.
+int GroupCeiling(const tolvo::RuleSet& rules, tolvo::CorpsGroup group)
+{
+    return FirstCorps(rules, [group](const tolvo::CorpsRules& c) { return c.group == group; }).ceilingFor(0);
 }
 
 void SetTextColour(QWidget* w, const QColor& c)
@@ -374,17 +394,17 @@ void TForm1::BuildControls()
         e->setAlignment(Qt::AlignCenter);
     };
 
-    spin(ElSpinEdit2, "ElSpinEdit2", {474, 127, 50, 24}, kEchelonLimit, false);
+    spin(ElSpinEdit2, "ElSpinEdit2", {474, 127, 50, 24}, EchelonLimit(Rules(), false), false);
     list(ElComboBox2, "ElComboBox2", {443, 157, 81, 24},
          {texts::kSingle, texts::kMarried, texts::kWidowed});
     list(ElComboBox3, "ElComboBox3", {440, 187, 84, 24},
          {texts::kSpouseIdle, texts::kSpouseWorking});
-    spin(ElSpinEdit1, "ElSpinEdit1", {483, 217, 41, 24}, 100, false);
-    spin(ElSpinEdit5, "ElSpinEdit5", {316, 217, 40, 24}, 100, true);
+    spin(ElSpinEdit1, "ElSpinEdit1", {483, 217, 41, 24}, tolvo::InputBounds::kChildren, false);
+    spin(ElSpinEdit5, "ElSpinEdit5", {316, 217, 40, 24}, tolvo::InputBounds::kChildren, true);
     edit(ElEdit2, "ElEdit2", {509, 251, 52, 24}, 5);
-    spin(ElSpinEdit4, "ElSpinEdit4", {419, 277, 42, 24}, 50, true);
-    spin(ElSpinEdit6, "ElSpinEdit6", {314, 277, 42, 24}, 50, true);
-    spin(ElSpinEdit3, "ElSpinEdit3", {482, 307, 42, 24}, 90, true);
+    spin(ElSpinEdit4, "ElSpinEdit4", {419, 277, 42, 24}, tolvo::InputBounds::kYears, true);
+    spin(ElSpinEdit6, "ElSpinEdit6", {314, 277, 42, 24}, tolvo::InputBounds::kYears, true);
+    spin(ElSpinEdit3, "ElSpinEdit3", {482, 307, 42, 24}, tolvo::InputBounds::kAbsenceDays, true);
     list(ElComboBox4, "ElComboBox4", {314, 307, 42, 24}, {texts::kYes, texts::kNo});
     ElCheckBox3 = new ElCheckBox(Utf8(texts::kMartyrCaption), Client);
     ElCheckBox3->setObjectName(QStringLiteral("ElCheckBox3"));
@@ -643,7 +663,7 @@ void TForm1::ResetSituationInputs(bool specialOrder)
 void TForm1::RestoreEchelonCaption()
 {
     Image5->hide();
-    ElSpinEdit2->setMaxValue(kEchelonLimit);
+    ElSpinEdit2->setMaxValue(EchelonLimit(Rules(), false));
 }
 
 void TForm1::N1Click()
@@ -670,7 +690,7 @@ void TForm1::N1Click()
         w->hide();
     Label2->setText(Utf8(texts::kHeadingSpecial));
     // Last: the resets above may have recomputed the corps left behind.
-    SetCeiling(40);
+    SetCeiling(GroupCeiling(Rules(), tolvo::CorpsGroup::Special));
     SetDetailsReady(false);
 }
 
@@ -700,7 +720,7 @@ void TForm1::N7Click()
         w->hide();
     Label2->setText(Utf8(texts::kHeadingCommon));
     // Last: the resets above may have recomputed the corps left behind.
-    SetCeiling(30);
+    SetCeiling(GroupCeiling(Rules(), tolvo::CorpsGroup::Common));
     SetDetailsReady(false);
 }
 
@@ -709,7 +729,7 @@ void TForm1::N10Click()
     ElEdit2->hide();
     Image4->show();
     Image5->show();
-    ElSpinEdit2->setMaxValue(kYearsOfWorkLimit);
+    ElSpinEdit2->setMaxValue(EchelonLimit(Rules(), true));
     Label2->setText(Utf8(texts::kHeadingContract));
     contractMenuPending_ = true;
 }
@@ -726,8 +746,9 @@ void TForm1::ContractMenuClosed()
     if (!contractMenuPending_) return;
     contractMenuPending_ = false;
     // The contract submenu was left without a choice: unless the current corps
-    // counts years of work, the echelon input goes back to the grid's 12 echelons.
-    if (CorpsCode < 10 || CorpsCode > 12) RestoreEchelonCaption();
+    // counts years of work, the echelon input goes back to the grid's echelons.
+    const tolvo::CorpsRules* corps = Rules().corpsRules(CorpsCode);
+    if (!corps || !corps->countsYears()) RestoreEchelonCaption();
 }
 
 void TForm1::BindSituationInputs(const std::function<void()>& computation)
@@ -770,7 +791,7 @@ void TForm1::ChooseCommonGroup(int code)
     PayState.CorpsCode = code;
     Label2->setText(Utf8(Rules().corpsRules(code)->heading));
     contractMenuPending_ = false;
-    if (code <= 9) RestoreEchelonCaption();
+    if (!Rules().corpsRules(code)->countsYears()) RestoreEchelonCaption();
     if (code == 8) ElComboBox1->clearItems();
     ElComboBox1->setItemIndex(-1);
     for (const tolvo::JobEntry& job : Rules().corpsRules(code)->jobs)
@@ -796,7 +817,10 @@ ElComboBox* TForm1::JobListFor(int corpsCode) const
     case 3: return ElComboBox8;
     case 4: return ElComboBox9;
     case 5: return ElComboBox10;
-    default: return corpsCode >= 6 && corpsCode <= 12 ? ElComboBox1 : nullptr;
+    default: {
+        const tolvo::CorpsRules* rules = Rules().corpsRules(corpsCode);
+        return rules && rules->jobList == tolvo::JobList::Shared ? ElComboBox1 : nullptr;
+    }
     }
 }
 
@@ -825,7 +849,7 @@ void TForm1::Recompute()
     case 4: ElComboBox9Change(); break;
     case 5: ElComboBox10Change(); break;
     default:
-        if (CorpsCode >= 6 && CorpsCode <= 12) ElComboBox1Change();
+        if (JobListFor(CorpsCode) == ElComboBox1) ElComboBox1Change();
         break;
     }
 }
@@ -835,8 +859,8 @@ void TForm1::ComputeCorps(int corps, ElComboBox* list)
     using namespace tolvo;
     const CorpsRules* rules = Rules().corpsRules(corps);
 
-    // The corps of the grid have 12 echelons, whatever the contract submenu left behind.
-    if (corps >= 1 && corps <= 9) RestoreEchelonCaption();
+    // The corps of the grid count grid echelons, whatever the contract submenu left behind.
+    if (rules && !rules->countsYears()) RestoreEchelonCaption();
 
     // Prepare the window. The details spot stays covered unless this run completes.
     if (Form2) Form2->Edit1->clear();

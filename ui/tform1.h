@@ -169,7 +169,7 @@ public:
     // current corps: only then is the details spot uncovered.
     bool DetailsReady() const { return detailsReady_; }
 
-    // The job list of a corps code (ElComboBox1 for 6 to 12), or nullptr.
+    // The job list of a corps code (ElComboBox1 for the corps that share one), or nullptr.
     tolvo::ui::ElComboBox* JobListFor(int corpsCode) const;
 
     int MenuBarHeight() const;

@@ -218,6 +218,29 @@ TEST(MonthValues, PerformanceLine)
     EXPECT_EQ(r.text("net"), "29877.05");
 }
 
+// The corps lines follow the set the pay was computed with, not fixed corps numbers.
+TEST(MonthValues, CorpsLinesFromTheRulesInForce)
+{
+    RuleSet rules = DefaultRules();
+    CorpsRules& corps = rules.corps[5];  // code 6
+    corps.qualificationCaption = " q";
+    corps.supportCaption = " s";
+    corps.pedagogical = true;
+    corps.echelon = EchelonRule::YearsPercent;
+    Fixture f{Job(6, 6)};
+    f.mark = "20";
+    const TPayState st = Compute(f);
+    const SlipSources src = SourcesFor(f.in, f.mark, rules);
+    Recorder r;
+    ConversionError err;
+    ASSERT_TRUE(SetMonthValues(r, src, st, NumberSettings{".", ","}, false, &err));
+    EXPECT_EQ(r.text("ab"), " q");
+    EXPECT_EQ(r.text("ac"), " s");
+    EXPECT_EQ(r.text("ad"), " تعويض الخبرة البيداغوجية");
+    EXPECT_EQ(r.text("aac"), "سنوات العمل");
+    EXPECT_EQ(r.text("iepp"), "00.00");
+}
+
 TEST(MonthValues, AMarkThatDoesNotConvertStopsTheList)
 {
     const TPayState st = Compute(Fixture{Job(1, 0)});
