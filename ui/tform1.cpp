@@ -961,15 +961,16 @@ QString TForm1::ExplanationTip() const
     tolvo::TPayState state = PayState;
     tolvo::Explanation why;
     if (!tolvo::ExplainPay(in, state, Rules(), why)) return QString();
-    // The figure names and formulas read left to right, their captions right to left.
+    // The figure names and formulas read left to right, their captions right to
+    // left beside them; long formulas wrap so that the tip fits beside the window.
     QString rows;
     for (const tolvo::ExplainedFigure& f : why.figures) {
-        rows += QStringLiteral("<tr><td align=right>%1</td><td dir=ltr style=\"white-space:pre\">%2</td></tr>")
+        rows += QStringLiteral("<tr><td align=right style=\"white-space:nowrap\">%1</td><td width=10></td><td dir=ltr>%2</td></tr>")
                     .arg(Utf8(tolvo::InfoOf(f.figure).caption).toHtmlEscaped(),
                          QString::fromStdString(tolvo::ExplanationLine(f)).toHtmlEscaped());
     }
-    return QStringLiteral("<table dir=rtl cellspacing=0 cellpadding=1>") + rows +
-           QStringLiteral("</table>");
+    return QStringLiteral("<table dir=rtl width=820 cellspacing=0 cellpadding=0 style=\"font-size:11px\">") +
+           rows + QStringLiteral("</table>");
 }
 
 void TForm1::SetDetailsReady(bool ready)
