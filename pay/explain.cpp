@@ -92,18 +92,23 @@ bool ExplainPay(const PayInputs& in, TPayState& state, const RuleSet& rules, Exp
     return true;
 }
 
+std::string ExplanationLine(const ExplainedFigure& f)
+{
+    std::string out(InfoOf(f.figure).name);
+    out += " = ";
+    out += WithValues(f);
+    out += " = ";
+    out += f.value.empty() ? "-" : f.value;
+    return out;
+}
+
 std::string ExplanationText(const Explanation& e)
 {
     std::string out;
     for (const ExplainedFigure& f : e.figures) {
-        const FigureInfo& info = InfoOf(f.figure);
-        out += info.name;
-        out += " = ";
-        out += WithValues(f);
-        out += " = ";
-        out += f.value.empty() ? "-" : f.value;
+        out += ExplanationLine(f);
         out += "   ";
-        out += info.caption;
+        out += InfoOf(f.figure).caption;
         out += '\n';
     }
     return out;

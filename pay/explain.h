@@ -33,6 +33,8 @@ struct RuleSet;
 // `state`) and explains every figure; false when the run computes nothing.
 bool ExplainPay(const PayInputs& in, TPayState& state, const RuleSet& rules, Explanation& out);
 
+// A figure's line without its caption: "Name = formula with operands = value".
+std::string ExplanationLine(const ExplainedFigure& f);
 // One line per figure: "Name = formula with operands = value   caption".
 std::string ExplanationText(const Explanation& e);
 // [{"name", "caption", "formula", "operands": {name: value}, "value"}, ...]

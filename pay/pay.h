@@ -17,7 +17,7 @@ namespace tolvo {
 
 // ---------------------------------------------------------------- salary grid
 
-// The window's higher-post input multiplies by this until it reads the set in force.
+// The point value of the built-in rules.
 constexpr int kPointValue = 45;
 
 struct TSalaryGrid {

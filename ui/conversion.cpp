@@ -64,27 +64,9 @@ QString DecimalSeparator()
     return QString::fromStdString(UserNumberSettings().decimalSeparator);
 }
 
-bool TextToDecimal(const QString& text, tolvo::Decimal& out)
+bool ReadMark(const QString& text, tolvo::Decimal& out)
 {
-    const QString sep = DecimalSeparator();
-    if (sep.size() == 1 && sep[0].unicode() < 0x80)
-        return tolvo::Decimal::parse(text.toStdString(), sep[0].toLatin1(), out);
-    // A separator outside ASCII (the Arabic decimal mark): read it as a point,
-    // and a typed point is then no separator at all.
-    if (text.contains(QLatin1Char('.'))) return false;
-    QString t = text;
-    t.replace(sep, QStringLiteral("."));
-    return tolvo::Decimal::parse(t.toStdString(), '.', out);
-}
-
-std::string DecimalText(const tolvo::Decimal& value, char separator)
-{
-    std::string digits = std::to_string(value.mantissa);
-    if (value.scale <= 0) return digits;
-    const auto scale = static_cast<std::size_t>(value.scale);
-    if (digits.size() <= scale) digits.insert(0, scale + 1 - digits.size(), '0');
-    digits.insert(digits.size() - scale, 1, separator);
-    return digits;
+    return tolvo::ParseMark(text.toStdString(), UserNumberSettings(), out);
 }
 
 ErrorSink SetErrorSink(ErrorSink sink)

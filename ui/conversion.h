@@ -29,12 +29,9 @@ tolvo::NumberSettings UserNumberSettings();
 // The decimal separator of the user's number settings, which the mark is read with.
 QString DecimalSeparator();
 
-// The performance mark as the window and the pay-slip dialog both read it:
-// digits 0-9 and at most one decimal separator of the user's number settings.
-bool TextToDecimal(const QString& text, tolvo::Decimal& out);
-
-// A mark written back with `separator`, for readers that take a one-byte separator.
-std::string DecimalText(const tolvo::Decimal& value, char separator);
+// The performance mark, read by the engine under the user's number settings:
+// digits 0-9 and at most one decimal separator.
+bool ReadMark(const QString& text, tolvo::Decimal& out);
 
 // The application's display of an error: a message box with the application's
 // title. A test installs its own sink to see the message; an empty sink restores

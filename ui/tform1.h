@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "pay.h"
+#include "rules_in_force.h"
 
 class QLabel;
 class QMenu;
@@ -99,9 +100,15 @@ public:
     QAction* N15 = nullptr;
     QAction* N16 = nullptr;
     QAction* N17 = nullptr;
+    QAction* RulesEntry = nullptr;  // last of N12, disabled: the set of rules in force
 
     // --- state of the unit --------------------------------------------------------
     tolvo::TPayState PayState;
+    // The rules of pay in force this month, read once at creation.
+    const tolvo::RuleSet& Rules() const { return rules_.set; }
+    // The mark box as its last change read it; a Read mark is in PayState.
+    enum class MarkReading { Empty, Read, Refused };
+    MarkReading Mark() const { return mark_; }
     int CorpsCode = 0;
     TForm2* Form2 = nullptr;  // the pay-slip dialog, set at start-up
     TForm3* Form3 = nullptr;  // the splash frame, set at start-up
@@ -162,10 +169,14 @@ public:
     // current corps: only then is the details spot uncovered.
     bool DetailsReady() const { return detailsReady_; }
 
-    // The job list of a corps code (ElComboBox1 for 6 to 12), or nullptr.
+    // The job list of a corps code (ElComboBox1 for the corps that share one), or nullptr.
     tolvo::ui::ElComboBox* JobListFor(int corpsCode) const;
 
     int MenuBarHeight() const;
+
+    // How each figure of the computed situation was reached, one line each;
+    // empty while no job is computed.
+    QString ExplanationTip() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -202,4 +213,7 @@ private:
     // N10 opened and no contract group chosen from it yet.
     bool contractMenuPending_ = false;
     bool detailsReady_ = false;
+    tolvo::ui::RulesInForce rules_;
+    tolvo::PayInputs computed_;  // the inputs of the last completed computation
+    MarkReading mark_ = MarkReading::Empty;
 };

@@ -25,12 +25,6 @@ namespace {
 // Windows colour values are blue-green-red.
 QColor WinColor(unsigned v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
 
-// The documents take a one-byte decimal separator, else a point.
-char DocumentSeparator(const tolvo::NumberSettings& ns)
-{
-    return ns.decimalSeparator.size() == 1 ? ns.decimalSeparator[0] : '.';
-}
-
 const QString kMonthly = QString::fromUtf8("شهري");
 const QString kAnnual = QString::fromUtf8("سنوي");
 
@@ -169,34 +163,24 @@ tolvo::report::SlipSources TForm2::Sources() const
     s.childrenText = owner_->ElSpinEdit1->text().toStdString();
     s.olderText = owner_->ElSpinEdit5->text().toStdString();
     s.absenceText = owner_->ElSpinEdit3->text().toStdString();
-    s.markText = owner_->ElEdit1->text().toStdString();
+    if (owner_->Mark() == TForm1::MarkReading::Read) s.mark = owner_->PayState.PerformanceRateExact;
+    s.rules = &owner_->Rules();
     return s;
 }
 
 void TForm2::CnButton1Click()
 {
     if (!owner_) return;
-    tolvo::report::SlipSources src = Sources();
-    // The amount texts read back through the report's display format: one set of settings.
-    const tolvo::NumberSettings ns = owner_->frxReport1->numberSettings();
-    // The mark is read as the main window reads it, and handed on in the form
-    // the documents read.
-    const QString mark = owner_->ElEdit1->text();
-    if (!mark.isEmpty()) {
-        tolvo::Decimal value;
-        if (!tolvo::ui::TextToDecimal(mark, value)) {
-            tolvo::ui::ShowError(this, tolvo::ui::InvalidFloatMessage(mark));
-            done(MarkRejected);
-            return;
-        }
-        src.markText = tolvo::ui::DecimalText(value, DocumentSeparator(ns));
-    }
-    tolvo::report::ConversionError err;
-    if (!tolvo::report::SetMonthValues(*owner_->frxReport1, src, owner_->PayState, ns, false, &err)) {
-        tolvo::ui::ShowError(this, QString::fromStdString(err.message));
+    // The mark as the main window read it: a mark it refused makes no document.
+    if (owner_->Mark() == TForm1::MarkReading::Refused) {
+        tolvo::ui::ShowError(this, tolvo::ui::InvalidFloatMessage(owner_->ElEdit1->text()));
         done(MarkRejected);
         return;
     }
+    const tolvo::report::SlipSources src = Sources();
+    // The amount texts read back through the report's display format: one set of settings.
+    const tolvo::NumberSettings ns = owner_->frxReport1->numberSettings();
+    tolvo::report::SetMonthValues(*owner_->frxReport1, src, owner_->PayState, ns, false, nullptr);
     if (ComboBox1->currentText() == kMonthly) {
         owner_->frxReport1->ShowReport(true, this);
     } else {

@@ -21,16 +21,21 @@ struct Setter {
     void empty(std::string_view name) const { text(name, ""); }
 };
 
-bool Special(int corps) { return corps >= 1 && corps <= 5; }
-bool Common(int corps) { return corps >= 6 && corps <= 12; }
-bool Known(int corps) { return Special(corps) || Common(corps); }
+// Captions of the corps lines that the rules do not carry.
+constexpr std::string_view kPedagogicalExperienceCaption = " تعويض الخبرة البيداغوجية";
+constexpr std::string_view kDocumentationCaption = " تعويض التوثيق البيداغوجي";
+constexpr std::string_view kGuaranteedWageCaption = " الفارق في الأجر الوطني المضمون";
+
+bool Special(const CorpsRules* r) { return r && r->group == CorpsGroup::Special; }
+bool Common(const CorpsRules* r) { return r && r->group != CorpsGroup::Special; }
 
 // The month's net: NetBeforeFamily + SingleSalary + Children - Absence (+ bonus).
 Exact MonthNet(const TPayState& st) { return Exact::of(NetPayExact(st)); }
 
 }  // namespace
 
-SlipSources SourcesFor(const PayInputs& in, std::string_view markText, const RuleSet& rules)
+SlipSources SourcesFor(const PayInputs& in, const std::optional<Decimal>& mark,
+                       const RuleSet& rules)
 {
     SlipSources s;
     s.rules = &rules;
@@ -44,7 +49,18 @@ SlipSources SourcesFor(const PayInputs& in, std::string_view markText, const Rul
     s.childrenText = std::to_string(in.children);
     s.olderText = std::to_string(in.older);
     s.absenceText = std::to_string(in.absence);
-    s.markText = Str(markText);
+    s.mark = mark;
+    return s;
+}
+
+SlipSources SourcesFor(const PayInputs& in, std::string_view markText, const RuleSet& rules,
+                       const NumberSettings& ns)
+{
+    Decimal mark;
+    if (markText.empty()) return SourcesFor(in, std::nullopt, rules);
+    if (ParseMark(markText, ns, mark)) return SourcesFor(in, mark, rules);
+    SlipSources s = SourcesFor(in, std::nullopt, rules);
+    s.unreadMark = Str(markText);
     return s;
 }
 
@@ -58,6 +74,7 @@ bool SetMonthValues(ValueSink& sink, const SlipSources& src, const TPayState& st
 {
     const Setter set{sink, ns};
     const int corps = st.CorpsCode;
+    const CorpsRules* rules = src.rules->corpsRules(corps);
 
     // 1-2
     set.integer("rr", src.bonus ? 0 : 1);
@@ -67,42 +84,28 @@ bool SetMonthValues(ValueSink& sink, const SlipSources& src, const TPayState& st
     set.text("ent", src.employer);
     set.text("i2", std::to_string(corps));
     set.text("np", src.name);
-    if (Known(corps)) set.text("a", src.jobTitle);
+    if (rules) set.text("a", src.jobTitle);
 
     // 4. Captions of the corps-dependent lines.
-    if (Known(corps)) {
-        std::string_view ab, ac = " تعويض دعم النشاطات الإدارية", ad, ae;
-        if (Special(corps)) {
-            ab = " تعويض التأهيل";
-            ac = " تعويض الدعم المدرسي والمعالجة البيداغوجية";
-            ad = corps == 5 ? "" : " تعويض الخبرة البيداغوجية";
-            ae = " تعويض التوثيق البيداغوجي";
-        } else {
-            switch (corps) {
-            case 6: ab = " تعويض الخدمات الإدارية المشتركة"; break;
-            case 7: ab = " تعويض الخدمات التقنية المشتركة"; break;
-            case 8: case 10: ab = " تعويض الضرر"; break;
-            case 9: case 11: ab = " التعويض الجزافي عن الخدمة"; break;
-            default: ab = " تعويض الخطر و الإلزام"; break;
-            }
-            ae = st.GuaranteedWageDifference != 0 ? " الفارق في الأجر الوطني المضمون" : "";
-        }
-        set.text("ab", ab);
-        set.text("ac", ac);
-        set.text("ad", ad);
-        set.text("ae", ae);
+    if (rules) {
+        set.text("ab", rules->qualificationCaption);
+        set.text("ac", rules->supportCaption);
+        set.text("ad", rules->pedagogical ? kPedagogicalExperienceCaption : "");
+        set.text("ae", rules->documentation                   ? kDocumentationCaption
+                       : st.GuaranteedWageDifference != 0 ? kGuaranteedWageCaption
+                                                          : "");
     }
 
     // 5.
-    if (Special(corps)) set.amount("idp", st.DocumentationAllowance);
-    else if (Common(corps)) {
+    if (Special(rules)) set.amount("idp", st.DocumentationAllowance);
+    else if (Common(rules)) {
         if (st.GuaranteedWageDifference != 0) set.amount("idp", st.GuaranteedWageDifference);
         else set.empty("idp");
     }
 
     // 6. Grade.
     set.text("c", src.echelonText);
-    if (Known(corps)) set.text("aac", corps <= 9 ? "الدرجة" : "سنوات العمل");
+    if (rules) set.text("aac", rules->countsYears() ? "سنوات العمل" : "الدرجة");
     set.text("b", std::to_string(st.Category));
 
     // 7. Family.
@@ -115,8 +118,8 @@ bool SetMonthValues(ValueSink& sink, const SlipSources& src, const TPayState& st
     // 8. Basic pay.
     set.amount("sb", st.BaseSalary);
     set.amount("iep", st.EchelonAmount);
-    if (corps >= 1 && corps <= 4) set.amount("iepp", st.PedagogicalExperienceAllowance);
-    else if (corps >= 5 && corps <= 12) set.empty("iepp");
+    if (rules && rules->pedagogical) set.amount("iepp", st.PedagogicalExperienceAllowance);
+    else if (rules) set.empty("iepp");
 
     // 9. Experience line.
     if (st.PriorExperienceAllowance != 0) {
@@ -196,18 +199,16 @@ bool SetMonthValues(ValueSink& sink, const SlipSources& src, const TPayState& st
     // 15. Performance line.
     set.amount("R", ExactOf(st.PerformanceRateExact));
     set.text("cpr", cpr);
-    if (src.markText.empty()) {
+    if (!src.unreadMark.empty()) {
+        if (error) error->message = "'" + src.unreadMark + "' is not a valid floating point value";
+        return false;
+    }
+    if (!src.mark) {
         set.integer("R", 0);
         set.text("pr", kOverCeilingMarker);
         return true;
     }
-    Decimal mark;
-    const char sep = ns.decimalSeparator.size() == 1 ? ns.decimalSeparator[0] : '.';
-    if (!Decimal::parse(src.markText, sep, mark)) {
-        if (error) error->message = "'" + src.markText + "' is not a valid floating point value";
-        return false;
-    }
-    if (mark.compare(st.PerformanceCeiling) > 0) set.text("pr", kOverCeilingMarker);
+    if (src.mark->compare(st.PerformanceCeiling) > 0) set.text("pr", kOverCeilingMarker);
     else set.amount("pr", bonus);
     return true;
 }
@@ -216,21 +217,21 @@ void SetYearValues(ValueSink& sink, const SlipSources& src, const TPayState& st,
                    const NumberSettings& ns)
 {
     const Setter set{sink, ns};
-    const int corps = st.CorpsCode;
+    const CorpsRules* rules = src.rules->corpsRules(st.CorpsCode);
     const Exact twelve = ExactInt(12);
     auto year = [&](std::string_view name, const Exact& v) { set.amount(name, v * twelve); };
     auto yearOf = [&](std::string_view name, double figure) { year(name, X(figure)); };
 
     // 1-4
-    if (Special(corps)) yearOf("idpA", st.DocumentationAllowance);
-    else if (Common(corps)) {
+    if (Special(rules)) yearOf("idpA", st.DocumentationAllowance);
+    else if (Common(rules)) {
         if (st.GuaranteedWageDifference != 0) yearOf("idpA", st.GuaranteedWageDifference);
         else set.empty("idpA");
     }
     yearOf("sbA", st.BaseSalary);
     yearOf("iepA", st.EchelonAmount);
-    if (corps >= 1 && corps <= 4) yearOf("ieppA", st.PedagogicalExperienceAllowance);
-    else if (corps >= 5 && corps <= 12) set.empty("ieppA");
+    if (rules && rules->pedagogical) yearOf("ieppA", st.PedagogicalExperienceAllowance);
+    else if (rules) set.empty("ieppA");
 
     // 5. Experience line, sharing its signs and blanks with the month's column.
     if (st.PriorExperienceAllowance != 0) {

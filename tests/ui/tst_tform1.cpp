@@ -3,19 +3,26 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QWindow>
 
 #include "controls/controls.h"
 #include "conversion.h"
+#include "explain.h"
 #include "format.h"
 #include "hotspot.h"
 #include "pay.h"
+#include "rules_in_force.h"
 #include "startup.h"
 #include "tform1.h"
 #include "tform2.h"
@@ -122,16 +129,53 @@ void Type(QWidget* box, const QString& text)
     }
 }
 
+// The built-in rules in the file format with one text replaced.
+std::string BuiltinRulesWith(const std::string& from, const std::string& to)
+{
+    std::string text = tolvo::PrintRules(tolvo::BuiltinRuleBook());
+    const auto at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+void WriteUserRules(const std::string& text)
+{
+    const QString path = tolvo::ui::UserRulesPath();
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.data(), static_cast<qint64>(text.size()));
+}
+
+// A teacher of the fourth job, echelon 5, with 100 higher-post points, through the window.
+tolvo::PayInputs TeacherWithHigherPost(TForm1& f)
+{
+    ChooseSpecial(f, f.N2);
+    f.ElComboBox6->setItemIndex(3);
+    f.ElSpinEdit2->setValue(5);
+    f.ElEdit2->setText(QStringLiteral("100"));
+    tolvo::PayInputs in;
+    in.corps = 1;
+    in.job = 3;
+    in.echelon = 5;
+    in.higherPostPoints = 100;
+    return in;
+}
+
 }  // namespace
 
 class TestTForm1 : public QObject {
     Q_OBJECT
 
     QStringList errors;
+    QTemporaryDir config;  // the user's configuration folder of every session here
 
 private slots:
     void initTestCase()
     {
+        QVERIFY(config.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        QCoreApplication::setApplicationName(QStringLiteral("Tolvo"));
         // The offscreen platform has no window opacity or shapes; Qt says so at every call.
         static QtMessageHandler previous = nullptr;
         previous = qInstallMessageHandler([](QtMsgType t, const QMessageLogContext& c, const QString& m) {
@@ -145,7 +189,105 @@ private slots:
         errors.clear();
         tolvo::ui::SetErrorSink([this](QWidget*, const QString& m) { errors << m; });
     }
-    void cleanup() { tolvo::ui::SetErrorSink({}); }
+    void cleanup()
+    {
+        tolvo::ui::SetErrorSink({});
+        QFile::remove(tolvo::ui::UserRulesPath());
+    }
+
+    // A rules file in the configuration folder is the set the window and its documents use.
+    void rulesFileInForce()
+    {
+        const std::string text = BuiltinRulesWith("\"point_value\": 45", "\"point_value\": 50");
+        WriteUserRules(text);
+        tolvo::RuleBook book;
+        std::string why;
+        QVERIFY2(tolvo::LoadRules(text, "rules.json", book, why), why.c_str());
+        const tolvo::RuleSet* set = book.inForce(tolvo::ui::CurrentMonth());
+        QVERIFY(set);
+
+        Session s;
+        TForm1& f = s.f();
+        QVERIFY(errors.isEmpty());
+        QVERIFY(!f.RulesEntry->isEnabled());
+        QVERIFY(f.RulesEntry->text().contains(QStringLiteral("rules.json")));
+        QVERIFY(f.RulesEntry->text().contains(QStringLiteral("1990-01")));
+        const tolvo::PayInputs in = TeacherWithHigherPost(f);
+        tolvo::TPayState expected, builtin;
+        QCOMPARE(tolvo::ComputePay(in, expected, *set).outcome, tolvo::RunOutcome::Computed);
+        QCOMPARE(tolvo::ComputePay(in, builtin).outcome, tolvo::RunOutcome::Computed);
+        QVERIFY(tolvo::NetPay(expected) > tolvo::NetPay(builtin));
+        QCOMPARE(f.PayState.HigherPostBonus, 5000.0);
+        QCOMPARE(f.LMDGraphicLabel1->text(), Amount(tolvo::Exact::of(tolvo::NetPayExact(expected))));
+        QCOMPARE(s.w.Form2->Sources().rules->pointValue, 50);
+    }
+
+    void refusedRulesFile_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("wrong type") << "\"point_value\": 45" << "\"point_value\": \"50\""
+                                    << "point_value";
+        QTest::newRow("none in force") << "\"from\": \"1990-01\"" << "\"from\": \"2999-01\""
+                                       << "no set of rules in force";
+    }
+
+    // A refused file: one message naming it, and the built-in figures.
+    void refusedRulesFile()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, said);
+        WriteUserRules(BuiltinRulesWith(from.toStdString(), to.toStdString()));
+        Session s;
+        TForm1& f = s.f();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].contains(tolvo::ui::UserRulesPath()), qPrintable(errors[0]));
+        QVERIFY2(errors[0].contains(said), qPrintable(errors[0]));
+        QVERIFY(!f.RulesEntry->text().contains(QStringLiteral("rules.json")));
+        const tolvo::PayInputs in = TeacherWithHigherPost(f);
+        tolvo::TPayState builtin;
+        QCOMPARE(tolvo::ComputePay(in, builtin).outcome, tolvo::RunOutcome::Computed);
+        QCOMPARE(f.LMDGraphicLabel1->text(), Amount(tolvo::Exact::of(tolvo::NetPayExact(builtin))));
+        QCOMPARE(errors.size(), 1);
+    }
+
+    // Hovering either result label explains the situation computed, and nothing before.
+    void resultLabelsExplainTheFigures()
+    {
+        Session s;
+        TForm1& f = s.f();
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        auto hover = [&](QWidget* label) {
+            QToolTip::hideText();
+            QHelpEvent help(QEvent::ToolTip, label->rect().center(), label->mapToGlobal(label->rect().center()));
+            QApplication::sendEvent(label, &help);
+            return QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        QVERIFY(hover(f.LMDGraphicLabel1).isEmpty());
+        QVERIFY(f.ExplanationTip().isEmpty());
+
+        const tolvo::PayInputs in = TeacherWithHigherPost(f);
+        f.ElEdit1->setText(QStringLiteral("20"));
+        tolvo::TPayState st;
+        st.PerformanceRateExact = tolvo::Decimal{20, 0};
+        st.PerformanceRate = 20;
+        QCOMPARE(tolvo::ComputePay(in, st).outcome, tolvo::RunOutcome::Computed);
+        // The net pay's line: its name, its formula's operands and its value.
+        const QString tip = hover(f.LMDGraphicLabel1);
+        QCOMPARE(hover(f.LMDGraphicLabel2), tip);
+        const qsizetype at = tip.indexOf(QStringLiteral("NetPay = "));
+        QVERIFY2(at >= 0, qPrintable(tip));
+        const QString line = tip.mid(at, tip.indexOf(QStringLiteral("</td>"), at) - at);
+        QVERIFY2(line.contains(QStringLiteral("NetBeforeFamily")), qPrintable(line));
+        tolvo::Exact shown;
+        QVERIFY(tolvo::ParseNumber(line.section(QStringLiteral(" = "), -1).toStdString(), {}, shown));
+        QVERIFY((shown - tolvo::Exact::of(tolvo::NetPayExact(st))).num == 0);
+        QVERIFY(tip.contains(QStringLiteral("PerformanceBonusEstimate = ")));
+        QVERIFY(tip.contains(U("صافي")));
+    }
 
     void startState()
     {
@@ -263,6 +405,9 @@ private slots:
             QVERIFY(!a->text().contains('&'));
             expected[QString::fromLatin1(e.parent)] << QString::fromLatin1(e.name);
         }
+        // Last of the File menu, disabled: the set of rules in force.
+        expected[QStringLiteral("N12")] << QStringLiteral("RulesEntry");
+        QVERIFY(!f.RulesEntry->isEnabled());
         QCOMPARE(children, expected);
     }
 

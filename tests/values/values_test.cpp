@@ -48,7 +48,7 @@ TPayState Compute(const Fixture& f)
 {
     TPayState st;
     st.CorpsCode = f.in.corps;
-    st.HigherPostBonus = f.higherPostPoints * 45.0;
+    st.HigherPostBonus = DefaultRules().higherPostAmount(f.higherPostPoints).toDouble();
     if (!f.mark.empty()) {
         EXPECT_TRUE(Decimal::parse(f.mark, '.', st.PerformanceRateExact));
         st.PerformanceRate = st.PerformanceRateExact.toDouble();
@@ -60,7 +60,7 @@ TPayState Compute(const Fixture& f)
 Recorder Month(const Fixture& f, bool statement = false, const TPayState* state = nullptr)
 {
     const TPayState st = state ? *state : Compute(f);
-    SlipSources src = SourcesFor(f.in, f.mark);
+    SlipSources src = SourcesFor(f.in, f.mark, DefaultRules());
     src.name = "Nom";
     src.employer = "Employer";
     src.bonus = f.bonus;
@@ -218,18 +218,45 @@ TEST(MonthValues, PerformanceLine)
     EXPECT_EQ(r.text("net"), "29877.05");
 }
 
+// The corps lines follow the set the pay was computed with, not fixed corps numbers.
+TEST(MonthValues, CorpsLinesFromTheRulesInForce)
+{
+    RuleSet rules = DefaultRules();
+    CorpsRules& corps = rules.corps[5];  // code 6
+    corps.qualificationCaption = " q";
+    corps.supportCaption = " s";
+    corps.pedagogical = true;
+    corps.echelon = EchelonRule::YearsPercent;
+    Fixture f{Job(6, 6)};
+    f.mark = "20";
+    const TPayState st = Compute(f);
+    const SlipSources src = SourcesFor(f.in, f.mark, rules);
+    Recorder r;
+    ConversionError err;
+    ASSERT_TRUE(SetMonthValues(r, src, st, NumberSettings{".", ","}, false, &err));
+    EXPECT_EQ(r.text("ab"), " q");
+    EXPECT_EQ(r.text("ac"), " s");
+    EXPECT_EQ(r.text("ad"), " تعويض الخبرة البيداغوجية");
+    EXPECT_EQ(r.text("aac"), "سنوات العمل");
+    EXPECT_EQ(r.text("iepp"), "00.00");
+}
+
 TEST(MonthValues, AMarkThatDoesNotConvertStopsTheList)
 {
     const TPayState st = Compute(Fixture{Job(1, 0)});
-    SlipSources src = SourcesFor(Job(1, 0), ",");
+    const SlipSources src = SourcesFor(Job(1, 0), ",", DefaultRules());
     Recorder r;
     ConversionError err;
     EXPECT_FALSE(SetMonthValues(r, src, st, NumberSettings{".", ","}, false, &err));
     EXPECT_EQ(err.message, "',' is not a valid floating point value");
     EXPECT_EQ(r.text("cpr"), "40");      // set before the conversion
     EXPECT_EQ(r.text("pr"), "<unset>");  // never reached
-    src.markText = "35,5";               // valid where the separator is a comma
-    EXPECT_TRUE(SetMonthValues(r, src, st, NumberSettings{",", " "}, false, &err));
+    // Valid where the separator is a comma: the mark is read with the settings given.
+    const SlipSources comma = SourcesFor(Job(1, 0), "35,5", DefaultRules(), NumberSettings{",", " "});
+    ASSERT_TRUE(comma.mark);
+    EXPECT_EQ(comma.mark->mantissa, 355);
+    EXPECT_EQ(comma.mark->scale, 1);
+    EXPECT_TRUE(SetMonthValues(r, comma, st, NumberSettings{",", " "}, false, &err));
 }
 
 TEST(AnnualValues, StatementFormAndYearList)

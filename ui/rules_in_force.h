@@ -1,0 +1,31 @@
+// The rules of pay the window computes with: the set in force this month from
+// the user's rules file when there is one, else from the built-in rules.
+#pragma once
+
+#include <QString>
+
+#include "rules.h"
+
+namespace tolvo::ui {
+
+struct RulesInForce {
+    RuleSet set;
+    QString file;  // the file the set came from; empty for the built-in rules
+    bool fromFile() const { return !file.isEmpty(); }
+};
+
+// rules.json in the user's configuration folder (~/.config/Tolvo/rules.json).
+QString UserRulesPath();
+
+// The month of today's date.
+YearMonth CurrentMonth();
+
+// The set in force in `month`, read from `path` when that file exists. A file
+// that does not load whole, or has no set in force in `month`, gives the
+// built-in set and an `error` naming the file, the place and the value.
+RulesInForce LoadRulesInForce(const QString& path, YearMonth month, QString& error);
+
+// What the File menu says of the set: its first month and where it came from.
+QString RulesInForceCaption(const RulesInForce& rules);
+
+}  // namespace tolvo::ui

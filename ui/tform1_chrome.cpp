@@ -1,0 +1,155 @@
+// The main window's chrome: the keyboard preview, Escape and close, moving the
+// window by its pictures, the details spot and the fading exit.
+#include "tform1.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QToolTip>
+#include <QWindow>
+
+#include "after_shown.h"
+#include "controls/controls.h"
+#include "hotspot.h"
+#include "tform2.h"
+#include "tform3.h"
+#include "window_opacity.h"
+
+using namespace tolvo::ui;
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || w->window() != this) break;
+        auto* ke = static_cast<QKeyEvent*>(event);
+        QChar key = ke->key() == Qt::Key_Escape ? QChar(27)
+                    : ke->text().isEmpty()     ? QChar()
+                                               : ke->text().at(0);
+        if (key.isNull()) break;
+        FormKeyPress(key);
+        if (key.isNull()) return true;  // the window took the key
+        break;
+    }
+    case QEvent::ToolTip:
+        if (watched == LMDGraphicLabel1 || watched == LMDGraphicLabel2) {
+            // Built on demand: the labels' own updates stay as fast as before.
+            const QString tip = ExplanationTip();
+            if (tip.isEmpty()) QToolTip::hideText();
+            else QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip,
+                                    static_cast<QWidget*>(watched));
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonPress:
+        if (dragSources_.contains(watched)) {
+            Image1MouseDown(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            return true;
+        }
+        break;
+    case QEvent::MouseMove:
+        if (dragging_ && dragSources_.contains(watched)) {
+            DragTo(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (dragging_ && dragSources_.contains(watched)) {
+            DragTo(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            dragging_ = false;
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::FormKeyPress(QChar& key)
+{
+    if (key.unicode() == 27) {
+        key = QChar();
+        close();
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    // The main window's close ends the program.
+    if (Terminate) Terminate();
+}
+
+void TForm1::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    LMDForm1Move();
+}
+
+void TForm1::paintEvent(QPaintEvent* event)
+{
+    QMainWindow::paintEvent(event);
+    tolvo::ui::MainWindowShown();
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    ApplyWindowShape();
+}
+
+void TForm1::LMDForm1Move()
+{
+    // Only moves of the shown window: at start both windows stay centred.
+    if (Form3 && isVisible()) Form3->move(pos() - QPoint(18, 30));
+}
+
+void TForm1::Image1MouseDown(const QPoint& globalPos)
+{
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+    if (QWindow* w = windowHandle(); w && w->startSystemMove()) return;
+    // No interactive move from the system: follow the mouse ourselves.
+    dragging_ = true;
+    dragStartGlobal_ = globalPos;
+    dragStartWindow_ = pos();
+}
+
+void TForm1::DragTo(const QPoint& globalPos)
+{
+    move(dragStartWindow_ + (globalPos - dragStartGlobal_));
+}
+
+void TForm1::Shape1MouseUp()
+{
+    if (!Form2 || !detailsReady_) return;
+    // The dialog gives up on a mark that does not read: the user mends it here.
+    // Coming back from the dialog is no visit of the box that would empty it: the
+    // mark stays, selected, to be typed over.
+    if (Form2->exec() == TForm2::MarkRejected) {
+        activateWindow();
+        ElEdit1->setFocus(Qt::ActiveWindowFocusReason);
+        ElEdit1->selectAll();
+    }
+}
+
+void TForm1::Shape2MouseUp()
+{
+    if (Form3) Form3->close();
+    // A second click during the fade must not start another one.
+    Shape2->OnMouseUp = nullptr;
+    for (int opacity = 200; opacity >= 0; --opacity) {
+        SetWindowOpacity(this, static_cast<std::uint8_t>(opacity));
+        QCoreApplication::processEvents();
+    }
+    if (Terminate) Terminate();
+}
+
+void TForm1::N18Click()
+{
+    if (Terminate) Terminate();
+}
