@@ -372,6 +372,17 @@ TEST(CalcBatch, OfficeExportsGiveTheSameFigures)
               std::string::npos) << gap.err;
     EXPECT_EQ(Rows(gap.out).size(), 1u);
     EXPECT_EQ(Calc("--csv - --delimiter tab", plain).status, 64);
+
+    // A ';' file may write the mark with a decimal comma; a ',' file may not.
+    const Result point = Calc("--csv -", "corps,job,mark\n1,0,35.5\n");
+    ASSERT_EQ(point.status, 0) << point.err;
+    const Result comma = Calc("--csv -", "corps;job;mark\n1;0;35,5\n");
+    EXPECT_EQ(comma.status, 0) << comma.err;
+    EXPECT_EQ(comma.out, point.out);
+    const Result quoted = Calc("--csv -", "corps,job,mark\n1,0,\"35,5\"\n");
+    EXPECT_EQ(quoted.status, 2);
+    EXPECT_NE(quoted.err.find("column mark: value '35,5'"), std::string::npos) << quoted.err;
+    EXPECT_EQ(Calc("--csv -", "corps;job;mark\n1;0;35,5,0\n").status, 2);
 }
 
 TEST(CalcErrors, OneLineNamingTheLineTheColumnAndTheCause)

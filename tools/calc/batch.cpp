@@ -87,6 +87,7 @@ int RunBatch(std::FILE* in, const std::string& inputName, char delimiter, bool d
 
     CalcRow row;
     row.rules = &rules;
+    row.commaMark = reader.delimiter() == ';';
     TPayState state;
     RowError err;
     long blankLine = 0;  // the first of the blank lines seen last; fine only at the end

@@ -198,11 +198,15 @@ bool CalcRow::set(Column c, std::string_view t, RowError& err)
     case Column::HigherPost:
         return Ranged(c, t, 0, InputBounds::kHigherPostPoints, higherPostPoints, err);
     case Column::Mark:
-        if (!ParseMark(t, NumberSettings{}, mark))
+        // Spreadsheets that write ';' between fields write a decimal comma too.
+        if (!ParseMark(t, NumberSettings{}, mark) &&
+            !(commaMark && ParseMark(t, NumberSettings{",", " "}, mark)))
             return Fail(err, "mark", t,
-                        "expected digits with at most one '.' (at most 6 digits each side)");
+                        commaMark ? "expected digits with at most one '.' or ',' (at most 6 "
+                                    "digits each side)"
+                                  : "expected digits with at most one '.' (at most 6 digits each "
+                                    "side)");
         hasMark = true;
-        markText = std::string(t);
         return true;
     case Column::Name: return Text("name", t, name, err);
     case Column::Employer: return Text("employer", t, employer, err);

@@ -47,7 +47,7 @@ struct CalcRow {
     int higherPostPoints = -1;  // -1: none
     bool hasMark = false;
     Decimal mark;
-    std::string markText;  // as typed
+    bool commaMark = false;  // a ';' file: the mark may have a decimal comma; kept by reset()
     // Document texts.
     std::string name, employer, month, year;
     bool bonus = false;
@@ -61,7 +61,7 @@ struct CalcRow {
         hasMark = false;
         mark = Decimal{};
         bonus = bonusGiven = false;
-        for (std::string* t : {&markText, &name, &employer, &month, &year}) t->clear();
+        for (std::string* t : {&name, &employer, &month, &year}) t->clear();
     }
     // Applies one column's text; false with `err` filled when the text is not valid there.
     bool set(Column c, std::string_view text, RowError& err);

@@ -70,7 +70,7 @@ bool DocumentOptions::check(bool batch)
 
 int PrintValues(const DocumentOptions& doc, const TPayState& state, const CalcRow& row)
 {
-    report::SlipSources src = report::SourcesFor(row.in, row.markText, *row.rules);
+    report::SlipSources src = report::SourcesFor(row.in, row.hasMark ? std::optional(row.mark) : std::nullopt, *row.rules);
     src.name = doc.name;
     src.employer = doc.employer;
     src.bonus = doc.bonus;

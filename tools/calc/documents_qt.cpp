@@ -57,7 +57,7 @@ public:
     // The row's own document columns win over the flags.
     report::PreparedReport make(const TPayState& st, const CalcRow& row, bool rowColumns)
     {
-        report::SlipSources src = report::SourcesFor(row.in, row.markText, *row.rules);
+        report::SlipSources src = report::SourcesFor(row.in, row.hasMark ? std::optional(row.mark) : std::nullopt, *row.rules);
         src.name = rowColumns && !row.name.empty() ? row.name : doc_.name;
         src.employer = rowColumns && !row.employer.empty() ? row.employer : doc_.employer;
         src.bonus = rowColumns && row.bonusGiven ? row.bonus : doc_.bonus;

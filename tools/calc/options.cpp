@@ -29,7 +29,7 @@ const char* kHelp =
     "  higher_post / --higher-post  index points of a higher post, 0..99999, corps 1..7 only\n"
     "                             [empty: none]\n"
     "  mark / --mark              performance mark: digits with at most one '.', at most\n"
-    "                             6 digits on each side [empty: none]\n"
+    "                             6 digits on each side (in a ';' file ',' also) [empty: none]\n"
     "\n"
     "CSV input: a header line naming the columns in any order; a missing column or an\n"
     "empty cell takes its default; an unknown column is an error. Standard CSV quoting.\n"
