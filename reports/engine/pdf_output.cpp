@@ -11,6 +11,7 @@ namespace {
 
 constexpr qsizetype kRecent = 4096;  // more than a catalog, a trailer or an image header takes
 constexpr QByteArrayView kImage = "/Subtype /Image";
+constexpr QByteArrayView kCatalog = "/Type /Catalog";
 
 QByteArray Number(qint64 n)
 {
@@ -32,14 +33,13 @@ bool PdfOutput::write(const char* data, qint64 length)
     if (!placeholders_.isEmpty()) findImages();
     if (!inCatalog_) {
         // The last object that calls itself a catalog; the trailer says which is.
-        const qsizetype type = recent_.lastIndexOf("/Type /Catalog");
-        if (type >= 0) {
+        const qsizetype type = recent_.lastIndexOf(kCatalog);
+        if (type >= catalogFrom_) {
             const qsizetype start = recent_.lastIndexOf(" 0 obj", type);
             qsizetype line = start < 0 ? -1 : recent_.lastIndexOf('\n', start);
             catalog_ = recent_.mid(line + 1);
             inCatalog_ = true;
-            recent_.clear();
-            imagesFrom_ = 0;
+            catalogFrom_ = type + kCatalog.size();
         }
     } else {
         catalog_.append(data, length);
@@ -55,6 +55,7 @@ bool PdfOutput::write(const char* data, qint64 length)
         const qsizetype drop = recent_.size() - kRecent;
         recent_.remove(0, drop);
         imagesFrom_ = std::max<qsizetype>(0, imagesFrom_ - drop);
+        catalogFrom_ = std::max<qsizetype>(0, catalogFrom_ - drop);
     }
     return true;
 }

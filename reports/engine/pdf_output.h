@@ -39,6 +39,7 @@ private:
     QByteArray recent_;   // the last bytes written, to find the catalog in
     QByteArray catalog_;  // "N 0 obj << /Type /Catalog ... >> endobj" as written
     bool inCatalog_ = false;
+    qsizetype catalogFrom_ = 0;  // where in recent_ a later catalog may start
     qsizetype imagesFrom_ = 0;  // where in recent_ the next image header may start
     QHash<QSize, const PdfPicture*> placeholders_;  // by size
     QMap<int, const PdfPicture*> replaced_;  // by object number
