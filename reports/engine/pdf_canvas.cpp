@@ -2,6 +2,7 @@
 
 #include "pdf_fonts.h"
 #include "pdf_output.h"
+#include "pdf_pictures.h"
 
 #include <QGlyphRun>
 #include <QHash>
@@ -204,6 +205,38 @@ cairo_surface_t* PictureSurface(const QImage& image)
     return cairo_surface_reference(s);
 }
 
+// Stands in for a packed picture: the file's update swaps its data for the
+// picture's. Opaque, so cairo writes no soft mask for it, and of a size of
+// its own (kPlaceholderWidth wide, as high as the picture's place in the
+// pack plus one), which is how its image object is recognised.
+constexpr int kPlaceholderWidth = 3;
+
+QSize PlaceholderSize(int index)
+{
+    return {kPlaceholderWidth, index + 1};
+}
+
+cairo_surface_t* PlaceholderSurface(int index)
+{
+    static QMutex mutex;
+    static QHash<int, cairo_surface_t*> placeholders;
+    QMutexLocker lock(&mutex);
+    auto it = placeholders.constFind(index);
+    if (it != placeholders.constEnd()) return cairo_surface_reference(*it);
+    const QSize size = PlaceholderSize(index);
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.width(), size.height());
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return nullptr;
+    }
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgb(cr, 1, 0, 1);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    placeholders.insert(index, s);
+    return cairo_surface_reference(s);
+}
+
 }  // namespace
 
 class PdfCanvas::Engine : public QPaintEngine {
@@ -279,19 +312,19 @@ public:
 
     void drawImage(const QRectF& r, const QImage& image, const QRectF& sr, Qt::ImageConversionFlags) override
     {
-        cairo_surface_t* picture = PictureSurface(image);
-        if (!picture) return;
-        if (sr.isEmpty()) return cairo_surface_destroy(picture);
-        startOp();
-        cairo_rectangle(cr_, r.x(), r.y(), r.width(), r.height());
-        cairo_clip(cr_);
-        cairo_translate(cr_, r.x(), r.y());
-        cairo_scale(cr_, r.width() / sr.width(), r.height() / sr.height());
-        cairo_set_source_surface(cr_, picture, -sr.x(), -sr.y());
-        cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
-        cairo_paint(cr_);
-        cairo_surface_destroy(picture);
-        finishOp();
+        if (sr.isEmpty()) return;
+        int index = -1;
+        const PdfPicture* packed = sr == QRectF(image.rect())
+                                       ? PackedPicture(image.text(QLatin1String(kPictureKeyText)), &index)
+                                       : nullptr;
+        if (packed && packed->width == image.width() && packed->height == image.height()) {
+            if (cairo_surface_t* placeholder = PlaceholderSurface(index)) {
+                const QSize size = PlaceholderSize(index);
+                output_.replaceImages(size, packed);
+                return paintSurface(placeholder, r, QRectF(0, 0, size.width(), size.height()));
+            }
+        }
+        if (cairo_surface_t* picture = PictureSurface(image)) paintSurface(picture, r, sr);
     }
 
     void drawPixmap(const QRectF& r, const QPixmap& pm, const QRectF& sr) override
@@ -363,7 +396,7 @@ public:
         if (drawn_) cairo_show_page(cr_);
         cairo_surface_finish(surface_);
         return cairo_status(cr_) == CAIRO_STATUS_SUCCESS && cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS &&
-               (language_.isEmpty() || output_.appendLanguage(language_));
+               output_.appendUpdate(language_);
     }
 
 private:
@@ -393,6 +426,21 @@ private:
                                 : pen_.capStyle() == Qt::RoundCap ? CAIRO_LINE_CAP_ROUND
                                                                   : CAIRO_LINE_CAP_SQUARE);
         cairo_stroke(cr_);
+    }
+
+    // Paints the `sr` part of `picture` over `r`; takes the reference.
+    void paintSurface(cairo_surface_t* picture, const QRectF& r, const QRectF& sr)
+    {
+        startOp();
+        cairo_rectangle(cr_, r.x(), r.y(), r.width(), r.height());
+        cairo_clip(cr_);
+        cairo_translate(cr_, r.x(), r.y());
+        cairo_scale(cr_, r.width() / sr.width(), r.height() / sr.height());
+        cairo_set_source_surface(cr_, picture, -sr.x(), -sr.y());
+        cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_GOOD);
+        cairo_paint(cr_);
+        cairo_surface_destroy(picture);
+        finishOp();
     }
 
     void AddPathAt(const QPainterPath& path, double x, double y)

@@ -1,5 +1,7 @@
 #include "pdf_output.h"
 
+#include "pdf_pictures.h"
+
 #include <QIODevice>
 #include <QRegularExpression>
 
@@ -7,7 +9,19 @@ namespace tolvo::report {
 
 namespace {
 
-constexpr qsizetype kRecent = 4096;  // more than a catalog or a trailer takes
+constexpr qsizetype kRecent = 4096;  // more than a catalog, a trailer or an image header takes
+constexpr QByteArrayView kImage = "/Subtype /Image";
+constexpr QByteArrayView kCatalog = "/Type /Catalog";
+
+QByteArray Number(qint64 n)
+{
+    return QByteArray::number(n);
+}
+
+QByteArray XrefEntry(int object, qint64 offset)
+{
+    return Number(object) + " 1\n" + Number(offset).rightJustified(10, '0') + " 00000 n \n";
+}
 
 }  // namespace
 
@@ -16,15 +30,16 @@ bool PdfOutput::write(const char* data, qint64 length)
     if (device_->write(data, length) != length) return false;
     written_ += length;
     recent_.append(data, length);
+    if (!placeholders_.isEmpty()) findImages();
     if (!inCatalog_) {
         // The last object that calls itself a catalog; the trailer says which is.
-        const qsizetype type = recent_.lastIndexOf("/Type /Catalog");
-        if (type >= 0) {
+        const qsizetype type = recent_.lastIndexOf(kCatalog);
+        if (type >= catalogFrom_) {
             const qsizetype start = recent_.lastIndexOf(" 0 obj", type);
             qsizetype line = start < 0 ? -1 : recent_.lastIndexOf('\n', start);
             catalog_ = recent_.mid(line + 1);
             inCatalog_ = true;
-            recent_.clear();
+            catalogFrom_ = type + kCatalog.size();
         }
     } else {
         catalog_.append(data, length);
@@ -36,35 +51,111 @@ bool PdfOutput::write(const char* data, qint64 length)
             inCatalog_ = false;
         }
     }
-    if (recent_.size() > kRecent) recent_.remove(0, recent_.size() - kRecent);
+    if (recent_.size() > kRecent) {
+        const qsizetype drop = recent_.size() - kRecent;
+        recent_.remove(0, drop);
+        imagesFrom_ = std::max<qsizetype>(0, imagesFrom_ - drop);
+        catalogFrom_ = std::max<qsizetype>(0, catalogFrom_ - drop);
+    }
     return true;
 }
 
-bool PdfOutput::appendLanguage(const QString& language)
+void PdfOutput::replaceImages(QSize placeholder, const PdfPicture* picture)
 {
+    placeholders_.insert(placeholder, picture);
+}
+
+// Image dictionaries written since the last call whose size is a placeholder's.
+void PdfOutput::findImages()
+{
+    static const QRegularExpression size(QStringLiteral("/Width (\\d+)\\s*/Height (\\d+)"));
+    for (;;) {
+        const qsizetype at = recent_.indexOf(kImage, imagesFrom_);
+        if (at < 0) {
+            imagesFrom_ = std::max<qsizetype>(imagesFrom_, recent_.size() - kImage.size());
+            return;
+        }
+        const qsizetype end = recent_.indexOf(">>", at);
+        if (end < 0) {
+            imagesFrom_ = at;  // the rest of the dictionary is still to come
+            return;
+        }
+        imagesFrom_ = end;
+        const qsizetype obj = recent_.lastIndexOf(" 0 obj", at);
+        const qsizetype line = obj < 0 ? -1 : recent_.lastIndexOf('\n', obj);
+        const QRegularExpressionMatch m = size.match(QString::fromLatin1(recent_.mid(at, end - at)));
+        if (obj < 0 || !m.hasMatch()) continue;
+        const auto found = placeholders_.constFind(QSize(m.captured(1).toInt(), m.captured(2).toInt()));
+        if (found != placeholders_.constEnd()) replaced_.insert(recent_.mid(line + 1, obj - line - 1).toInt(), *found);
+    }
+}
+
+bool PdfOutput::put(const QByteArray& bytes)
+{
+    if (device_->write(bytes) != bytes.size()) return false;
+    written_ += bytes.size();
+    return true;
+}
+
+bool PdfOutput::appendUpdate(const QString& language)
+{
+    if (language.isEmpty() && replaced_.isEmpty()) return true;
     static const QRegularExpression object(QStringLiteral("^(\\d+) 0 obj\\s*<<(.*)>>\\s*$"),
                                            QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression tail(QStringLiteral("trailer\\s*<<(.*)>>\\s*startxref\\s*(\\d+)\\s*%%EOF\\s*$"),
                                          QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch cat = object.match(QString::fromLatin1(catalog_));
+    static const QRegularExpression sizeEntry(QStringLiteral("/Size (\\d+)"));
     const QRegularExpressionMatch end = tail.match(QString::fromLatin1(recent_));
-    if (!cat.hasMatch() || !end.hasMatch()) return false;
-    const QRegularExpressionMatch root = QRegularExpression(QStringLiteral("/Root (\\d+) 0 R")).match(end.captured(1));
-    if (!root.hasMatch() || root.captured(1) != cat.captured(1)) return false;
-    // A language tag is letters, digits and hyphens: nothing to escape.
-    QString tag = language;
-    tag.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9-]")));
+    if (!end.hasMatch()) return false;
+    QString trailer = end.captured(1);
+    const QRegularExpressionMatch size = sizeEntry.match(trailer);
+    if (!size.hasMatch()) return false;
+    int next = size.captured(1).toInt();
+    QMap<int, qint64> offsets;
 
-    const qint64 at = written_;
-    QByteArray update;
-    update += cat.captured(1).toLatin1() + " 0 obj\n<<" + cat.captured(2).toLatin1() + " /Lang (" + tag.toLatin1() +
-              ") >>\nendobj\n";
-    const qint64 xref = at + update.size();
-    update += "xref\n0 1\n0000000000 65535 f \n" + cat.captured(1).toLatin1() + " 1\n" +
-              QByteArray::number(at).rightJustified(10, '0') + " 00000 n \n";
-    update += "trailer\n<<" + end.captured(1).toLatin1() + " /Prev " + end.captured(2).toLatin1() + " >>\nstartxref\n" +
-              QByteArray::number(xref) + "\n%%EOF\n";
-    return write(update.constData(), update.size());
+    for (auto it = replaced_.constBegin(); it != replaced_.constEnd(); ++it) {
+        const PdfPicture& p = **it;
+        const QByteArray dims = "/Width " + Number(p.width) + " /Height " + Number(p.height);
+        QByteArray smask;
+        if (!p.alpha.isEmpty()) {
+            const int mask = next++;
+            offsets.insert(mask, written_);
+            smask = " /SMask " + Number(mask) + " 0 R";
+            if (!put(Number(mask) + " 0 obj\n<< /Type /XObject /Subtype /Image " + dims +
+                     " /ColorSpace /DeviceGray /BitsPerComponent 8 /Interpolate true /Filter /FlateDecode /Length " +
+                     Number(p.alpha.size()) + " >>\nstream\n") ||
+                !put(p.alpha) || !put("\nendstream\nendobj\n"))
+                return false;
+        }
+        offsets.insert(it.key(), written_);
+        if (!put(Number(it.key()) + " 0 obj\n<< /Type /XObject /Subtype /Image " + dims +
+                 " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Interpolate true" + smask +
+                 " /Filter /FlateDecode /Length " + Number(p.rgb.size()) + " >>\nstream\n") ||
+            !put(p.rgb) || !put("\nendstream\nendobj\n"))
+            return false;
+    }
+
+    if (!language.isEmpty()) {
+        const QRegularExpressionMatch cat = object.match(QString::fromLatin1(catalog_));
+        if (!cat.hasMatch()) return false;
+        const QRegularExpressionMatch root = QRegularExpression(QStringLiteral("/Root (\\d+) 0 R")).match(trailer);
+        if (!root.hasMatch() || root.captured(1) != cat.captured(1)) return false;
+        // A language tag is letters, digits and hyphens: nothing to escape.
+        QString tag = language;
+        tag.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9-]")));
+        offsets.insert(cat.captured(1).toInt(), written_);
+        if (!put(cat.captured(1).toLatin1() + " 0 obj\n<<" + cat.captured(2).toLatin1() + " /Lang (" + tag.toLatin1() +
+                 ") >>\nendobj\n"))
+            return false;
+    }
+
+    const qint64 xref = written_;
+    QByteArray update = "xref\n0 1\n0000000000 65535 f \n";
+    for (auto it = offsets.constBegin(); it != offsets.constEnd(); ++it) update += XrefEntry(it.key(), it.value());
+    trailer.replace(size.capturedStart(1), size.capturedLength(1), QString::number(next));
+    update += "trailer\n<<" + trailer.toLatin1() + " /Prev " + end.captured(2).toLatin1() + " >>\nstartxref\n" +
+              Number(xref) + "\n%%EOF\n";
+    return put(update);
 }
 
 }  // namespace tolvo::report

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "atomic_file.h"
+#include "document_picture.h"
 #include "fonts.h"
 #include "pdf_canvas.h"
+#include "pdf_pictures.h"
 
 #include <QFile>
 #include <QGlyphRun>
@@ -198,29 +200,12 @@ QImage Decode(const QString& ref, bool transparent)
 {
     // Only the program's own resources: a saved report cannot point at files.
     if (!ref.startsWith(QLatin1String(":/"))) return {};
-    QImage img(ref);
+    QImage img = DocumentPicture(QImage(ref), transparent);
     if (img.isNull()) return {};
-    if (transparent) {
-        img = img.convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < img.height(); ++y) {
-            QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
-            for (int x = 0; x < img.width(); ++x)
-                if ((row[x] & 0x00FFFFFF) == 0x00FFFFFF) row[x] = 0;
-        }
-        return img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    }
-    if (img.hasAlphaChannel()) {
-        // An opaque picture: what its alpha would let through is white paper.
-        QImage flat(img.size(), QImage::Format_RGB32);
-        flat.setDotsPerMeterX(img.dotsPerMeterX());
-        flat.setDotsPerMeterY(img.dotsPerMeterY());
-        flat.fill(Qt::white);
-        QPainter fp(&flat);
-        fp.drawImage(0, 0, img);
-        fp.end();
-        return flat;
-    }
-    return img.convertToFormat(QImage::Format_RGB32);
+    if (transparent) img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Names the packed PDF image data made from the same pixels.
+    img.setText(QLatin1String(kPictureKeyText), PictureKey(ref, transparent));
+    return img;
 }
 
 QPageLayout PageLayoutOf(const PreparedPage& page, bool withMargins)
@@ -259,7 +244,7 @@ QImage CachedPicture(const QString& ref, bool transparent)
 {
     static QMutex mutex;
     static QHash<QString, QImage> cache;
-    const QString key = (transparent ? QLatin1String("t|") : QLatin1String("o|")) + ref;
+    const QString key = PictureKey(ref, transparent);
     QMutexLocker lock(&mutex);
     auto it = cache.constFind(key);
     if (it == cache.constEnd()) {

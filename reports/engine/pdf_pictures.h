@@ -1,0 +1,37 @@
+// The pictures of the documents with their PDF image data deflated at build
+// time: deflating a page-sized picture again for every file took far longer
+// than everything else a PDF needs. Files embed these streams as they are.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QString>
+
+namespace tolvo::report {
+
+// The text key of a drawn QImage naming the picture it was made from.
+inline constexpr char kPictureKeyText[] = "tolvo-picture";
+
+struct PdfPicture {
+    QString key;  // PictureKey of the file and drawing it was made from
+    int width = 0;
+    int height = 0;
+    QByteArray rgb;    // zlib stream (PDF FlateDecode) of 8-bit RGB rows
+    QByteArray alpha;  // zlib stream of 8-bit alpha rows; empty when opaque
+};
+
+QString PictureKey(const QString& ref, bool transparent);
+
+// `picture` as DocumentPicture gives it.
+PdfPicture CompressPicture(const QString& key, const QImage& picture);
+
+QByteArray PackPictures(const QList<PdfPicture>& pictures);
+// Empty for anything but a pack.
+QList<PdfPicture> UnpackPictures(const QByteArray& pack);
+
+// The picture of the program's own pack made for `key`, with its place in the
+// pack; null when the pack has none (or the program was built without one).
+const PdfPicture* PackedPicture(const QString& key, int* index);
+
+}  // namespace tolvo::report

@@ -1,0 +1,162 @@
+// The pictures of PDF files: embedded from the build's pack as they are, and
+// decoding to the very pixels the documents draw.
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "document_picture.h"
+#include "fixture.h"
+#include "pdf_canvas.h"
+#include "pdf_output.h"
+#include "pdf_pictures.h"
+#include "render.h"
+
+namespace tolvo::report {
+namespace {
+
+struct Extracted {
+    QString type;  // "image" or "smask"
+    QImage image;
+};
+
+// The pictures of a file as poppler decodes them, in pdfimages' order.
+std::vector<Extracted> ExtractPictures(const QString& pdf, const QString& dir)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdfimages"));
+    QProcess list;
+    list.start(tool, {QStringLiteral("-list"), pdf});
+    QProcess png;
+    png.start(tool, {QStringLiteral("-png"), pdf, dir + QStringLiteral("/img")});
+    if (!list.waitForFinished(30000) || !png.waitForFinished(30000) || list.exitCode() || png.exitCode()) return {};
+    std::vector<Extracted> out;
+    const QStringList rows = QString::fromUtf8(list.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).mid(2);
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        out.push_back({rows[i].simplified().section(u' ', 2, 2),
+                       QImage(dir + QStringLiteral("/img-%1.png").arg(i, 3, 10, QChar(u'0')))});
+    return out;
+}
+
+// Whether `decoded` (and `mask`, for a picture with alpha) give `picture`'s pixels.
+::testing::AssertionResult SamePixels(const QImage& picture, const QImage& decoded, const QImage& mask)
+{
+    const QImage want = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (decoded.size() != want.size()) return ::testing::AssertionFailure() << "size";
+    if (want.hasAlphaChannel() && mask.size() != want.size()) return ::testing::AssertionFailure() << "no mask";
+    const QImage rgb = decoded.convertToFormat(QImage::Format_RGB32);
+    const QImage alpha = want.hasAlphaChannel() ? mask.convertToFormat(QImage::Format_Grayscale8) : QImage();
+    for (int y = 0; y < want.height(); ++y)
+        for (int x = 0; x < want.width(); ++x) {
+            const QRgb w = want.pixel(x, y);
+            if ((rgb.pixel(x, y) & 0xFFFFFF) != (w & 0xFFFFFF))
+                return ::testing::AssertionFailure() << "colour at " << x << "," << y;
+            if (!alpha.isNull() && alpha.constScanLine(y)[x] != qAlpha(w))
+                return ::testing::AssertionFailure() << "alpha at " << x << "," << y;
+        }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(PdfPictures, SlipEmbedsThePackedDataAndDecodesToTheDrawnPixels)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty()) GTEST_SKIP() << "no pdfimages";
+    Report slip(Document::MonthlySlip);
+    test::FillMonth(slip);
+    const PreparedReport r = slip.prepare({QStringLiteral("ماي"), QStringLiteral("2024")});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("slip.pdf"));
+    QString error;
+    ASSERT_TRUE(exportPdf(r, path, &error)) << error.toStdString();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray pdf = f.readAll();
+    const std::vector<Extracted> extracted = ExtractPictures(path, dir.path());
+    ASSERT_FALSE(extracted.empty());
+
+    std::set<std::pair<QString, bool>> drawn;
+    for (const PreparedItem& it : r.pages.front().items)
+        if (it.kind == PreparedItem::Kind::Picture && it.visible) drawn.emplace(it.image, it.transparent);
+    ASSERT_GE(drawn.size(), 6u);  // the background, the captions, the covers
+    bool keyed = false;
+    for (const auto& [ref, transparent] : drawn) {
+        SCOPED_TRACE(ref.toStdString());
+        int index = -1;
+        const PdfPicture* packed = PackedPicture(PictureKey(ref, transparent), &index);
+        ASSERT_NE(packed, nullptr) << "not packed by the build";
+        EXPECT_TRUE(pdf.contains(packed->rgb));
+        if (!packed->alpha.isEmpty()) {
+            EXPECT_TRUE(pdf.contains(packed->alpha));
+        }
+        const QImage picture = DocumentPicture(QImage(ref), transparent);
+        keyed |= picture.hasAlphaChannel();
+        auto found = std::find_if(extracted.begin(), extracted.end(), [&](const Extracted& e) {
+            return e.type == QLatin1String("image") && e.image.size() == picture.size();
+        });
+        ASSERT_NE(found, extracted.end());
+        const QImage mask = found + 1 != extracted.end() && found[1].type == QLatin1String("smask") ? found[1].image : QImage();
+        EXPECT_TRUE(SamePixels(picture, found->image, mask));
+    }
+    EXPECT_TRUE(keyed) << "no picture with alpha drawn";
+}
+
+// A file through the stream in pieces of every size: the placeholder's image
+// object is found whatever the cuts, and the update is a valid file.
+TEST(PdfPictures, PlaceholdersAreReplacedWhereverTheStreamIsCut)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty()) GTEST_SKIP() << "no pdfimages";
+    // A placeholder-sized picture drawn the ordinary way (it carries no key).
+    QImage placeholder(3, 2, QImage::Format_RGB32);
+    placeholder.fill(Qt::magenta);
+    QBuffer plain;
+    plain.open(QIODevice::WriteOnly);
+    {
+        PdfCanvas canvas(&plain);
+        canvas.newPage(QSizeF(210, 297));
+        QPainter p(&canvas);
+        p.drawImage(QRectF(100, 100, 3000, 2000), placeholder);
+        p.end();
+        ASSERT_TRUE(canvas.finish());
+    }
+    QImage art(4, 2, QImage::Format_ARGB32);
+    const QRgb pixels[] = {qRgba(255, 0, 0, 255), qRgba(0, 255, 0, 128), qRgba(1, 2, 3, 0), qRgba(9, 99, 199, 7),
+                           qRgba(255, 255, 255, 255), qRgba(0, 0, 0, 255), qRgba(40, 50, 60, 200), qRgba(7, 7, 7, 1)};
+    for (int i = 0; i < 8; ++i) art.setPixel(i % 4, i / 4, pixels[i]);
+    const PdfPicture packed = CompressPicture(QStringLiteral("test"), art);
+
+    QTemporaryDir dir;
+    const QByteArray bytes = plain.data();
+    for (qsizetype piece : {qsizetype(1), qsizetype(7), qsizetype(100), bytes.size()}) {
+        SCOPED_TRACE(piece);
+        const QString path = dir.filePath(QStringLiteral("cut%1.pdf").arg(piece));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        PdfOutput out(&f);
+        out.replaceImages(placeholder.size(), &packed);
+        for (qsizetype at = 0; at < bytes.size(); at += piece)
+            ASSERT_TRUE(out.write(bytes.constData() + at, std::min(piece, bytes.size() - at)));
+        ASSERT_TRUE(out.appendUpdate(QStringLiteral("ar")));
+        f.close();
+        const QDir pieceDir(dir.filePath(QString::number(piece)));
+        ASSERT_TRUE(pieceDir.mkpath(QStringLiteral(".")));
+        const std::vector<Extracted> extracted = ExtractPictures(path, pieceDir.path());
+        ASSERT_EQ(extracted.size(), 2u);
+        EXPECT_TRUE(SamePixels(art, extracted[0].image, extracted[1].image));
+        const QString qpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
+        if (!qpdf.isEmpty()) {
+            QProcess check;
+            check.start(qpdf, {QStringLiteral("--check"), path});
+            ASSERT_TRUE(check.waitForFinished(30000));
+            EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString()
+                                           << check.readAllStandardError().toStdString();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tolvo::report
