@@ -38,7 +38,8 @@ const QHash<QString, Packed>& PackIndex()
         QHash<QString, Packed> out;
 #ifdef TOLVO_HAVE_PICTURE_PACK
         const uchar* const begin = tolvo_window_pictures;
-        const auto size = static_cast<std::size_t>(tolvo_window_pictures_end - tolvo_window_pictures);
+        const auto size =
+            static_cast<std::size_t>(tolvo_window_pictures_end - tolvo_window_pictures);
         std::size_t at = 0;
         auto read32 = [&](quint32& v) {
             if (size - at < sizeof v) return false;
@@ -47,7 +48,8 @@ const QHash<QString, Packed>& PackIndex()
             return true;
         };
         quint32 magic = 0, count = 0, reserved = 0;
-        if (!read32(magic) || magic != pack::kMagic || !read32(count) || !read32(reserved)) return out;
+        if (!read32(magic) || magic != pack::kMagic || !read32(count) || !read32(reserved))
+            return out;
         struct Raw {
             QString name;
             quint32 w, h, format, bpl, offset;
@@ -56,9 +58,15 @@ const QHash<QString, Packed>& PackIndex()
         for (quint32 i = 0; i < count; ++i) {
             quint32 length = 0;
             if (!read32(length) || size - at < length) return out;
-            Raw r{QString::fromUtf8(reinterpret_cast<const char*>(begin + at), length), 0, 0, 0, 0, 0};
+            Raw r{QString::fromUtf8(reinterpret_cast<const char*>(begin + at), length),
+                  0,
+                  0,
+                  0,
+                  0,
+                  0};
             at += (length + 3) / 4 * 4;
-            if (!read32(r.w) || !read32(r.h) || !read32(r.format) || !read32(r.bpl) || !read32(r.offset))
+            if (!read32(r.w) || !read32(r.h) || !read32(r.format) || !read32(r.bpl) ||
+                !read32(r.offset))
                 return out;
             raws << r;
         }
@@ -66,8 +74,10 @@ const QHash<QString, Packed>& PackIndex()
         if (!read32(pixels)) return out;
         for (const Raw& r : raws) {
             const std::size_t start = std::size_t(pixels) + r.offset;
-            if (start > size || std::size_t(r.bpl) * r.h > size - start) return QHash<QString, Packed>();
-            out.insert(r.name, {begin + start, int(r.w), int(r.h), QImage::Format(r.format), qsizetype(r.bpl)});
+            if (start > size || std::size_t(r.bpl) * r.h > size - start)
+                return QHash<QString, Packed>();
+            out.insert(r.name, {begin + start, int(r.w), int(r.h), QImage::Format(r.format),
+                                qsizetype(r.bpl)});
         }
 #endif
         return out;
@@ -131,9 +141,10 @@ void PreloadPictures(const QStringList& resources)
     // size it is drawn at).
     const QHash<QString, Packed>& packed = PackIndex();
     for (const QString& r : resources) {
-        const bool ready = std::any_of(packed.keyBegin(), packed.keyEnd(), [&r](const QString& name) {
-            return name == r || (name.startsWith(r) && name.at(r.size()) == u'@');
-        });
+        const bool ready =
+            std::any_of(packed.keyBegin(), packed.keyEnd(), [&r](const QString& name) {
+                return name == r || (name.startsWith(r) && name.at(r.size()) == u'@');
+            });
         if (!ready) p.names << r;
     }
     if (p.names.isEmpty()) return;
@@ -148,7 +159,8 @@ QPixmap Picture(const QString& resource, const QSize& drawnAt)
 {
     const QHash<QString, Packed>& packed = PackIndex();
     if (!drawnAt.isEmpty()) {
-        if (auto it = packed.constFind(pack::ScaledName(resource, drawnAt)); it != packed.constEnd())
+        if (auto it = packed.constFind(pack::ScaledName(resource, drawnAt));
+            it != packed.constEnd())
             return FromPack(*it);
     }
     QPixmap picture;

@@ -39,15 +39,13 @@ void InstallFontFallbacks()
 
 Windows CreateWindows(QApplication& app)
 {
-    PreloadPictures({QStringLiteral(":/assets/main_background.png"),
-                     QStringLiteral(":/assets/splash.png"),
-                     QStringLiteral(":/assets/cover_panel.png"),
-                     QStringLiteral(":/assets/cover_family.png"),
-                     QStringLiteral(":/assets/cover_single.png"),
-                     QStringLiteral(":/assets/cover_higherpost.png"),
-                     QStringLiteral(":/assets/cover_details.png"),
-                     QStringLiteral(":/assets/caption_years.png"),
-                     QStringLiteral(":/assets/dialog_face.png")});
+    PreloadPictures(
+        {QStringLiteral(":/assets/main_background.png"), QStringLiteral(":/assets/splash.png"),
+         QStringLiteral(":/assets/cover_panel.png"), QStringLiteral(":/assets/cover_family.png"),
+         QStringLiteral(":/assets/cover_single.png"),
+         QStringLiteral(":/assets/cover_higherpost.png"),
+         QStringLiteral(":/assets/cover_details.png"), QStringLiteral(":/assets/caption_years.png"),
+         QStringLiteral(":/assets/dialog_face.png")});
     QApplication::setApplicationName(QStringLiteral("Tolvo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tolvo"));
     InstallFontFallbacks();

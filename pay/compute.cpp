@@ -97,13 +97,14 @@ void ExplainFamily(Explanation* why, const PayInputs& in, const RuleSet& r, cons
         single = idle ? earner.text() + (none ? " (sole earner, no children)" : " (sole earner)")
                       : "0 (the spouse works)";
         const std::string atFull = std::to_string(r.childrenAtFullRate);
-        children = none ? "0 (no children)"
-                        : "TruncateToCents(" +
-                              (in.children <= r.childrenAtFullRate
-                                   ? r.childAmount.text() + " x Children"
-                                   : r.childAmount.text() + " x " + atFull + " + " +
-                                         r.childAmountBeyond.text() + " x (Children - " + atFull + ")") +
-                              " + " + r.olderChildAmount.text() + " x OlderChildren)";
+        children =
+            none ? "0 (no children)"
+                 : "TruncateToCents(" +
+                       (in.children <= r.childrenAtFullRate
+                            ? r.childAmount.text() + " x Children"
+                            : r.childAmount.text() + " x " + atFull + " + " +
+                                  r.childAmountBeyond.text() + " x (Children - " + atFull + ")") +
+                       " + " + r.olderChildAmount.text() + " x OlderChildren)";
     }
     Note(why, Figure::SingleSalaryAllowance, single, {}, f.single);
     Note(why, Figure::ChildrenAllowance, children,
@@ -144,8 +145,7 @@ std::optional<PayError> ValidateInputs(const PayInputs& in, const RuleSet& rules
     return std::nullopt;
 }
 
-RunResult ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules,
-                     Explanation* why)
+RunResult ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules, Explanation* why)
 {
     RunResult result;
     const CorpsRules* corps = rules.corpsRules(in.corps);
@@ -163,8 +163,9 @@ RunResult ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules
     const int e = in.echelon;
     if (why) {
         Note(why, Figure::CorpsCode, "the corps chosen", {}, std::to_string(in.corps));
-        Note(why, Figure::Category, "JobTable[corps " + std::to_string(in.corps) + "]" + Cat(in.job),
-             {}, std::to_string(c));
+        Note(why, Figure::Category,
+             "JobTable[corps " + std::to_string(in.corps) + "]" + Cat(in.job), {},
+             std::to_string(c));
         Note(why, Figure::Echelon,
              corps->countsYears() ? "the years of work typed" : "the echelon typed", {},
              std::to_string(e));
@@ -178,7 +179,8 @@ RunResult ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules
              B);
     const Money martyr = in.martyr ? MartyrSupplement(rules, c) : Money{};
     if (why) {
-        if (!in.martyr) Note(why, Figure::MartyrChildSupplement, "0 (not a martyr's child)", {}, martyr);
+        if (!in.martyr)
+            Note(why, Figure::MartyrChildSupplement, "0 (not a martyr's child)", {}, martyr);
         else if (c <= kCategories - 2)
             Note(why, Figure::MartyrChildSupplement,
                  "SalaryGrid" + Cat(c + 2) + "[0] - SalaryGrid" + Cat(c) + "[0]",
@@ -187,9 +189,11 @@ RunResult ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules
                  martyr);
         else
             Note(why, Figure::MartyrChildSupplement,
-                 "2 x (SalaryGrid" + Cat(kCategories) + "[0] - SalaryGrid" + Cat(kCategories - 1) + "[0])",
+                 "2 x (SalaryGrid" + Cat(kCategories) + "[0] - SalaryGrid" + Cat(kCategories - 1) +
+                     "[0])",
                  {Op("SalaryGrid" + Cat(kCategories) + "[0]", rules.gridAmount(kCategories, 0)),
-                  Op("SalaryGrid" + Cat(kCategories - 1) + "[0]", rules.gridAmount(kCategories - 1, 0))},
+                  Op("SalaryGrid" + Cat(kCategories - 1) + "[0]",
+                     rules.gridAmount(kCategories - 1, 0))},
                  martyr);
     }
     Money higherPost = in.higherPostPoints >= 0 ? rules.higherPostAmount(in.higherPostPoints)
@@ -218,7 +222,8 @@ RunResult ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules
     Money gwd;
     if (corps->guaranteedWage) {
         const Money be = B + E;
-        gwd = rules.guaranteedWage.amount() - (be + be.mulDiv(ceiling, 100) + qual + flat + support);
+        gwd =
+            rules.guaranteedWage.amount() - (be + be.mulDiv(ceiling, 100) + qual + flat + support);
         if (gwd < Money{}) gwd = Money{};
     }
 
@@ -244,14 +249,16 @@ RunResult ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules
                  {Op("HigherPostPoints", in.higherPostPoints), Op("point_value", rules.pointValue)},
                  higherPost);
         else
-            Note(why, Figure::HigherPostBonus, cutText("the higher-post bonus typed"), {}, higherPost);
+            Note(why, Figure::HigherPostBonus, cutText("the higher-post bonus typed"), {},
+                 higherPost);
         Note(why, Figure::BaseSupplements, "MartyrChildSupplement + HigherPostBonus",
              {Op("MartyrChildSupplement", martyr), Op("HigherPostBonus", higherPost)},
              baseSupplements);
         if (e == 0)
             Note(why, Figure::EchelonAmount, "0 (echelon 0)", {}, E);
         else if (corps->countsYears())
-            Note(why, Figure::EchelonAmount, cutText("Echelon x BaseSalary" + Pct(rules.echelonYearsPercent)),
+            Note(why, Figure::EchelonAmount,
+                 cutText("Echelon x BaseSalary" + Pct(rules.echelonYearsPercent)),
                  {Op("Echelon", e), Op("BaseSalary", B)}, E);
         else
             Note(why, Figure::EchelonAmount,
@@ -262,7 +269,8 @@ RunResult ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules
         Note(why, Figure::PriorExperienceAllowance,
              cutText("PublicYears x BaseSalary" + Pct(rules.priorPublicPercent) +
                      " + OtherYears x BaseSalary" + Pct(rules.priorOtherPercent)),
-             {Op("PublicYears", in.publicYears), Op("OtherYears", in.otherYears), Op("BaseSalary", B)},
+             {Op("PublicYears", in.publicYears), Op("OtherYears", in.otherYears),
+              Op("BaseSalary", B)},
              P);
         if (corps->pedagogical)
             Note(why, Figure::PedagogicalExperienceAllowance,
@@ -293,14 +301,17 @@ RunResult ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules
             Note(why, Figure::DocumentationAllowance, "0 (not in this corps)", {}, doc);
         Note(why, Figure::PerformanceCeiling,
              c >= corps->ceilingFromCategory
-                 ? std::to_string(ceiling) + " (category " + std::to_string(corps->ceilingFromCategory) + " and above)"
-                 : std::to_string(ceiling) + " (below category " + std::to_string(corps->ceilingFromCategory) + ")",
+                 ? std::to_string(ceiling) + " (category " +
+                       std::to_string(corps->ceilingFromCategory) + " and above)"
+                 : std::to_string(ceiling) + " (below category " +
+                       std::to_string(corps->ceilingFromCategory) + ")",
              {Op("Category", c)}, std::to_string(ceiling));
         if (corps->guaranteedWage)
             Note(why, Figure::GuaranteedWageDifference,
-                 cutText("max(0, " + rules.guaranteedWage.text() +
-                         " - ((BaseSalary + EchelonAmount) x (100 + PerformanceCeiling) / 100"
-                         " + QualificationAllowance + FlatCompensatoryAllowance + SupportAllowance))"),
+                 cutText(
+                     "max(0, " + rules.guaranteedWage.text() +
+                     " - ((BaseSalary + EchelonAmount) x (100 + PerformanceCeiling) / 100"
+                     " + QualificationAllowance + FlatCompensatoryAllowance + SupportAllowance))"),
                  {Op("BaseSalary", B), Op("EchelonAmount", rawE), Op("PerformanceCeiling", ceiling),
                   Op("QualificationAllowance", rawQual), Op("FlatCompensatoryAllowance", rawFlat),
                   Op("SupportAllowance", rawSupport)},
@@ -348,7 +359,8 @@ RunResult ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules
         } else {
             const TaxBracket& b = rules.taxBrackets[static_cast<std::size_t>(tax.bracket)];
             Note(why, Figure::TaxBeforeAbatement,
-                 "(TaxableIncome - " + b.above.text() + ")" + Pct(b.percent) + " + " + b.plus.text(),
+                 "(TaxableIncome - " + b.above.text() + ")" + Pct(b.percent) + " + " +
+                     b.plus.text(),
                  {Op("TaxableIncome", taxable)}, tax.before);
         }
         Note(why, Figure::TaxAbatement,
@@ -363,9 +375,8 @@ RunResult ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules
     if (why) ExplainFamily(why, in, rules, fam);
     const Money netBeforeFamily = gross - social - tax.tax - mutual;
     const Money base = gross - social - tax.tax;  // the month's pay before the mutual
-    const Money absence =
-        Money::cents(static_cast<std::int64_t>(static_cast<i128>(base.raw()) * in.absence /
-                                               (30 * (Money::kScale / 100))));
+    const Money absence = Money::cents(static_cast<std::int64_t>(
+        static_cast<i128>(base.raw()) * in.absence / (30 * (Money::kScale / 100))));
     if (why) {
         Note(why, Figure::NetBeforeFamily,
              "GrossSalary - SocialSecurity - IncomeTax - MutualContribution",
@@ -428,8 +439,8 @@ Exact PerformanceBonusExact(const TPayState& s, int absenceDays, const RuleSet& 
 {
     // (90 - d) * (S * C / 100 * months * factor * R / C) / 90; C cancels exactly,
     // which leaves (90 - d) * S * months * factor * R / 9000, on scaled integers.
-    const Money S = Exactly(s.BaseSalary) + Exactly(s.EchelonAmount) +
-                    Exactly(s.PriorExperienceAllowance);
+    const Money S =
+        Exactly(s.BaseSalary) + Exactly(s.EchelonAmount) + Exactly(s.PriorExperienceAllowance);
     i128 den = i128(Money::kScale) * 9000 * rules.performanceFactor.denominator();
     for (int i = 0; i < s.PerformanceRateExact.scale; ++i) den *= 10;
     const i128 num = i128(90 - absenceDays) * S.raw() * rules.performanceMonths *

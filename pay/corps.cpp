@@ -2,10 +2,7 @@
 
 namespace tolvo {
 
-const CorpsRules* RulesFor(int corpsCode)
-{
-    return DefaultRules().corpsRules(corpsCode);
-}
+const CorpsRules* RulesFor(int corpsCode) { return DefaultRules().corpsRules(corpsCode); }
 
 int PerformanceCeilingFor(int corpsCode, int category)
 {
@@ -13,9 +10,6 @@ int PerformanceCeilingFor(int corpsCode, int category)
     return r ? r->ceilingFor(category) : 40;
 }
 
-std::string CategoryCaption(int category)
-{
-    return "الصنف : " + std::to_string(category);
-}
+std::string CategoryCaption(int category) { return "الصنف : " + std::to_string(category); }
 
 }  // namespace tolvo

@@ -213,10 +213,7 @@ Exact operator*(const Exact& a, const Exact& b)
     return Normal((a.num / g1) * (b.num / g2), (a.den / g2) * (b.den / g1));
 }
 
-Exact operator/(const Exact& a, const Exact& b)
-{
-    return a * Exact{b.den, b.num};
-}
+Exact operator/(const Exact& a, const Exact& b) { return a * Exact{b.den, b.num}; }
 
 Exact ExactOf(const Decimal& d)
 {
@@ -268,7 +265,8 @@ char* WriteShortest(char* dst, Money m)
         return dst + 1;
     }
     if (u < 0) *dst++ = '-';
-    const std::uint64_t a = u < 0 ? 0 - static_cast<std::uint64_t>(u) : static_cast<std::uint64_t>(u);
+    const std::uint64_t a =
+        u < 0 ? 0 - static_cast<std::uint64_t>(u) : static_cast<std::uint64_t>(u);
     std::uint64_t whole = a / Money::kScale;
     const auto frac = static_cast<std::uint32_t>(a % Money::kScale);
 

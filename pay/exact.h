@@ -31,7 +31,12 @@ public:
     static constexpr std::int64_t kScale = 100000;  // units per dinar
 
     constexpr Money() = default;
-    static constexpr Money units(std::int64_t u) { Money m; m.u_ = u; return m; }
+    static constexpr Money units(std::int64_t u)
+    {
+        Money m;
+        m.u_ = u;
+        return m;
+    }
     static constexpr Money dinars(std::int64_t d) { return units(d * kScale); }
     static constexpr Money cents(std::int64_t c) { return units(c * (kScale / 100)); }
     // The exact figure whose nearest double is x; x must be such a double.
@@ -51,8 +56,16 @@ public:
     friend constexpr Money operator+(Money a, Money b) { return units(a.u_ + b.u_); }
     friend constexpr Money operator-(Money a, Money b) { return units(a.u_ - b.u_); }
     friend constexpr Money operator*(Money a, std::int64_t k) { return units(a.u_ * k); }
-    Money& operator+=(Money o) { u_ += o.u_; return *this; }
-    Money& operator-=(Money o) { u_ -= o.u_; return *this; }
+    Money& operator+=(Money o)
+    {
+        u_ += o.u_;
+        return *this;
+    }
+    Money& operator-=(Money o)
+    {
+        u_ -= o.u_;
+        return *this;
+    }
     friend constexpr auto operator<=>(Money a, Money b) = default;
 
 private:

@@ -13,18 +13,41 @@ struct TPayState;
 struct RuleSet;
 
 enum class Figure {
-    BaseSalary, MartyrChildSupplement, BaseSupplements, EchelonAmount,
-    PedagogicalExperienceAllowance, DocumentationAllowance, FlatCompensatoryAllowance,
-    QualificationAllowance, PriorExperienceAllowance, HigherPostBonus, GuaranteedWageDifference,
-    GrossSalary, SingleSalaryAllowance, ChildrenAllowance, SocialSecurity, IncomeTax,
-    MutualContribution, AbsenceDeduction, NetBeforeFamily, SupportAllowance, TaxableIncome,
-    TaxBeforeAbatement, TaxAbatement, PerformanceRate, Category, Echelon, PerformanceCeiling,
-    CorpsCode, NetPay, PerformanceBonusEstimate,
+    BaseSalary,
+    MartyrChildSupplement,
+    BaseSupplements,
+    EchelonAmount,
+    PedagogicalExperienceAllowance,
+    DocumentationAllowance,
+    FlatCompensatoryAllowance,
+    QualificationAllowance,
+    PriorExperienceAllowance,
+    HigherPostBonus,
+    GuaranteedWageDifference,
+    GrossSalary,
+    SingleSalaryAllowance,
+    ChildrenAllowance,
+    SocialSecurity,
+    IncomeTax,
+    MutualContribution,
+    AbsenceDeduction,
+    NetBeforeFamily,
+    SupportAllowance,
+    TaxableIncome,
+    TaxBeforeAbatement,
+    TaxAbatement,
+    PerformanceRate,
+    Category,
+    Echelon,
+    PerformanceCeiling,
+    CorpsCode,
+    NetPay,
+    PerformanceBonusEstimate,
 };
 constexpr int kFigureCount = static_cast<int>(Figure::PerformanceBonusEstimate) + 1;
 
 struct FigureInfo {
-    std::string_view name;     // as in TPayState and the CSV header
+    std::string_view name;  // as in TPayState and the CSV header
     std::string_view caption;  // Arabic
 };
 const std::array<FigureInfo, kFigureCount>& FigureTable();
@@ -37,7 +60,6 @@ std::string_view FigureHeader();
 // the mark as its shortest decimal...
 char* WriteMarkText(char* dst, const Decimal& mark);
 // ...and the quarterly estimate, or the over-ceiling marker.
-char* WriteEstimateText(char* dst, const TPayState& state, int absenceDays,
-                        const RuleSet& rules);
+char* WriteEstimateText(char* dst, const TPayState& state, int absenceDays, const RuleSet& rules);
 
 }  // namespace tolvo

@@ -29,8 +29,8 @@ private:
     int column() const { return static_cast<int>(i_ - lineStart_) + 1; }
     bool fail(const std::string& what)
     {
-        error = "line " + std::to_string(line_) + ", column " + std::to_string(column()) + ": " +
-                what;
+        error =
+            "line " + std::to_string(line_) + ", column " + std::to_string(column()) + ": " + what;
         return false;
     }
     bool at(char c) const { return i_ < t_.size() && t_[i_] == c; }
@@ -60,13 +60,26 @@ private:
         v.column = column();
         if (i_ >= t_.size()) return fail("unexpected end of the text");
         switch (t_[i_]) {
-        case '{': return object(v, depth);
-        case '[': return array(v, depth);
-        case '"': v.kind = Value::Kind::String; return string(v.text);
-        case 't': v.kind = Value::Kind::Bool; v.boolean = true; return word("true");
-        case 'f': v.kind = Value::Kind::Bool; return word("false");
-        case 'n': v.kind = Value::Kind::Null; return word("null");
-        default: v.kind = Value::Kind::Number; return number(v.text);
+        case '{':
+            return object(v, depth);
+        case '[':
+            return array(v, depth);
+        case '"':
+            v.kind = Value::Kind::String;
+            return string(v.text);
+        case 't':
+            v.kind = Value::Kind::Bool;
+            v.boolean = true;
+            return word("true");
+        case 'f':
+            v.kind = Value::Kind::Bool;
+            return word("false");
+        case 'n':
+            v.kind = Value::Kind::Null;
+            return word("null");
+        default:
+            v.kind = Value::Kind::Number;
+            return number(v.text);
         }
     }
 
@@ -133,10 +146,14 @@ private:
         for (int k = 0; k < 4; ++k) {
             const char c = t_[i_++];
             out <<= 4;
-            if (c >= '0' && c <= '9') out |= unsigned(c - '0');
-            else if (c >= 'a' && c <= 'f') out |= unsigned(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F') out |= unsigned(c - 'A' + 10);
-            else return fail("bad \\u escape");
+            if (c >= '0' && c <= '9')
+                out |= unsigned(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                out |= unsigned(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                out |= unsigned(c - 'A' + 10);
+            else
+                return fail("bad \\u escape");
         }
         return true;
     }
@@ -179,14 +196,30 @@ private:
             if (++i_ >= t_.size()) return fail("unterminated string");
             const char e = t_[i_++];
             switch (e) {
-            case '"': out.push_back('"'); break;
-            case '\\': out.push_back('\\'); break;
-            case '/': out.push_back('/'); break;
-            case 'b': out.push_back('\b'); break;
-            case 'f': out.push_back('\f'); break;
-            case 'n': out.push_back('\n'); break;
-            case 'r': out.push_back('\r'); break;
-            case 't': out.push_back('\t'); break;
+            case '"':
+                out.push_back('"');
+                break;
+            case '\\':
+                out.push_back('\\');
+                break;
+            case '/':
+                out.push_back('/');
+                break;
+            case 'b':
+                out.push_back('\b');
+                break;
+            case 'f':
+                out.push_back('\f');
+                break;
+            case 'n':
+                out.push_back('\n');
+                break;
+            case 'r':
+                out.push_back('\r');
+                break;
+            case 't':
+                out.push_back('\t');
+                break;
             case 'u': {
                 unsigned cp = 0;
                 if (!hex4(cp)) return false;
@@ -202,7 +235,8 @@ private:
                 utf8(out, cp);
                 break;
             }
-            default: return fail("bad escape");
+            default:
+                return fail("bad escape");
             }
         }
     }
@@ -249,12 +283,18 @@ const Value* Value::find(std::string_view key) const
 const char* KindName(Value::Kind k)
 {
     switch (k) {
-    case Value::Kind::Null: return "null";
-    case Value::Kind::Bool: return "true or false";
-    case Value::Kind::Number: return "a number";
-    case Value::Kind::String: return "a string";
-    case Value::Kind::Array: return "a list";
-    case Value::Kind::Object: return "an object";
+    case Value::Kind::Null:
+        return "null";
+    case Value::Kind::Bool:
+        return "true or false";
+    case Value::Kind::Number:
+        return "a number";
+    case Value::Kind::String:
+        return "a string";
+    case Value::Kind::Array:
+        return "a list";
+    case Value::Kind::Object:
+        return "an object";
     }
     return "?";
 }
@@ -277,11 +317,21 @@ void AppendString(std::string& out, std::string_view s)
     out.push_back('"');
     for (char c : s) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
         default:
             if (static_cast<unsigned char>(c) < 0x20) {
                 out += "\\u00";

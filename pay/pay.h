@@ -89,16 +89,16 @@ enum class SpouseWork { Idle, Working };
 
 // The situation of one run, already converted from the controls.
 struct PayInputs {
-    int corps = 0;        // CorpsCode, 1 to 12
-    int job = -1;         // position in the corps' job list
-    int echelon = 0;      // 0..12, or 0..40 years of work for corps 10 to 12
+    int corps = 0;  // CorpsCode, 1 to 12
+    int job = -1;  // position in the corps' job list
+    int echelon = 0;  // 0..12, or 0..40 years of work for corps 10 to 12
     MaritalStatus status = MaritalStatus::Single;
     SpouseWork spouse = SpouseWork::Idle;
-    int children = 0;     // 0..100
-    int older = 0;        // children older than ten, 0..children
+    int children = 0;  // 0..100
+    int older = 0;  // children older than ten, 0..children
     int publicYears = 0;  // 0..50
-    int otherYears = 0;   // 0..50
-    int absence = 0;      // days, 0..90
+    int otherYears = 0;  // 0..50
+    int absence = 0;  // days, 0..90
     bool mutual = false;
     bool martyr = false;
     bool markTyped = false;  // the mark box holds text
@@ -114,9 +114,9 @@ struct PayError {
 };
 
 enum class RunOutcome {
-    Computed,    // the new state replaced the old one
-    NoJob,       // no job (or no corps) to compute: ends after preparing, state untouched
-    Error,       // an input out of bounds: state untouched, error filled
+    Computed,  // the new state replaced the old one
+    NoJob,  // no job (or no corps) to compute: ends after preparing, state untouched
+    Error,  // an input out of bounds: state untouched, error filled
 };
 
 struct RunResult {
@@ -126,8 +126,7 @@ struct RunResult {
 };
 
 // Checks the inputs against their bounds (the controls' limits and the grid).
-std::optional<PayError> ValidateInputs(const PayInputs& in,
-                                       const RuleSet& rules = DefaultRules());
+std::optional<PayError> ValidateInputs(const PayInputs& in, const RuleSet& rules = DefaultRules());
 
 struct Explanation;
 
@@ -149,9 +148,8 @@ struct FamilyAllowances {
     double SingleSalaryAllowance;
     double ChildrenAllowance;
 };
-FamilyAllowances ComputeFamilyAllowances(MaritalStatus status, SpouseWork spouse,
-                                         int children, int older,
-                                         const RuleSet& rules = DefaultRules());
+FamilyAllowances ComputeFamilyAllowances(MaritalStatus status, SpouseWork spouse, int children,
+                                         int older, const RuleSet& rules = DefaultRules());
 
 // (90 - d) * ((B + E + P) * C / 100 * months * factor * R / C) / 90, exactly.
 Exact PerformanceBonusExact(const TPayState& state, int absenceDays,

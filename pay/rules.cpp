@@ -70,7 +70,7 @@ const RuleBook& BuiltinRuleBook()
 
 const RuleSet& DefaultRules()
 {
-    static const RuleSet& rules = [] () -> const RuleSet& {
+    static const RuleSet& rules = []() -> const RuleSet& {
         const auto days = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
         const std::chrono::year_month_day ymd{days};
         const YearMonth today{int(ymd.year()), int(unsigned(ymd.month()))};

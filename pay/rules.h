@@ -20,7 +20,8 @@ struct RuleNumber {
     int scale = 0;
 
     static constexpr int kMaxScale = 6;
-    static constexpr std::int64_t kPow10[kMaxScale + 1] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    static constexpr std::int64_t kPow10[kMaxScale + 1] = {1,     10,     100,    1000,
+                                                           10000, 100000, 1000000};
     std::int64_t denominator() const { return kPow10[scale]; }
     // m x this / 100, exact (the loader refuses rates whose products it cannot hold).
     Money percentOf(Money m) const { return m.mulDiv(mantissa, 100 * kPow10[scale]); }
@@ -58,9 +59,9 @@ struct CorpsRules {
     QualificationBase qualBase = QualificationBase::BaseEchelon;
     RuleNumber qualPercentLow, qualPercentHigh;  // below / from qualFromCategory
     int qualFromCategory = 0;
-    int ceilingLow = 0, ceilingHigh = 0;         // below / from ceilingFromCategory
+    int ceilingLow = 0, ceilingHigh = 0;  // below / from ceilingFromCategory
     int ceilingFromCategory = 0;
-    bool cutElements = false;                    // elements cut to cents before the gross
+    bool cutElements = false;  // elements cut to cents before the gross
     enum class HigherPost { Show, Hide, Keep } higherPost = HigherPost::Show;
     // Captions of the pay documents' corps lines.
     std::string qualificationCaption;
@@ -100,9 +101,9 @@ struct YearMonth {
 };
 
 struct TaxBracket {
-    RuleNumber above;    // the bracket takes taxable incomes above this amount
+    RuleNumber above;  // the bracket takes taxable incomes above this amount
     RuleNumber percent;  // of the part above it
-    RuleNumber plus;     // tax of everything below it
+    RuleNumber plus;  // tax of everything below it
 };
 
 // Input bounds of the situation, the same in every set.
@@ -121,11 +122,11 @@ struct RuleSet {
     std::int32_t gridAmounts[kCategories + 1][kGridColumns] = {};  // points x pointValue
 
     RuleNumber priorPublicPercent, priorOtherPercent;  // per year of earlier service
-    RuleNumber echelonYearsPercent;                     // per year of work (contract corps)
-    RuleNumber pedagogicalPercent;                      // per echelon
-    RuleNumber flatCompensatory[kCategories + 1];       // amounts by category
-    RuleNumber documentation[kCategories + 1];          // amounts by category
-    RuleNumber guaranteedWage;                          // the wage topped up to
+    RuleNumber echelonYearsPercent;  // per year of work (contract corps)
+    RuleNumber pedagogicalPercent;  // per echelon
+    RuleNumber flatCompensatory[kCategories + 1];  // amounts by category
+    RuleNumber documentation[kCategories + 1];  // amounts by category
+    RuleNumber guaranteedWage;  // the wage topped up to
 
     RuleNumber socialSecurityPercent, mutualPercent;
     std::vector<TaxBracket> taxBrackets;  // ascending by `above`
@@ -151,7 +152,10 @@ struct RuleSet {
     {
         return Money::dinars(gridAmounts[category][column]);
     }
-    Money higherPostAmount(int points) const { return Money::dinars(std::int64_t(points) * pointValue); }
+    Money higherPostAmount(int points) const
+    {
+        return Money::dinars(std::int64_t(points) * pointValue);
+    }
     // Fills gridAmounts from indexPoints and pointValue.
     void deriveGrid();
 };

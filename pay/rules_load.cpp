@@ -53,10 +53,14 @@ private:
     bool fail(const Value& v, const std::string& path, const std::string& what)
     {
         std::string shown;
-        if (v.kind == Kind::String) json::AppendString(shown, v.text);
-        else if (v.kind == Kind::Number) shown = v.text;
-        else if (v.kind == Kind::Bool) shown = v.boolean ? "true" : "false";
-        else shown = json::KindName(v.kind);
+        if (v.kind == Kind::String)
+            json::AppendString(shown, v.text);
+        else if (v.kind == Kind::Number)
+            shown = v.text;
+        else if (v.kind == Kind::Bool)
+            shown = v.boolean ? "true" : "false";
+        else
+            shown = json::KindName(v.kind);
         error = std::string(file_) + ": line " + std::to_string(v.line) + ", column " +
                 std::to_string(v.column) + ": " + (path.empty() ? "(top)" : path) + ": value " +
                 shown + ": " + what;
@@ -85,9 +89,10 @@ private:
     {
         if (!kind(v, path, Kind::Array)) return false;
         if (v.items.size() < lo || v.items.size() > hi)
-            return fail(v, path, "expected " + std::to_string(lo) +
-                                     (lo == hi ? "" : " to " + std::to_string(hi)) +
-                                     " entries, found " + std::to_string(v.items.size()));
+            return fail(v, path,
+                        "expected " + std::to_string(lo) +
+                            (lo == hi ? "" : " to " + std::to_string(hi)) + " entries, found " +
+                            std::to_string(v.items.size()));
         return true;
     }
     bool text(const Value& v, const std::string& path, std::string& out)
@@ -169,8 +174,8 @@ private:
         if (!number(v, path, n)) return false;
         if (n.scale != 0) return fail(v, path, "expected a whole number");
         if (n.mantissa < lo || n.mantissa > hi)
-            return fail(v, path, "out of range (" + std::to_string(lo) + " to " +
-                                     std::to_string(hi) + ")");
+            return fail(v, path,
+                        "out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
         out = static_cast<int>(n.mantissa);
         return true;
     }
@@ -217,8 +222,7 @@ private:
                 return false;
             if (t.above.scale != 0)
                 return fail(*b.find("above"), p + ".above", "a bound is whole dinars");
-            if (!s.taxBrackets.empty() &&
-                t.above.amount() <= s.taxBrackets.back().above.amount())
+            if (!s.taxBrackets.empty() && t.above.amount() <= s.taxBrackets.back().above.amount())
                 return fail(*b.find("above"), p + ".above",
                             "brackets out of order (each above the one before)");
             s.taxBrackets.push_back(t);
@@ -242,8 +246,8 @@ private:
                      "children_at_full_rate", "child_beyond", "older_child"}) &&
                amount(*v.find("single_earner_no_children"), path + ".single_earner_no_children",
                       s.singleEarnerNoChildren) &&
-               amount(*v.find("single_earner_with_children"),
-                      path + ".single_earner_with_children", s.singleEarnerWithChildren) &&
+               amount(*v.find("single_earner_with_children"), path + ".single_earner_with_children",
+                      s.singleEarnerWithChildren) &&
                amount(*v.find("child"), path + ".child", s.childAmount) &&
                integer(*v.find("children_at_full_rate"), path + ".children_at_full_rate", 0,
                        InputBounds::kChildren, s.childrenAtFullRate) &&
@@ -263,8 +267,9 @@ private:
         auto p = [&path](std::string_view k) { return path + "." + std::string(k); };
         if (!integer(at("code"), p("code"), 1, kCorpsCount, c.code)) return false;
         if (c.code != code)
-            return fail(at("code"), p("code"), "expected " + std::to_string(code) +
-                                                   " (the corps go in the order of their codes)");
+            return fail(at("code"), p("code"),
+                        "expected " + std::to_string(code) +
+                            " (the corps go in the order of their codes)");
         if (!choice<CorpsGroup>(at("group"), p("group"),
                                 {{"special", CorpsGroup::Special},
                                  {"common", CorpsGroup::Common},
@@ -273,10 +278,10 @@ private:
             !text(at("heading"), p("heading"), c.heading) ||
             !choice<JobList>(at("job_list"), p("job_list"),
                              {{"own", JobList::Own}, {"shared", JobList::Shared}}, c.jobList) ||
-            !choice<EchelonRule>(at("echelon"), p("echelon"),
-                                 {{"grid", EchelonRule::Grid},
-                                  {"years_percent", EchelonRule::YearsPercent}},
-                                 c.echelon) ||
+            !choice<EchelonRule>(
+                at("echelon"), p("echelon"),
+                {{"grid", EchelonRule::Grid}, {"years_percent", EchelonRule::YearsPercent}},
+                c.echelon) ||
             !integer(at("echelon_limit"), p("echelon_limit"), 0,
                      c.echelon == EchelonRule::Grid ? kGridColumns - 1 : InputBounds::kYears,
                      c.echelonLimit) ||
@@ -286,8 +291,7 @@ private:
             !percent(at("support_percent"), p("support_percent"), c.supportPercent) ||
             !flag(at("cut_elements"), p("cut_elements"), c.cutElements) ||
             !choice<HP>(at("higher_post"), p("higher_post"),
-                        {{"show", HP::Show}, {"hide", HP::Hide}, {"keep", HP::Keep}},
-                        c.higherPost))
+                        {{"show", HP::Show}, {"hide", HP::Hide}, {"keep", HP::Keep}}, c.higherPost))
             return false;
 
         const Value& jobs = at("jobs");
@@ -306,11 +310,10 @@ private:
         const Value& q = at("qualification");
         const std::string qp = p("qualification");
         if (!keys(q, qp, {"base", "percent", "percent_from", "from_category"}) ||
-            !choice<QualificationBase>(
-                *q.find("base"), qp + ".base",
-                {{"base_echelon_prior", QualificationBase::BaseEchelonPrior},
-                 {"base_echelon", QualificationBase::BaseEchelon}},
-                c.qualBase) ||
+            !choice<QualificationBase>(*q.find("base"), qp + ".base",
+                                       {{"base_echelon_prior", QualificationBase::BaseEchelonPrior},
+                                        {"base_echelon", QualificationBase::BaseEchelon}},
+                                       c.qualBase) ||
             !percent(*q.find("percent"), qp + ".percent", c.qualPercentLow) ||
             !percent(*q.find("percent_from"), qp + ".percent_from", c.qualPercentHigh) ||
             !integer(*q.find("from_category"), qp + ".from_category", 1, kCategories + 1,
@@ -338,8 +341,8 @@ private:
         if (!keys(v, path,
                   {"from", "point_value", "index_points", "prior_experience_percent",
                    "echelon_years_percent", "pedagogical_percent", "flat_compensatory",
-                   "documentation", "guaranteed_wage", "social_security_percent",
-                   "mutual_percent", "income_tax", "family", "performance", "corps"}))
+                   "documentation", "guaranteed_wage", "social_security_percent", "mutual_percent",
+                   "income_tax", "family", "performance", "corps"}))
             return false;
         auto at = [&v](std::string_view k) -> const Value& { return *v.find(k); };
         auto p = [&path](std::string_view k) { return path + "." + std::string(k); };
@@ -391,8 +394,9 @@ private:
         auto pct = [](const RuleNumber& r) { return r.scale + 2; };
         auto fits = [&](int decimals, const Value& where, const std::string& at) {
             return decimals <= kFinestDecimals ||
-                   fail(where, at, "the exact arithmetic cannot hold the products of this rate "
-                                   "(finer than 0.00001 DA): use fewer decimals");
+                   fail(where, at,
+                        "the exact arithmetic cannot hold the products of this rate "
+                        "(finer than 0.00001 DA): use fewer decimals");
         };
         auto at = [&v](std::string_view k) -> const Value& { return *v.find(k); };
         const Value& prior = at("prior_experience_percent");
@@ -444,8 +448,7 @@ private:
 
 }  // namespace
 
-bool LoadRules(std::string_view text, std::string_view fileName, RuleBook& book,
-               std::string& error)
+bool LoadRules(std::string_view text, std::string_view fileName, RuleBook& book, std::string& error)
 {
     json::Value root;
     std::string parseError;

@@ -25,14 +25,26 @@ public:
         out.push_back(bracket);
         first_ = false;
     }
-    void number(std::string_view key, const RuleNumber& n) { this->key(key); out += n.text(); }
-    void integer(std::string_view key, long long v) { this->key(key); out += std::to_string(v); }
+    void number(std::string_view key, const RuleNumber& n)
+    {
+        this->key(key);
+        out += n.text();
+    }
+    void integer(std::string_view key, long long v)
+    {
+        this->key(key);
+        out += std::to_string(v);
+    }
     void text(std::string_view key, std::string_view t)
     {
         this->key(key);
         json::AppendString(out, t);
     }
-    void flag(std::string_view key, bool b) { this->key(key); out += b ? "true" : "false"; }
+    void flag(std::string_view key, bool b)
+    {
+        this->key(key);
+        out += b ? "true" : "false";
+    }
     // A short list on one line.
     template <typename T, typename F>
     void row(std::string_view key, const T* items, int n, F each)
@@ -70,9 +82,12 @@ private:
 const char* Name(CorpsGroup g)
 {
     switch (g) {
-    case CorpsGroup::Special: return "special";
-    case CorpsGroup::Common: return "common";
-    case CorpsGroup::Contract: return "contract";
+    case CorpsGroup::Special:
+        return "special";
+    case CorpsGroup::Common:
+        return "common";
+    case CorpsGroup::Contract:
+        return "contract";
     }
     return "";
 }
@@ -101,7 +116,7 @@ void PrintCorps(Writer& w, const CorpsRules& c)
     w.number("support_percent", c.supportPercent);
     w.open("qualification", '{');
     w.text("base", c.qualBase == QualificationBase::BaseEchelonPrior ? "base_echelon_prior"
-                                                                    : "base_echelon");
+                                                                     : "base_echelon");
     w.number("percent", c.qualPercentLow);
     w.number("percent_from", c.qualPercentHigh);
     w.integer("from_category", c.qualFromCategory);
@@ -112,7 +127,9 @@ void PrintCorps(Writer& w, const CorpsRules& c)
     w.integer("from_category", c.ceilingFromCategory);
     w.close('}');
     w.flag("cut_elements", c.cutElements);
-    w.text("higher_post", c.higherPost == HP::Show ? "show" : c.higherPost == HP::Hide ? "hide" : "keep");
+    w.text("higher_post", c.higherPost == HP::Show   ? "show"
+                          : c.higherPost == HP::Hide ? "hide"
+                                                     : "keep");
     w.open("captions", '{');
     w.text("qualification", c.qualificationCaption);
     w.text("support", c.supportCaption);

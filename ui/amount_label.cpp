@@ -30,7 +30,8 @@ void TAmountLabel::paintEvent(QPaintEvent*)
     p.setLayoutDirection(layoutDirection());
     // Same drawing as the graphic label: light and shadow copies one pixel off the text.
     const QRect area = rect().adjusted(1, 1, -1, -1);
-    const int flags = int(QStyle::visualAlignment(layoutDirection(), alignment_)) | Qt::TextSingleLine;
+    const int flags =
+        int(QStyle::visualAlignment(layoutDirection(), alignment_)) | Qt::TextSingleLine;
     if (effect() != Effect::None) {
         const QPoint lightOffset = effect() == Effect::Raised ? QPoint(-1, -1) : QPoint(1, 1);
         p.setPen(lightColor());

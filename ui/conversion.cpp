@@ -59,10 +59,7 @@ tolvo::NumberSettings UserNumberSettings()
     return tolvo::report::SystemNumberSettings();
 }
 
-QString DecimalSeparator()
-{
-    return QString::fromStdString(UserNumberSettings().decimalSeparator);
-}
+QString DecimalSeparator() { return QString::fromStdString(UserNumberSettings().decimalSeparator); }
 
 bool ReadMark(const QString& text, tolvo::Decimal& out)
 {

@@ -59,9 +59,9 @@ RulesInForce LoadRulesInForce(const QString& path, YearMonth month, QString& err
 QString RulesInForceCaption(const RulesInForce& rules)
 {
     const QString from = QString::fromStdString(rules.set.from.text());
-    return rules.fromFile()
-               ? QString::fromUtf8("قواعد الأجر من %1: ملف %2").arg(from, QFileInfo(rules.file).fileName())
-               : QString::fromUtf8("قواعد الأجر من %1: المدمجة").arg(from);
+    return rules.fromFile() ? QString::fromUtf8("قواعد الأجر من %1: ملف %2")
+                                  .arg(from, QFileInfo(rules.file).fileName())
+                            : QString::fromUtf8("قواعد الأجر من %1: المدمجة").arg(from);
 }
 
 }  // namespace tolvo::ui

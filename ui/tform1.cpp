@@ -92,8 +92,8 @@ void TForm1::FormCreate()
     Label2->clear();
     for (QWidget* w : std::initializer_list<QWidget*>{
              ElEdit1, ElSpinEdit2, ElSpinEdit3, ElSpinEdit4, ElSpinEdit6, ElComboBox2, ElComboBox3,
-             ElSpinEdit1, ElSpinEdit5, ElComboBox4, ElEdit2, ElComboBox6, ElComboBox7,
-             ElComboBox8, ElComboBox9, ElComboBox10})
+             ElSpinEdit1, ElSpinEdit5, ElComboBox4, ElEdit2, ElComboBox6, ElComboBox7, ElComboBox8,
+             ElComboBox9, ElComboBox10})
         w->hide();
     LMDGraphicLabel1->setText(QString());
     LMDGraphicLabel2->setText(QString());
@@ -119,11 +119,21 @@ void TForm1::ElComboBox1Change() { ComputeCorps(CorpsCode, ElComboBox1); }
 void TForm1::Recompute()
 {
     switch (CorpsCode) {
-    case 1: ElComboBox6Change(); break;
-    case 2: ElComboBox7Change(); break;
-    case 3: ElComboBox8Change(); break;
-    case 4: ElComboBox9Change(); break;
-    case 5: ElComboBox10Change(); break;
+    case 1:
+        ElComboBox6Change();
+        break;
+    case 2:
+        ElComboBox7Change();
+        break;
+    case 3:
+        ElComboBox8Change();
+        break;
+    case 4:
+        ElComboBox9Change();
+        break;
+    case 5:
+        ElComboBox10Change();
+        break;
     default:
         if (JobListFor(CorpsCode) == ElComboBox1) ElComboBox1Change();
         break;
@@ -141,9 +151,8 @@ void TForm1::ComputeCorps(int corps, ElComboBox* list)
     // Prepare the window. The details spot stays covered unless this run completes.
     if (Form2) Form2->Edit1->clear();
     SetDetailsReady(false);
-    for (QWidget* w : std::initializer_list<QWidget*>{ElEdit1, ElSpinEdit2, ElSpinEdit3,
-                                                      ElSpinEdit4, ElSpinEdit6, ElComboBox2,
-                                                      ElComboBox4})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             ElEdit1, ElSpinEdit2, ElSpinEdit3, ElSpinEdit4, ElSpinEdit6, ElComboBox2, ElComboBox4})
         w->show();
     LMDGraphicLabel1->setText(QString());
     LMDGraphicLabel2->setText(QString());
@@ -168,7 +177,8 @@ void TForm1::ComputeCorps(int corps, ElComboBox* list)
     if (!rules || list != JobListFor(corps) || job < 0 ||
         job >= static_cast<int>(rules->jobs.size()))
         return;
-    SetAutoLabel(Label1, QString::fromStdString(CategoryCaption(rules->jobs[static_cast<std::size_t>(job)].category)));
+    SetAutoLabel(Label1, QString::fromStdString(
+                             CategoryCaption(rules->jobs[static_cast<std::size_t>(job)].category)));
 
     setCursor(Qt::WaitCursor);
     PayInputs in;
@@ -241,11 +251,13 @@ QString TForm1::ExplanationTip() const
     // left beside them; long formulas wrap so that the tip fits beside the window.
     QString rows;
     for (const tolvo::ExplainedFigure& f : why.figures) {
-        rows += QStringLiteral("<tr><td align=right style=\"white-space:nowrap\">%1</td><td width=10></td><td dir=ltr>%2</td></tr>")
+        rows += QStringLiteral("<tr><td align=right style=\"white-space:nowrap\">%1</td><td "
+                               "width=10></td><td dir=ltr>%2</td></tr>")
                     .arg(Utf8(tolvo::InfoOf(f.figure).caption).toHtmlEscaped(),
                          QString::fromStdString(tolvo::ExplanationLine(f)).toHtmlEscaped());
     }
-    return QStringLiteral("<table dir=rtl width=820 cellspacing=0 cellpadding=0 style=\"font-size:11px\">") +
+    return QStringLiteral(
+               "<table dir=rtl width=820 cellspacing=0 cellpadding=0 style=\"font-size:11px\">") +
            rows + QStringLiteral("</table>");
 }
 
@@ -264,7 +276,8 @@ void TForm1::SetCeiling(int ceiling)
 void TForm1::ShowEstimate(int absenceDays)
 {
     if (!ElEdit1->text().isEmpty())
-        LMDGraphicLabel2->setText(AmountText(tolvo::PerformanceBonusExact(PayState, absenceDays, Rules())));
+        LMDGraphicLabel2->setText(
+            AmountText(tolvo::PerformanceBonusExact(PayState, absenceDays, Rules())));
     else
         LMDGraphicLabel2->setText(QString());
     if (tolvo::MarkAboveCeiling(PayState)) ShowOverCeiling();

@@ -32,7 +32,7 @@ class ElCheckBox;
 class LMDScrollText;
 class LMDGraphicLabel;
 class THotSpot;
-}
+}  // namespace tolvo::ui
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -61,24 +61,24 @@ public:
     tolvo::ui::LMDScrollText* LMDScrollText2 = nullptr;
     tolvo::ui::LMDScrollText* LMDScrollText3 = nullptr;
 
-    tolvo::ui::ElComboBox* ElComboBox1 = nullptr;   // shared list of the common corps
-    tolvo::ui::ElComboBox* ElComboBox2 = nullptr;   // family situation
-    tolvo::ui::ElComboBox* ElComboBox3 = nullptr;   // spouse's occupation
-    tolvo::ui::ElComboBox* ElComboBox4 = nullptr;   // mutual
-    tolvo::ui::ElComboBox* ElComboBox6 = nullptr;   // jobs, code 1
-    tolvo::ui::ElComboBox* ElComboBox7 = nullptr;   // jobs, code 2
-    tolvo::ui::ElComboBox* ElComboBox8 = nullptr;   // jobs, code 3
-    tolvo::ui::ElComboBox* ElComboBox9 = nullptr;   // jobs, code 4
+    tolvo::ui::ElComboBox* ElComboBox1 = nullptr;  // shared list of the common corps
+    tolvo::ui::ElComboBox* ElComboBox2 = nullptr;  // family situation
+    tolvo::ui::ElComboBox* ElComboBox3 = nullptr;  // spouse's occupation
+    tolvo::ui::ElComboBox* ElComboBox4 = nullptr;  // mutual
+    tolvo::ui::ElComboBox* ElComboBox6 = nullptr;  // jobs, code 1
+    tolvo::ui::ElComboBox* ElComboBox7 = nullptr;  // jobs, code 2
+    tolvo::ui::ElComboBox* ElComboBox8 = nullptr;  // jobs, code 3
+    tolvo::ui::ElComboBox* ElComboBox9 = nullptr;  // jobs, code 4
     tolvo::ui::ElComboBox* ElComboBox10 = nullptr;  // jobs, code 5
-    tolvo::ui::ElSpinEdit* ElSpinEdit1 = nullptr;   // children
-    tolvo::ui::ElSpinEdit* ElSpinEdit2 = nullptr;   // echelon / years of work
-    tolvo::ui::ElSpinEdit* ElSpinEdit3 = nullptr;   // days of absence
-    tolvo::ui::ElSpinEdit* ElSpinEdit4 = nullptr;   // public-sector experience
-    tolvo::ui::ElSpinEdit* ElSpinEdit5 = nullptr;   // children older than ten
-    tolvo::ui::ElSpinEdit* ElSpinEdit6 = nullptr;   // other experience
-    tolvo::ui::ElEdit* ElEdit1 = nullptr;           // performance mark
-    tolvo::ui::ElEdit* ElEdit2 = nullptr;           // higher-post points
-    tolvo::ui::ElCheckBox* ElCheckBox3 = nullptr;   // martyr's child
+    tolvo::ui::ElSpinEdit* ElSpinEdit1 = nullptr;  // children
+    tolvo::ui::ElSpinEdit* ElSpinEdit2 = nullptr;  // echelon / years of work
+    tolvo::ui::ElSpinEdit* ElSpinEdit3 = nullptr;  // days of absence
+    tolvo::ui::ElSpinEdit* ElSpinEdit4 = nullptr;  // public-sector experience
+    tolvo::ui::ElSpinEdit* ElSpinEdit5 = nullptr;  // children older than ten
+    tolvo::ui::ElSpinEdit* ElSpinEdit6 = nullptr;  // other experience
+    tolvo::ui::ElEdit* ElEdit1 = nullptr;  // performance mark
+    tolvo::ui::ElEdit* ElEdit2 = nullptr;  // higher-post points
+    tolvo::ui::ElCheckBox* ElCheckBox3 = nullptr;  // martyr's child
 
     // --- menu -------------------------------------------------------------------
     QMenuBar* MainMenu = nullptr;

@@ -28,8 +28,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         if (!w || w->window() != this) break;
         auto* ke = static_cast<QKeyEvent*>(event);
         QChar key = ke->key() == Qt::Key_Escape ? QChar(27)
-                    : ke->text().isEmpty()     ? QChar()
-                                               : ke->text().at(0);
+                    : ke->text().isEmpty()      ? QChar()
+                                                : ke->text().at(0);
         if (key.isNull()) break;
         FormKeyPress(key);
         if (key.isNull()) return true;  // the window took the key
@@ -39,9 +39,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         if (watched == LMDGraphicLabel1 || watched == LMDGraphicLabel2) {
             // Built on demand: the labels' own updates stay as fast as before.
             const QString tip = ExplanationTip();
-            if (tip.isEmpty()) QToolTip::hideText();
-            else QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip,
-                                    static_cast<QWidget*>(watched));
+            if (tip.isEmpty())
+                QToolTip::hideText();
+            else
+                QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip,
+                                   static_cast<QWidget*>(watched));
             return true;
         }
         break;

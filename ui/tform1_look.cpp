@@ -38,16 +38,18 @@ QFont PixelFont(const QString& family, int px, bool bold, bool underline = false
 QFont TahomaFont(int px, bool bold, bool underline = false)
 {
     QFont f = PixelFont(QStringLiteral("Tahoma"), px, bold, underline);
-    f.setFamilies(tolvo::ui::detail::installedFamilies(
-        {QStringLiteral("Tahoma"), QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Arabic")}));
+    f.setFamilies(
+        tolvo::ui::detail::installedFamilies({QStringLiteral("Tahoma"), QStringLiteral("Noto Sans"),
+                                              QStringLiteral("Noto Sans Arabic")}));
     return f;
 }
 
 QFont ArialFont(int px)
 {
     QFont f = PixelFont(QStringLiteral("Arial"), px, false);
-    f.setFamilies(tolvo::ui::detail::installedFamilies(
-        {QStringLiteral("Arial"), QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Arabic")}));
+    f.setFamilies(
+        tolvo::ui::detail::installedFamilies({QStringLiteral("Arial"), QStringLiteral("Noto Sans"),
+                                              QStringLiteral("Noto Sans Arabic")}));
     return f;
 }
 
@@ -168,7 +170,8 @@ QMenu::right-arrow, QMenu::left-arrow {
     width: 8px;
     height: 8px;
 }
-)").arg(kCornerEllipse / 2));
+)")
+                                .arg(kCornerEllipse / 2));
 }
 
 void TForm1::BuildControls()
@@ -236,8 +239,8 @@ void TForm1::BuildControls()
     for (auto [t, name, place, line, spare] :
          {std::tuple{&LMDScrollText2, "LMDScrollText2", QRect(483, 432, 199, 24),
                      texts::TickerRight(), QString()},
-          std::tuple{&LMDScrollText3, "LMDScrollText3", QRect(0, 432, 199, 24),
-                     texts::TickerLeft(), QStringLiteral(" ")}}) {
+          std::tuple{&LMDScrollText3, "LMDScrollText3", QRect(0, 432, 199, 24), texts::TickerLeft(),
+                     QStringLiteral(" ")}}) {
         ticker(*t, name, place);
         (*t)->setDirection(LMDScrollText::Direction::LeftToRight);
         (*t)->setInterval(40);
@@ -279,7 +282,8 @@ void TForm1::BuildControls()
     LMDGraphicLabel2->setTextColor(QColor(255, 236, 170));
 
     // The inputs, the check box and the job lists lie above everything else.
-    auto spin = [this](ElSpinEdit*& s, const char* name, const QRect& place, int max, bool typable) {
+    auto spin = [this](ElSpinEdit*& s, const char* name, const QRect& place, int max,
+                       bool typable) {
         s = new ElSpinEdit(Client);
         s->setObjectName(QString::fromLatin1(name));
         s->setGeometry(place);
@@ -329,7 +333,8 @@ void TForm1::BuildControls()
         c->setDropDownWidth(323);
         c->setDropDownCount(rows);
         if (code) {
-            for (const tolvo::JobEntry& job : Rules().corpsRules(code)->jobs) c->addItem(Utf8(job.title));
+            for (const tolvo::JobEntry& job : Rules().corpsRules(code)->jobs)
+                c->addItem(Utf8(job.title));
         }
         c->onMouseDown = [this] { ElComboBox1MouseDown(); };
     };

@@ -31,14 +31,16 @@ const tolvo::CorpsRules& FirstCorps(const tolvo::RuleSet& rules, Pred pred)
 // The ceiling a group's menu shows before a job gives a category.
 int GroupCeiling(const tolvo::RuleSet& rules, tolvo::CorpsGroup group)
 {
-    return FirstCorps(rules, [group](const tolvo::CorpsRules& c) { return c.group == group; }).ceilingFor(0);
+    return FirstCorps(rules, [group](const tolvo::CorpsRules& c) { return c.group == group; })
+        .ceilingFor(0);
 }
 
 }  // namespace
 
 int tolvo::ui::form1::EchelonLimit(const tolvo::RuleSet& rules, bool years)
 {
-    return FirstCorps(rules, [years](const tolvo::CorpsRules& c) { return c.countsYears() == years; })
+    return FirstCorps(rules,
+                      [years](const tolvo::CorpsRules& c) { return c.countsYears() == years; })
         .echelonLimit;
 }
 
@@ -214,11 +216,16 @@ void TForm1::N17Click() { ChooseCommonGroup(12); }
 ElComboBox* TForm1::JobListFor(int corpsCode) const
 {
     switch (corpsCode) {
-    case 1: return ElComboBox6;
-    case 2: return ElComboBox7;
-    case 3: return ElComboBox8;
-    case 4: return ElComboBox9;
-    case 5: return ElComboBox10;
+    case 1:
+        return ElComboBox6;
+    case 2:
+        return ElComboBox7;
+    case 3:
+        return ElComboBox8;
+    case 4:
+        return ElComboBox9;
+    case 5:
+        return ElComboBox10;
     default: {
         const tolvo::CorpsRules* rules = Rules().corpsRules(corpsCode);
         return rules && rules->jobList == tolvo::JobList::Shared ? ElComboBox1 : nullptr;

@@ -11,7 +11,8 @@ namespace tolvo::ui::texts {
 // `before` blanks, the words, `after` blanks.
 inline QString Padded(int before, const char* words, int after = 0)
 {
-    return QString(before, QLatin1Char(' ')) + QString::fromUtf8(words) + QString(after, QLatin1Char(' '));
+    return QString(before, QLatin1Char(' ')) + QString::fromUtf8(words) +
+           QString(after, QLatin1Char(' '));
 }
 
 // Menu captions.
@@ -51,11 +52,22 @@ inline const char* const kHeadingContract = "المتعاقدين";
 inline const char* const kHeadingProfessional = "الأسلاك المشتركة المهنية";
 
 // The two banners.
-inline QString TickerRight() { return QString::fromUtf8("لا اله الا الله") + QString(61, QLatin1Char(' ')) + QString::fromUtf8("محمد رسول الله"); }
-inline QString TickerLeft() { return QString::fromUtf8("محمد رسول الله") + QString(64, QLatin1Char(' ')) + QString::fromUtf8("لا اله الا الله"); }
+inline QString TickerRight()
+{
+    return QString::fromUtf8("لا اله الا الله") + QString(61, QLatin1Char(' ')) +
+           QString::fromUtf8("محمد رسول الله");
+}
+inline QString TickerLeft()
+{
+    return QString::fromUtf8("محمد رسول الله") + QString(64, QLatin1Char(' ')) +
+           QString::fromUtf8("لا اله الا الله");
+}
 
 // System-menu captions.
-inline QString SysClose() { return QString::fromUtf8("&إنهــاء Tolvo ") + QLatin1Char('\t') + QStringLiteral("Alt+F4"); }
+inline QString SysClose()
+{
+    return QString::fromUtf8("&إنهــاء Tolvo ") + QLatin1Char('\t') + QStringLiteral("Alt+F4");
+}
 inline const char* const kSysMaximise = "تكبير";
 inline const char* const kSysRestore = "إستعادة";
 inline const char* const kSysMinimise = "تصغير";

@@ -184,7 +184,8 @@ void TForm2::CnButton1Click()
     if (ComboBox1->currentText() == kMonthly) {
         owner_->frxReport1->ShowReport(true, this);
     } else {
-        tolvo::report::SetMonthValues(*owner_->frxReport2, src, owner_->PayState, ns, true, nullptr);
+        tolvo::report::SetMonthValues(*owner_->frxReport2, src, owner_->PayState, ns, true,
+                                      nullptr);
         tolvo::report::SetYearValues(*owner_->frxReport2, src, owner_->PayState, ns);
         owner_->frxReport2->ShowReport(true, this);
     }
@@ -212,7 +213,8 @@ bool TForm2::eventFilter(QObject* obj, QEvent* ev)
 void TForm2::Edit1KeyPress()
 {
     // Swallow Enter and ask for the next control once the key is handled.
-    QMetaObject::invokeMethod(this, [this] { focusNextChild(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { focusNextChild(); }, Qt::QueuedConnection);
 }
 
 void TForm2::keyPressEvent(QKeyEvent* e)

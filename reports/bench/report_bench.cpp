@@ -21,14 +21,41 @@ using namespace tolvo::report;
 void Fill(Report& r)
 {
     const char* values[][2] = {
-        {"ent", "مركز التكوين المهني"}, {"i2", "1"}, {"np", "بن عبد الله محمد"}, {"a", "أستاذ التعليم المهني"},
-        {"ab", " تعويض التأهيل"}, {"ac", " تعويض الدعم المدرسي والمعالجة البيداغوجية"},
-        {"ad", " تعويض الخبرة البيداغوجية"}, {"ae", " تعويض التوثيق البيداغوجي"}, {"idp", "4000.00"}, {"c", "5"},
-        {"aac", "الدرجة"}, {"b", "13"}, {"f", "(متزوج(ة"}, {"d", "(1/3)"}, {"sb", "36696.75"}, {"iep", "9174.19"},
-        {"iepp", "2752.26"}, {"iept", "9174.19"}, {"ifc", "14678.70"}, {"iq", "7339.35"}, {"b15", "5504.51"},
-        {"brut", "85840.76"}, {"su", "800.00"}, {"af", "900.00"}, {"allo", "1700.00"}, {"ss", "7725.66"},
-        {"irg", "12345.67"}, {"mu", "00.00"}, {"ret", "20071.33"}, {"abss", "(0)"}, {"abse", "00.00"},
-        {"net", "64608.08"}, {"R", "20.00"}, {"cpr", "40"}, {"pr", "7596.44"},
+        {"ent", "مركز التكوين المهني"},
+        {"i2", "1"},
+        {"np", "بن عبد الله محمد"},
+        {"a", "أستاذ التعليم المهني"},
+        {"ab", " تعويض التأهيل"},
+        {"ac", " تعويض الدعم المدرسي والمعالجة البيداغوجية"},
+        {"ad", " تعويض الخبرة البيداغوجية"},
+        {"ae", " تعويض التوثيق البيداغوجي"},
+        {"idp", "4000.00"},
+        {"c", "5"},
+        {"aac", "الدرجة"},
+        {"b", "13"},
+        {"f", "(متزوج(ة"},
+        {"d", "(1/3)"},
+        {"sb", "36696.75"},
+        {"iep", "9174.19"},
+        {"iepp", "2752.26"},
+        {"iept", "9174.19"},
+        {"ifc", "14678.70"},
+        {"iq", "7339.35"},
+        {"b15", "5504.51"},
+        {"brut", "85840.76"},
+        {"su", "800.00"},
+        {"af", "900.00"},
+        {"allo", "1700.00"},
+        {"ss", "7725.66"},
+        {"irg", "12345.67"},
+        {"mu", "00.00"},
+        {"ret", "20071.33"},
+        {"abss", "(0)"},
+        {"abse", "00.00"},
+        {"net", "64608.08"},
+        {"R", "20.00"},
+        {"cpr", "40"},
+        {"pr", "7596.44"},
     };
     r.setValue("rr", 0LL);
     for (const auto& v : values) r.setValue(v[0], std::string(v[1]));
@@ -60,7 +87,8 @@ void BM_SlipToPdf(benchmark::State& state)
     Fill(slip);
     QString error;
     for (auto _ : state)
-        if (!exportPdf(slip.prepare(kAnswers), path, &error)) state.SkipWithError(qPrintable(error));
+        if (!exportPdf(slip.prepare(kAnswers), path, &error))
+            state.SkipWithError(qPrintable(error));
 }
 BENCHMARK(BM_SlipToPdf)->Unit(benchmark::kMillisecond);
 
@@ -110,29 +138,37 @@ PreparedPage WorstPage(int kind)
         it.mode = mode;
         page.items.push_back(it);
     };
-    const QString words = QStringLiteral("wrap me ").repeated(256);               // 2048 bytes
-    const QString arabic = QStringLiteral("كشف الأجر ").repeated(110).left(1000);  // about 1900 bytes
-    const QString lines = QStringLiteral("x\n").repeated(31) + u'x';               // 32 lines
+    const QString words = QStringLiteral("wrap me ").repeated(256);  // 2048 bytes
+    const QString arabic =
+        QStringLiteral("كشف الأجر ").repeated(110).left(1000);  // about 1900 bytes
+    const QString lines = QStringLiteral("x\n").repeated(31) + u'x';  // 32 lines
     switch (kind) {
     case 0:  // 16 cells of 2048 bytes of words, each too long for its small cell
-        for (int i = 0; i < 16; ++i) cell(QRectF(10 + (i % 4) * 190, 10 + (i / 4) * 60, 180, 50), words);
+        for (int i = 0; i < 16; ++i)
+            cell(QRectF(10 + (i % 4) * 190, 10 + (i / 4) * 60, 180, 50), words);
         break;
     case 1:  // the same in Arabic
-        for (int i = 0; i < 16; ++i) cell(QRectF(10 + (i % 4) * 190, 10 + (i / 4) * 60, 180, 50), arabic);
+        for (int i = 0; i < 16; ++i)
+            cell(QRectF(10 + (i % 4) * 190, 10 + (i / 4) * 60, 180, 50), arabic);
         break;
     case 2:  // 1000 cells of 32 bytes of words
         for (int i = 0; i < 1000; ++i)
-            cell(QRectF(10 + (i % 25) * 30, 10 + (i / 25) * 27, 28, 25), QStringLiteral("wrap me ").repeated(4));
+            cell(QRectF(10 + (i % 25) * 30, 10 + (i / 25) * 27, 28, 25),
+                 QStringLiteral("wrap me ").repeated(4));
         break;
     case 3:  // 500 texts of 32 lines
-        for (int i = 0; i < 500; ++i) cell(QRectF(10 + (i % 25) * 30, 10 + (i / 25) * 50, 28, 48), lines);
+        for (int i = 0; i < 500; ++i)
+            cell(QRectF(10 + (i % 25) * 30, 10 + (i / 25) * 50, 28, 48), lines);
         break;
     case 4:  // 32 pictures: the full-page background, stretched
-        for (int i = 0; i < 32; ++i) picture(QRectF(0, 0, 774.8, 1103.62), ":/assets/slip_background.png", PictureMode::Stretch);
+        for (int i = 0; i < 32; ++i)
+            picture(QRectF(0, 0, 774.8, 1103.62), ":/assets/slip_background.png",
+                    PictureMode::Stretch);
         break;
     case 5:  // 32 pictures at their own size
         for (int i = 0; i < 32; ++i)
-            picture(QRectF(i * 15, i * 30, 217, 36), ":/assets/caption_net.png", PictureMode::OwnSize);
+            picture(QRectF(i * 15, i * 30, 217, 36), ":/assets/caption_net.png",
+                    PictureMode::OwnSize);
         break;
     }
     return page;

@@ -87,7 +87,8 @@ bool AtomicFile::open(const std::string& target, std::string* error)
     target_ = target;
     struct stat st {};
     const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) return Fail(error, target + " is not a regular file; not replaced");
+    if (exists && !S_ISREG(st.st_mode))
+        return Fail(error, target + " is not a regular file; not replaced");
     // A link to a file: the file is replaced, the link stays.
     if (char real[PATH_MAX]; exists && ::realpath(target.c_str(), real)) target_ = real;
 

@@ -21,7 +21,8 @@ namespace {
 // the caption by the application's direction, away from the glyph.
 class OkButton : public QPushButton {
 public:
-    OkButton(const QIcon& icon, const QString& text, QWidget* parent) : QPushButton(icon, text, parent)
+    OkButton(const QIcon& icon, const QString& text, QWidget* parent)
+        : QPushButton(icon, text, parent)
     {
         setLayoutDirection(Qt::LeftToRight);
     }
@@ -87,7 +88,8 @@ DialogPageWindow::DialogPageWindow(const DialogPageLayout& page, QWidget* parent
             break;
         }
         case DialogControl::Type::Button: {
-            auto* button = new OkButton(style()->standardIcon(QStyle::SP_DialogOkButton), c.text, this);
+            auto* button =
+                new OkButton(style()->standardIcon(QStyle::SP_DialogOkButton), c.text, this);
             button->setDefault(true);
             connect(button, &QPushButton::clicked, this, &QDialog::accept);
             w = button;
@@ -106,15 +108,9 @@ DialogPageWindow::DialogPageWindow(const DialogPageLayout& page, QWidget* parent
     }
 }
 
-QString DialogPageWindow::monthText() const
-{
-    return month_ ? month_->currentText() : QString();
-}
+QString DialogPageWindow::monthText() const { return month_ ? month_->currentText() : QString(); }
 
-QString DialogPageWindow::yearText() const
-{
-    return year_ ? year_->text() : QString();
-}
+QString DialogPageWindow::yearText() const { return year_ ? year_->text() : QString(); }
 
 std::optional<DialogAnswers> RunDialogPage(const DialogPageLayout& page, QWidget* parent)
 {

@@ -8,8 +8,8 @@ namespace {
 
 bool IsReferenceChar(QChar c)
 {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' ||
-           c == u'.';
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+           c == u'_' || c == u'.';
 }
 
 }  // namespace
@@ -36,12 +36,14 @@ QString FormatValue(const Value& v, DisplayFormat format, const NumberSettings& 
         if (const long long* n = std::get_if<long long>(&v))
             return QString::fromStdString(FormatGroupedNumber(ExactInt(*n), ns));
         Exact x;
-        if (ParseNumber(std::get<std::string>(v), ns, x)) return QString::fromStdString(FormatGroupedNumber(x, ns));
+        if (ParseNumber(std::get<std::string>(v), ns, x))
+            return QString::fromStdString(FormatGroupedNumber(x, ns));
     }
     return ValueText(v);
 }
 
-QString ExpandText(const QString& text, DisplayFormat format, const ReferenceLookup& lookup, const NumberSettings& ns)
+QString ExpandText(const QString& text, DisplayFormat format, const ReferenceLookup& lookup,
+                   const NumberSettings& ns)
 {
     QString out;
     out.reserve(text.size() + 16);

@@ -16,14 +16,20 @@ struct Fallback {
 
 // Latin letters of a name or an employer typed in French come from the sans
 // faces after the Arabic one.
-const QStringList kLatin = {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Nimbus Sans"),
-                            QStringLiteral("Noto Sans"), QStringLiteral("DejaVu Sans")};
+const QStringList kLatin = {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                            QStringLiteral("Nimbus Sans"), QStringLiteral("Noto Sans"),
+                            QStringLiteral("DejaVu Sans")};
 
 Fallback FallbackFor(const QString& family)
 {
     if (family.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0)
-        return {QStringList{QStringLiteral("Noto Naskh Arabic"), QStringLiteral("Noto Sans Arabic")} + kLatin, 92};
-    return {QStringList{QStringLiteral("Noto Sans Arabic"), QStringLiteral("Noto Naskh Arabic")} + kLatin, 100};
+        return {
+            QStringList{QStringLiteral("Noto Naskh Arabic"), QStringLiteral("Noto Sans Arabic")} +
+                kLatin,
+            92};
+    return {QStringList{QStringLiteral("Noto Sans Arabic"), QStringLiteral("Noto Naskh Arabic")} +
+                kLatin,
+            100};
 }
 
 }  // namespace
@@ -52,7 +58,8 @@ QFont DocumentFont(const QString& family, bool bold, bool italic)
     {
         QMutexLocker lock(&mutex);
         auto it = present.constFind(family.toLower());
-        if (it == present.constEnd()) it = present.insert(family.toLower(), QFontDatabase::hasFamily(family));
+        if (it == present.constEnd())
+            it = present.insert(family.toLower(), QFontDatabase::hasFamily(family));
         has = *it;
     }
     QFont f(family);

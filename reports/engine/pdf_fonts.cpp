@@ -38,10 +38,13 @@ QByteArray FileOf(const QRawFont& font, int* index)
         foundry = m.captured(2);
     }
     FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.toUtf8().constData()));
+    FcPatternAddString(pattern, FC_FAMILY,
+                       reinterpret_cast<const FcChar8*>(family.toUtf8().constData()));
     if (!foundry.isEmpty())
-        FcPatternAddString(pattern, FC_FOUNDRY, reinterpret_cast<const FcChar8*>(foundry.toUtf8().constData()));
-    FcPatternAddString(pattern, FC_STYLE, reinterpret_cast<const FcChar8*>(font.styleName().toUtf8().constData()));
+        FcPatternAddString(pattern, FC_FOUNDRY,
+                           reinterpret_cast<const FcChar8*>(foundry.toUtf8().constData()));
+    FcPatternAddString(pattern, FC_STYLE,
+                       reinterpret_cast<const FcChar8*>(font.styleName().toUtf8().constData()));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result;
@@ -50,7 +53,8 @@ QByteArray FileOf(const QRawFont& font, int* index)
     QByteArray file;
     if (match) {
         FcChar8* path = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) file = reinterpret_cast<const char*>(path);
+        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
+            file = reinterpret_cast<const char*>(path);
         if (FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch) *index = 0;
         FcPatternDestroy(match);
     }
@@ -62,7 +66,9 @@ QByteArray HeadTable(FT_Face face)
     FT_ULong length = 0;
     if (FT_Load_Sfnt_Table(face, TTAG_head, 0, nullptr, &length) != 0) return {};
     QByteArray table(int(length), Qt::Uninitialized);
-    if (FT_Load_Sfnt_Table(face, TTAG_head, 0, reinterpret_cast<FT_Byte*>(table.data()), &length) != 0) return {};
+    if (FT_Load_Sfnt_Table(face, TTAG_head, 0, reinterpret_cast<FT_Byte*>(table.data()), &length) !=
+        0)
+        return {};
     return table;
 }
 
@@ -81,8 +87,9 @@ cairo_font_face_t* Load(const QRawFont& font)
     }
     cairo_font_face_t* cf = cairo_ft_font_face_create_for_ft_face(face, 0);
     static const cairo_user_data_key_t key{};
-    if (cairo_font_face_set_user_data(cf, &key, face, [](void* f) { FT_Done_Face(static_cast<FT_Face>(f)); }) !=
-        CAIRO_STATUS_SUCCESS) {
+    if (cairo_font_face_set_user_data(cf, &key, face, [](void* f) {
+            FT_Done_Face(static_cast<FT_Face>(f));
+        }) != CAIRO_STATUS_SUCCESS) {
         cairo_font_face_destroy(cf);
         FT_Done_Face(face);
         return nullptr;

@@ -13,10 +13,7 @@ constexpr qsizetype kRecent = 4096;  // more than a catalog, a trailer or an ima
 constexpr QByteArrayView kImage = "/Subtype /Image";
 constexpr QByteArrayView kCatalog = "/Type /Catalog";
 
-QByteArray Number(qint64 n)
-{
-    return QByteArray::number(n);
-}
+QByteArray Number(qint64 n) { return QByteArray::number(n); }
 
 QByteArray XrefEntry(int object, qint64 offset)
 {
@@ -83,10 +80,13 @@ void PdfOutput::findImages()
         imagesFrom_ = end;
         const qsizetype obj = recent_.lastIndexOf(" 0 obj", at);
         const qsizetype line = obj < 0 ? -1 : recent_.lastIndexOf('\n', obj);
-        const QRegularExpressionMatch m = size.match(QString::fromLatin1(recent_.mid(at, end - at)));
+        const QRegularExpressionMatch m =
+            size.match(QString::fromLatin1(recent_.mid(at, end - at)));
         if (obj < 0 || !m.hasMatch()) continue;
-        const auto found = placeholders_.constFind(QSize(m.captured(1).toInt(), m.captured(2).toInt()));
-        if (found != placeholders_.constEnd()) replaced_.insert(recent_.mid(line + 1, obj - line - 1).toInt(), *found);
+        const auto found =
+            placeholders_.constFind(QSize(m.captured(1).toInt(), m.captured(2).toInt()));
+        if (found != placeholders_.constEnd())
+            replaced_.insert(recent_.mid(line + 1, obj - line - 1).toInt(), *found);
     }
 }
 
@@ -102,8 +102,9 @@ bool PdfOutput::appendUpdate(const QString& language)
     if (language.isEmpty() && replaced_.isEmpty()) return true;
     static const QRegularExpression object(QStringLiteral("^(\\d+) 0 obj\\s*<<(.*)>>\\s*$"),
                                            QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression tail(QStringLiteral("trailer\\s*<<(.*)>>\\s*startxref\\s*(\\d+)\\s*%%EOF\\s*$"),
-                                         QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression tail(
+        QStringLiteral("trailer\\s*<<(.*)>>\\s*startxref\\s*(\\d+)\\s*%%EOF\\s*$"),
+        QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression sizeEntry(QStringLiteral("/Size (\\d+)"));
     const QRegularExpressionMatch end = tail.match(QString::fromLatin1(recent_));
     if (!end.hasMatch()) return false;
@@ -122,7 +123,8 @@ bool PdfOutput::appendUpdate(const QString& language)
             offsets.insert(mask, written_);
             smask = " /SMask " + Number(mask) + " 0 R";
             if (!put(Number(mask) + " 0 obj\n<< /Type /XObject /Subtype /Image " + dims +
-                     " /ColorSpace /DeviceGray /BitsPerComponent 8 /Interpolate true /Filter /FlateDecode /Length " +
+                     " /ColorSpace /DeviceGray /BitsPerComponent 8 /Interpolate true /Filter "
+                     "/FlateDecode /Length " +
                      Number(p.alpha.size()) + " >>\nstream\n") ||
                 !put(p.alpha) || !put("\nendstream\nendobj\n"))
                 return false;
@@ -138,23 +140,25 @@ bool PdfOutput::appendUpdate(const QString& language)
     if (!language.isEmpty()) {
         const QRegularExpressionMatch cat = object.match(QString::fromLatin1(catalog_));
         if (!cat.hasMatch()) return false;
-        const QRegularExpressionMatch root = QRegularExpression(QStringLiteral("/Root (\\d+) 0 R")).match(trailer);
+        const QRegularExpressionMatch root =
+            QRegularExpression(QStringLiteral("/Root (\\d+) 0 R")).match(trailer);
         if (!root.hasMatch() || root.captured(1) != cat.captured(1)) return false;
         // A language tag is letters, digits and hyphens: nothing to escape.
         QString tag = language;
         tag.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9-]")));
         offsets.insert(cat.captured(1).toInt(), written_);
-        if (!put(cat.captured(1).toLatin1() + " 0 obj\n<<" + cat.captured(2).toLatin1() + " /Lang (" + tag.toLatin1() +
-                 ") >>\nendobj\n"))
+        if (!put(cat.captured(1).toLatin1() + " 0 obj\n<<" + cat.captured(2).toLatin1() +
+                 " /Lang (" + tag.toLatin1() + ") >>\nendobj\n"))
             return false;
     }
 
     const qint64 xref = written_;
     QByteArray update = "xref\n0 1\n0000000000 65535 f \n";
-    for (auto it = offsets.constBegin(); it != offsets.constEnd(); ++it) update += XrefEntry(it.key(), it.value());
+    for (auto it = offsets.constBegin(); it != offsets.constEnd(); ++it)
+        update += XrefEntry(it.key(), it.value());
     trailer.replace(size.capturedStart(1), size.capturedLength(1), QString::number(next));
-    update += "trailer\n<<" + trailer.toLatin1() + " /Prev " + end.captured(2).toLatin1() + " >>\nstartxref\n" +
-              Number(xref) + "\n%%EOF\n";
+    update += "trailer\n<<" + trailer.toLatin1() + " /Prev " + end.captured(2).toLatin1() +
+              " >>\nstartxref\n" + Number(xref) + "\n%%EOF\n";
     return put(update);
 }
 

@@ -36,7 +36,7 @@ private:
 
     QIODevice* device_;
     qint64 written_ = 0;
-    QByteArray recent_;   // the last bytes written, to find the catalog in
+    QByteArray recent_;  // the last bytes written, to find the catalog in
     QByteArray catalog_;  // "N 0 obj << /Type /Catalog ... >> endobj" as written
     bool inCatalog_ = false;
     qsizetype catalogFrom_ = 0;  // where in recent_ a later catalog may start

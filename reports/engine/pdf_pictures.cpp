@@ -11,10 +11,7 @@ constexpr quint32 kPackMagic = 0x54504943;  // "TPIC"
 constexpr quint32 kPackVersion = 1;
 
 // qCompress puts the length in front of the zlib stream.
-QByteArray Deflate(const QByteArray& raw)
-{
-    return qCompress(raw, 9).mid(4);
-}
+QByteArray Deflate(const QByteArray& raw) { return qCompress(raw, 9).mid(4); }
 
 }  // namespace
 
@@ -26,7 +23,8 @@ QString PictureKey(const QString& ref, bool transparent)
 PdfPicture CompressPicture(const QString& key, const QImage& picture)
 {
     const bool alpha = picture.hasAlphaChannel();
-    const QImage argb = picture.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const QImage argb =
+        picture.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     const int w = argb.width(), h = argb.height();
     QByteArray rgb(qsizetype(w) * h * 3, Qt::Uninitialized);
     QByteArray a(alpha ? qsizetype(w) * h : 0, Qt::Uninitialized);
@@ -48,7 +46,8 @@ QByteArray PackPictures(const QList<PdfPicture>& pictures)
     QByteArray pack;
     QDataStream out(&pack, QIODevice::WriteOnly);
     out << kPackMagic << kPackVersion << quint32(pictures.size());
-    for (const PdfPicture& p : pictures) out << p.key << qint32(p.width) << qint32(p.height) << p.rgb << p.alpha;
+    for (const PdfPicture& p : pictures)
+        out << p.key << qint32(p.width) << qint32(p.height) << p.rgb << p.alpha;
     return pack;
 }
 

@@ -17,7 +17,7 @@ struct PdfPicture {
     QString key;  // PictureKey of the file and drawing it was made from
     int width = 0;
     int height = 0;
-    QByteArray rgb;    // zlib stream (PDF FlateDecode) of 8-bit RGB rows
+    QByteArray rgb;  // zlib stream (PDF FlateDecode) of 8-bit RGB rows
     QByteArray alpha;  // zlib stream of 8-bit alpha rows; empty when opaque
 };
 

@@ -21,12 +21,12 @@ struct PreparedItem {
     enum class Kind : quint8 { Text = 1, Picture = 2 };
 
     Kind kind = Kind::Text;
-    QString name;      // template object name ("Memo33", "Picture2", "Page1.Frame", ...)
-    QRectF rect;       // units of 1/96 inch from the top-left of the printable area
+    QString name;  // template object name ("Memo33", "Picture2", "Page1.Frame", ...)
+    QRectF rect;  // units of 1/96 inch from the top-left of the printable area
     bool visible = true;
 
     // Text cells: fill, frame, then the text inset 2 / 1 units and clipped.
-    QString text;      // final text: references replaced and formatted
+    QString text;  // final text: references replaced and formatted
     QString fontFamily = QStringLiteral("Arial");
     double fontSize = 10.0;  // points
     bool bold = false;
@@ -34,14 +34,14 @@ struct PreparedItem {
     quint32 textColor = 0xFF000000;  // 0xAARRGGBB
     bool hasFill = false;
     quint32 fillColor = 0xFFFFFFFF;
-    bool frame = false;      // black line 1 unit wide on the four sides
+    bool frame = false;  // black line 1 unit wide on the four sides
     HAlign halign = HAlign::Left;
     VAlign valign = VAlign::Top;
-    bool rtl = false;        // reading order; never mirrors the alignment
+    bool rtl = false;  // reading order; never mirrors the alignment
     bool wordWrap = true;
 
     // Pictures.
-    QString image;           // resource path, ":/assets/..."
+    QString image;  // resource path, ":/assets/..."
     PictureMode mode = PictureMode::OwnSize;
     bool transparent = false;  // white and transparent pixels show what lies below
 

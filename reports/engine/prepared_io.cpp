@@ -25,17 +25,17 @@ constexpr double kMaxFontSize = 1000.0;
 
 // Smallest encodings, used to refuse counts the remaining bytes cannot hold
 // before anything is allocated for them.
-constexpr qsizetype kMinItemBytes = 1 + 1 + 4 + 4 * 8 + 1 + 4;   // a picture with empty strings
+constexpr qsizetype kMinItemBytes = 1 + 1 + 4 + 4 * 8 + 1 + 4;  // a picture with empty strings
 constexpr qsizetype kMinPageBytes = 6 * 8 + 4;
 
 enum ItemFlag : quint8 {
     kVisible = 0x01,
-    kFrame = 0x02,        // text
-    kFill = 0x04,         // text
-    kBold = 0x08,         // text
-    kItalic = 0x10,       // text
-    kRtl = 0x20,          // text
-    kWordWrap = 0x40,     // text
+    kFrame = 0x02,  // text
+    kFill = 0x04,  // text
+    kBold = 0x08,  // text
+    kItalic = 0x10,  // text
+    kRtl = 0x20,  // text
+    kWordWrap = 0x40,  // text
     kTransparent = 0x02,  // picture
 };
 constexpr quint8 kTextFlags = kVisible | kFrame | kFill | kBold | kItalic | kRtl | kWordWrap;
@@ -46,8 +46,14 @@ public:
     explicit Writer(QByteArray& out) : out_(out) {}
     void bytes(const char* p, qsizetype n) { out_.append(p, n); }
     void u8(quint8 v) { out_.append(static_cast<char>(v)); }
-    void u16(quint16 v) { for (int i = 0; i < 2; ++i) u8(static_cast<quint8>(v >> (8 * i))); }
-    void u32(quint32 v) { for (int i = 0; i < 4; ++i) u8(static_cast<quint8>(v >> (8 * i))); }
+    void u16(quint16 v)
+    {
+        for (int i = 0; i < 2; ++i) u8(static_cast<quint8>(v >> (8 * i)));
+    }
+    void u32(quint32 v)
+    {
+        for (int i = 0; i < 4; ++i) u8(static_cast<quint8>(v >> (8 * i)));
+    }
     void f64(double d)
     {
         quint64 v;
@@ -58,7 +64,10 @@ public:
     {
         const QByteArray utf8 = s.toUtf8();
         if (static_cast<quint64>(utf8.size()) > limit) {
-            if (error) *error = QStringLiteral("The %1 is too long to save (%2 bytes).").arg(QLatin1String(what)).arg(utf8.size());
+            if (error)
+                *error = QStringLiteral("The %1 is too long to save (%2 bytes).")
+                             .arg(QLatin1String(what))
+                             .arg(utf8.size());
             return false;
         }
         u32(static_cast<quint32>(utf8.size()));
@@ -106,21 +115,24 @@ public:
     {
         if (!need(2)) return false;
         v = 0;
-        for (int i = 0; i < 2; ++i) v |= static_cast<quint16>(static_cast<quint8>(p_[pos_++])) << (8 * i);
+        for (int i = 0; i < 2; ++i)
+            v |= static_cast<quint16>(static_cast<quint8>(p_[pos_++])) << (8 * i);
         return true;
     }
     bool u32(quint32& v)
     {
         if (!need(4)) return false;
         v = 0;
-        for (int i = 0; i < 4; ++i) v |= static_cast<quint32>(static_cast<quint8>(p_[pos_++])) << (8 * i);
+        for (int i = 0; i < 4; ++i)
+            v |= static_cast<quint32>(static_cast<quint8>(p_[pos_++])) << (8 * i);
         return true;
     }
     bool f64(double& d, double lo, double hi, const char* what)
     {
         if (!need(8)) return false;
         quint64 v = 0;
-        for (int i = 0; i < 8; ++i) v |= static_cast<quint64>(static_cast<quint8>(p_[pos_++])) << (8 * i);
+        for (int i = 0; i < 8; ++i)
+            v |= static_cast<quint64>(static_cast<quint8>(p_[pos_++])) << (8 * i);
         std::memcpy(&d, &v, sizeof d);
         if (!std::isfinite(d) || d < lo || d > hi)
             return fail(QStringLiteral("The %1 is out of range").arg(QLatin1String(what)));
@@ -130,7 +142,9 @@ public:
     {
         quint32 n = 0;
         if (!u32(n)) return false;
-        if (n > limit) return fail(QStringLiteral("The %1 is too long (%2 bytes)").arg(QLatin1String(what)).arg(n));
+        if (n > limit)
+            return fail(
+                QStringLiteral("The %1 is too long (%2 bytes)").arg(QLatin1String(what)).arg(n));
         if (!need(n)) return false;
         // A leading byte-order mark is part of the text (U+FEFF): the decoder
         // would drop it, so it is taken off and put back.
@@ -139,7 +153,8 @@ public:
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         s = utf8.decode(bom ? bytes.sliced(3) : bytes);
         if (bom) s.prepend(QChar(0xFEFF));
-        if (utf8.hasError()) return fail(QStringLiteral("The %1 is not valid UTF-8").arg(QLatin1String(what)));
+        if (utf8.hasError())
+            return fail(QStringLiteral("The %1 is not valid UTF-8").arg(QLatin1String(what)));
         pos_ += n;
         return true;
     }
@@ -157,8 +172,10 @@ QString PageBeyondBounds(const PreparedPage& page)
 {
     qsizetype total = 0, pictures = 0;
     for (const PreparedItem& it : page.items) {
-        if (it.kind == PreparedItem::Kind::Picture && ++pictures > qsizetype(kMaxPreparedPicturesPerPage))
-            return QStringLiteral("More than %1 pictures on a page").arg(kMaxPreparedPicturesPerPage);
+        if (it.kind == PreparedItem::Kind::Picture &&
+            ++pictures > qsizetype(kMaxPreparedPicturesPerPage))
+            return QStringLiteral("More than %1 pictures on a page")
+                .arg(kMaxPreparedPicturesPerPage);
         if (it.text.count(u'\n') >= qsizetype(kMaxPreparedLinesPerItem))
             return QStringLiteral("A text has more than %1 lines").arg(kMaxPreparedLinesPerItem);
         total += it.text.toUtf8().size();
@@ -205,11 +222,13 @@ bool DecodeItem(Reader& r, PreparedItem& it)
 {
     quint8 kind = 0, flags = 0;
     if (!r.u8(kind) || !r.u8(flags)) return false;
-    if (kind != static_cast<quint8>(PreparedItem::Kind::Text) && kind != static_cast<quint8>(PreparedItem::Kind::Picture))
+    if (kind != static_cast<quint8>(PreparedItem::Kind::Text) &&
+        kind != static_cast<quint8>(PreparedItem::Kind::Picture))
         return r.fail(QStringLiteral("Unknown item kind %1").arg(kind));
     it.kind = static_cast<PreparedItem::Kind>(kind);
     const bool text = it.kind == PreparedItem::Kind::Text;
-    if (flags & ~(text ? kTextFlags : kPictureFlags)) return r.fail(QStringLiteral("Unknown item flags"));
+    if (flags & ~(text ? kTextFlags : kPictureFlags))
+        return r.fail(QStringLiteral("Unknown item flags"));
     it.visible = flags & kVisible;
     if (!r.str(it.name, kMaxNameBytes, "object name")) return false;
     double x, y, wd, ht;
@@ -235,7 +254,8 @@ bool DecodeItem(Reader& r, PreparedItem& it)
         if (!r.u32(tc) || !r.u32(fc)) return false;
         it.textColor = tc;
         it.fillColor = fc;
-        return r.str(it.fontFamily, kMaxNameBytes, "font name") && r.str(it.text, kMaxPreparedTextBytes, "text");
+        return r.str(it.fontFamily, kMaxNameBytes, "font name") &&
+               r.str(it.text, kMaxPreparedTextBytes, "text");
     }
     quint8 mode = 0;
     if (!r.u8(mode)) return false;
@@ -254,16 +274,20 @@ bool DecodePage(Reader& r, PreparedPage& page)
 {
     if (!r.f64(page.paperWidthMm, 1, kMaxPaperMm, "paper width") ||
         !r.f64(page.paperHeightMm, 1, kMaxPaperMm, "paper height") ||
-        !r.f64(page.marginLeftMm, 0, kMaxPaperMm, "margin") || !r.f64(page.marginTopMm, 0, kMaxPaperMm, "margin") ||
-        !r.f64(page.marginRightMm, 0, kMaxPaperMm, "margin") || !r.f64(page.marginBottomMm, 0, kMaxPaperMm, "margin"))
+        !r.f64(page.marginLeftMm, 0, kMaxPaperMm, "margin") ||
+        !r.f64(page.marginTopMm, 0, kMaxPaperMm, "margin") ||
+        !r.f64(page.marginRightMm, 0, kMaxPaperMm, "margin") ||
+        !r.f64(page.marginBottomMm, 0, kMaxPaperMm, "margin"))
         return false;
     if (page.marginLeftMm + page.marginRightMm >= page.paperWidthMm ||
         page.marginTopMm + page.marginBottomMm >= page.paperHeightMm)
         return r.fail(QStringLiteral("The margins leave no printable area"));
     quint32 count = 0;
     if (!r.u32(count)) return false;
-    if (count > kMaxPreparedItemsPerPage) return r.fail(QStringLiteral("Too many items on a page (%1)").arg(count));
-    if (static_cast<qsizetype>(count) * kMinItemBytes > r.remaining()) return r.need(r.remaining() + 1);
+    if (count > kMaxPreparedItemsPerPage)
+        return r.fail(QStringLiteral("Too many items on a page (%1)").arg(count));
+    if (static_cast<qsizetype>(count) * kMinItemBytes > r.remaining())
+        return r.need(r.remaining() + 1);
     page.items.resize(count);
     for (PreparedItem& it : page.items)
         if (!DecodeItem(r, it)) return false;
@@ -284,7 +308,8 @@ bool EncodePreparedReport(const PreparedReport& report, QByteArray* out, QString
     w.bytes(kMagic, sizeof kMagic);
     w.u16(kVersion);
     // Without document information the file reads as before it existed.
-    const bool info = !report.author.isEmpty() || !report.subject.isEmpty() || !report.language.isEmpty();
+    const bool info =
+        !report.author.isEmpty() || !report.subject.isEmpty() || !report.language.isEmpty();
     w.u16(info ? kHasDocumentInfo : 0);
     if (!w.str(report.title, kMaxNameBytes, "title", error)) return false;
     if (info && (!w.str(report.author, kMaxNameBytes, "author", error) ||
@@ -326,7 +351,8 @@ bool DecodePreparedReport(const QByteArray& data, PreparedReport* out, QString* 
         if (error) *error = why;
         return false;
     };
-    if (data.size() > kMaxPreparedFileBytes) return failWith(QStringLiteral("The file is too large."));
+    if (data.size() > kMaxPreparedFileBytes)
+        return failWith(QStringLiteral("The file is too large."));
     Reader r(data);
     char magic[sizeof kMagic];
     if (data.size() < static_cast<qsizetype>(sizeof kMagic) || !r.bytes(magic, sizeof magic) ||
@@ -335,24 +361,30 @@ bool DecodePreparedReport(const QByteArray& data, PreparedReport* out, QString* 
     quint16 version = 0, reserved = 0;
     if (!r.u16(version) || !r.u16(reserved)) return failWith(r.error());
     if (version != kVersion)
-        return failWith(QStringLiteral("The report was saved in format version %1; this program reads version %2.")
-                            .arg(version).arg(kVersion));
-    if ((reserved & ~kHasDocumentInfo) != 0) return failWith(QStringLiteral("Unknown header flags."));
+        return failWith(
+            QStringLiteral(
+                "The report was saved in format version %1; this program reads version %2.")
+                .arg(version)
+                .arg(kVersion));
+    if ((reserved & ~kHasDocumentInfo) != 0)
+        return failWith(QStringLiteral("Unknown header flags."));
 
     PreparedReport report;
     quint32 pages = 0;
     if (!r.str(report.title, kMaxNameBytes, "title")) return failWith(r.error());
-    if ((reserved & kHasDocumentInfo) &&
-        (!r.str(report.author, kMaxNameBytes, "author") || !r.str(report.subject, kMaxNameBytes, "subject") ||
-         !r.str(report.language, kMaxNameBytes, "language")))
+    if ((reserved & kHasDocumentInfo) && (!r.str(report.author, kMaxNameBytes, "author") ||
+                                          !r.str(report.subject, kMaxNameBytes, "subject") ||
+                                          !r.str(report.language, kMaxNameBytes, "language")))
         return failWith(r.error());
     // The writer sets the flag only with some information: one encoding per report.
     if ((reserved & kHasDocumentInfo) && report.author.isEmpty() && report.subject.isEmpty() &&
         report.language.isEmpty())
-        return failWith(QStringLiteral("The header flags announce document information, but it is empty."));
+        return failWith(
+            QStringLiteral("The header flags announce document information, but it is empty."));
     if (!r.u32(pages)) return failWith(r.error());
     if (pages == 0) return failWith(QStringLiteral("The report has no pages."));
-    if (pages > kMaxPreparedPages) return failWith(QStringLiteral("Too many pages (%1).").arg(pages));
+    if (pages > kMaxPreparedPages)
+        return failWith(QStringLiteral("Too many pages (%1).").arg(pages));
     if (static_cast<qsizetype>(pages) * kMinPageBytes > r.remaining())
         return failWith(QStringLiteral("The file is truncated."));
     report.pages.resize(pages);
@@ -362,7 +394,8 @@ bool DecodePreparedReport(const QByteArray& data, PreparedReport* out, QString* 
     if (!r.bytes(end, sizeof end)) return failWith(r.error());
     if (std::memcmp(end, kEndMagic, sizeof kEndMagic) != 0)
         return failWith(QStringLiteral("The end marker is missing (at byte %1).").arg(r.pos() - 4));
-    if (r.remaining() != 0) return failWith(QStringLiteral("Unexpected data after the end marker."));
+    if (r.remaining() != 0)
+        return failWith(QStringLiteral("Unexpected data after the end marker."));
     *out = std::move(report);
     return true;
 }

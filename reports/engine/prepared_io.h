@@ -18,10 +18,10 @@ inline constexpr char kPreparedSuffix[] = "tpr";
 inline constexpr qint64 kMaxPreparedFileBytes = 64LL * 1024 * 1024;
 inline constexpr quint32 kMaxPreparedPages = 100000;
 inline constexpr quint32 kMaxPreparedItemsPerPage = 1000;
-inline constexpr quint32 kMaxPreparedPicturesPerPage = 32;        // of those items
-inline constexpr quint32 kMaxPreparedTextBytes = 2048;            // one item's text
-inline constexpr quint32 kMaxPreparedLinesPerItem = 32;           // lines of one text
-inline constexpr quint32 kMaxPreparedPageTextBytes = 32 * 1024;   // all texts of a page
+inline constexpr quint32 kMaxPreparedPicturesPerPage = 32;  // of those items
+inline constexpr quint32 kMaxPreparedTextBytes = 2048;  // one item's text
+inline constexpr quint32 kMaxPreparedLinesPerItem = 32;  // lines of one text
+inline constexpr quint32 kMaxPreparedPageTextBytes = 32 * 1024;  // all texts of a page
 
 // The file image of a report; false (with a message) when a string is over the limits.
 bool EncodePreparedReport(const PreparedReport& report, QByteArray* out, QString* error);

@@ -12,8 +12,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QScrollArea>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QStyle>
@@ -40,10 +40,7 @@ const QString kPreparedFilter = QStringLiteral("تقرير معد (*.tpr)");
 
 }  // namespace
 
-PageView::PageView(QWidget* parent) : QWidget(parent)
-{
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
+PageView::PageView(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
 void PageView::setPage(const PreparedPage* page, double zoom)
 {
@@ -106,7 +103,8 @@ void PageView::paintEvent(QPaintEvent* e)
     p.drawImage(origin, cache_);
 }
 
-PreviewWindow::PreviewWindow(const PreparedReport& report, QWidget* parent) : QDialog(parent), report_(report)
+PreviewWindow::PreviewWindow(const PreparedReport& report, QWidget* parent)
+    : QDialog(parent), report_(report)
 {
     setObjectName(QStringLiteral("Preview"));
     setWindowTitle(report.title);
@@ -115,35 +113,41 @@ PreviewWindow::PreviewWindow(const PreparedReport& report, QWidget* parent) : QD
 
     auto* bar = new QToolBar(this);
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    auto add = [&](const QString& text, QStyle::StandardPixmap icon, const QKeySequence& key, void (PreviewWindow::*slot)()) {
+    auto add = [&](const QString& text, QStyle::StandardPixmap icon, const QKeySequence& key,
+                   void (PreviewWindow::*slot)()) {
         QAction* a = bar->addAction(style()->standardIcon(icon), text);
         if (!key.isEmpty()) a->setShortcut(key);
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    QAction* printAction = add(QStringLiteral("طباعة"), QStyle::SP_FileIcon, QKeySequence::Print, &PreviewWindow::print);
+    QAction* printAction = add(QStringLiteral("طباعة"), QStyle::SP_FileIcon, QKeySequence::Print,
+                               &PreviewWindow::print);
     const QIcon printer = QIcon::fromTheme(QStringLiteral("document-print"));
     if (!printer.isNull()) printAction->setIcon(printer);
-    add(QStringLiteral("حفظ"), QStyle::SP_DialogSaveButton, QKeySequence::Save, &PreviewWindow::save);
-    add(QStringLiteral("فتح"), QStyle::SP_DialogOpenButton, QKeySequence::Open, &PreviewWindow::load);
+    add(QStringLiteral("حفظ"), QStyle::SP_DialogSaveButton, QKeySequence::Save,
+        &PreviewWindow::save);
+    add(QStringLiteral("فتح"), QStyle::SP_DialogOpenButton, QKeySequence::Open,
+        &PreviewWindow::load);
     bar->addSeparator();
     add(QStringLiteral("تكبير"), QStyle::SP_ArrowUp, QKeySequence::ZoomIn, &PreviewWindow::zoomIn);
-    add(QStringLiteral("تصغير"), QStyle::SP_ArrowDown, QKeySequence::ZoomOut, &PreviewWindow::zoomOut);
-    add(QStringLiteral("ملء النافذة"), QStyle::SP_TitleBarMaxButton, QKeySequence(), &PreviewWindow::zoomToFit);
+    add(QStringLiteral("تصغير"), QStyle::SP_ArrowDown, QKeySequence::ZoomOut,
+        &PreviewWindow::zoomOut);
+    add(QStringLiteral("ملء النافذة"), QStyle::SP_TitleBarMaxButton, QKeySequence(),
+        &PreviewWindow::zoomToFit);
     add(QStringLiteral("100%"), QStyle::SP_TitleBarNormalButton, QKeySequence(Qt::CTRL | Qt::Key_0),
         &PreviewWindow::zoomActualSize);
     bar->addSeparator();
-    first_ = add(QStringLiteral("الأولى"), QStyle::SP_MediaSkipBackward, QKeySequence(Qt::CTRL | Qt::Key_Home),
-                 &PreviewWindow::firstPage);
-    previous_ = add(QStringLiteral("السابقة"), QStyle::SP_MediaSeekBackward, QKeySequence(Qt::Key_PageUp),
-                    &PreviewWindow::previousPage);
+    first_ = add(QStringLiteral("الأولى"), QStyle::SP_MediaSkipBackward,
+                 QKeySequence(Qt::CTRL | Qt::Key_Home), &PreviewWindow::firstPage);
+    previous_ = add(QStringLiteral("السابقة"), QStyle::SP_MediaSeekBackward,
+                    QKeySequence(Qt::Key_PageUp), &PreviewWindow::previousPage);
     pageLabel_ = new QLabel(bar);
     pageLabel_->setMargin(6);
     bar->addWidget(pageLabel_);
-    next_ = add(QStringLiteral("التالية"), QStyle::SP_MediaSeekForward, QKeySequence(Qt::Key_PageDown),
-                &PreviewWindow::nextPage);
-    last_ = add(QStringLiteral("الأخيرة"), QStyle::SP_MediaSkipForward, QKeySequence(Qt::CTRL | Qt::Key_End),
-                &PreviewWindow::lastPage);
+    next_ = add(QStringLiteral("التالية"), QStyle::SP_MediaSeekForward,
+                QKeySequence(Qt::Key_PageDown), &PreviewWindow::nextPage);
+    last_ = add(QStringLiteral("الأخيرة"), QStyle::SP_MediaSkipForward,
+                QKeySequence(Qt::CTRL | Qt::Key_End), &PreviewWindow::lastPage);
 
     scroll_ = new QScrollArea(this);
     scroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -205,7 +209,8 @@ void PreviewWindow::zoomToFit()
     const PreparedPage& page = report_.pages[page_];
     const double unit = logicalDpiX() / 96.0 * kUnitsPerMm;
     const QSize avail = scroll_->viewport()->size() - QSize(2 * kPad, 2 * kPad);
-    const double z = std::min(avail.width() / (page.paperWidthMm * unit), avail.height() / (page.paperHeightMm * unit));
+    const double z = std::min(avail.width() / (page.paperWidthMm * unit),
+                              avail.height() / (page.paperHeightMm * unit));
     setZoom(z, true);
 }
 
@@ -270,10 +275,12 @@ void PreviewWindow::save()
     }
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
-    const QString suggested = QDir(folder).filePath(words.join(QLatin1String(" - ")) + QLatin1String(".pdf"));
+    const QString suggested =
+        QDir(folder).filePath(words.join(QLatin1String(" - ")) + QLatin1String(".pdf"));
     QString filter = kPdfFilter;
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("حفظ"), suggested,
-                                                kPdfFilter + QLatin1String(";;") + kPreparedFilter, &filter);
+    QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("حفظ"), suggested,
+                                     kPdfFilter + QLatin1String(";;") + kPreparedFilter, &filter);
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty())
         path += filter == kPreparedFilter ? QLatin1String(".tpr") : QLatin1String(".pdf");
@@ -283,8 +290,9 @@ void PreviewWindow::save()
 
 void PreviewWindow::load()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("فتح"), QString(),
-                                                      kPreparedFilter + QLatin1String(";;الملفات كلها (*)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("فتح"), QString(),
+                                     kPreparedFilter + QLatin1String(";;الملفات كلها (*)"));
     if (path.isEmpty()) return;
     QString error;
     if (!loadFrom(path, &error)) message(QStringLiteral("تعذّر فتح الملف."), error);

@@ -33,19 +33,22 @@ constexpr double kLineGap = 2.0;
 constexpr double kMinPointSize = 6.0;  // the smallest a crowded cell is drawn
 
 struct LineMetrics {
-    double ascent;   // of the em
+    double ascent;  // of the em
     double descent;
 };
 
 // Line metrics of the fonts the templates were designed with.
 std::optional<LineMetrics> DesignedMetrics(const QString& family)
 {
-    if (family.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0) return LineMetrics{1854.0 / 2048, 434.0 / 2048};
-    if (family.compare(QLatin1String("Tahoma"), Qt::CaseInsensitive) == 0) return LineMetrics{2049.0 / 2048, 423.0 / 2048};
+    if (family.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0)
+        return LineMetrics{1854.0 / 2048, 434.0 / 2048};
+    if (family.compare(QLatin1String("Tahoma"), Qt::CaseInsensitive) == 0)
+        return LineMetrics{2049.0 / 2048, 423.0 / 2048};
     return std::nullopt;
 }
 
-QFont MakeFont(const QString& family, double pointSize, bool bold, bool italic, const QPaintDevice* device)
+QFont MakeFont(const QString& family, double pointSize, bool bold, bool italic,
+               const QPaintDevice* device)
 {
     QFont f = DocumentFont(family, bold, italic);
     // Sizes are in points of the page; the painter's units are 1/96 inch,
@@ -59,9 +62,15 @@ QTextOption TextOption(HAlign h, bool rtl, bool wrap)
 {
     Qt::Alignment a = Qt::AlignAbsolute;
     switch (h) {
-    case HAlign::Left: a |= Qt::AlignLeft; break;
-    case HAlign::Right: a |= Qt::AlignRight; break;
-    case HAlign::Center: a |= Qt::AlignHCenter; break;
+    case HAlign::Left:
+        a |= Qt::AlignLeft;
+        break;
+    case HAlign::Right:
+        a |= Qt::AlignRight;
+        break;
+    case HAlign::Center:
+        a |= Qt::AlignHCenter;
+        break;
     }
     QTextOption opt(a);
     opt.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
@@ -114,13 +123,16 @@ void DrawText(QPainter& p, const PreparedItem& it)
             auto layout = std::make_unique<QTextLayout>(para, font, p.device());
             layout->setTextOption(opt);
             layout->beginLayout();
-            for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            for (QTextLine line = layout->createLine(); line.isValid();
+                 line = layout->createLine()) {
                 line.setLineWidth(inner.width());
-                tooWide |= line.textStart() > 0 || (!it.wordWrap && line.naturalTextWidth() > inner.width() + 0.01);
+                tooWide |= line.textStart() > 0 ||
+                           (!it.wordWrap && line.naturalTextWidth() > inner.width() + 0.01);
                 if (!first) y += kLineGap;
                 first = false;
                 const double natural = line.ascent() + line.descent();
-                const double height = designed ? (designed->ascent + designed->descent) * px : natural;
+                const double height =
+                    designed ? (designed->ascent + designed->descent) * px : natural;
                 if (designed && !arabic) {
                     // Figures and Latin text stand on the designed font's baseline:
                     // the Arabic fallback's deep descent would lift them in the box.
@@ -147,8 +159,10 @@ void DrawText(QPainter& p, const PreparedItem& it)
         layOut(pointSize);
     }
     double dy = 0;
-    if (it.valign == VAlign::Center) dy = (inner.height() - y) / 2;
-    else if (it.valign == VAlign::Bottom) dy = inner.height() - y;
+    if (it.valign == VAlign::Center)
+        dy = (inner.height() - y) / 2;
+    else if (it.valign == VAlign::Bottom)
+        dy = inner.height() - y;
     if (y > inner.height()) {
         // Lines a little taller than the cell keep their size: move the
         // letters inside the cell as far as its room allows, so that a deep
@@ -164,14 +178,17 @@ void DrawText(QPainter& p, const PreparedItem& it)
             }
         ink.translate(inner.left(), inner.top() + dy);
         const double below = ink.bottom() - it.rect.bottom(), above = it.rect.top() - ink.top();
-        if (below > 0) dy -= std::min(below, std::max(0.0, -above));
-        else if (above > 0) dy += std::min(above, std::max(0.0, -below));
+        if (below > 0)
+            dy -= std::min(below, std::max(0.0, -above));
+        else if (above > 0)
+            dy += std::min(above, std::max(0.0, -below));
     }
 
     p.save();
     p.setClipRect(it.rect, Qt::IntersectClip);
     p.setPen(QColor::fromRgba(it.textColor));
-    for (const auto& layout : layouts) PdfCanvas::drawLayout(p, *layout, QPointF(inner.left(), inner.top() + dy));
+    for (const auto& layout : layouts)
+        PdfCanvas::drawLayout(p, *layout, QPointF(inner.left(), inner.top() + dy));
     p.restore();
 }
 
@@ -192,7 +209,9 @@ void DrawPicture(QPainter& p, const PreparedItem& it)
     const double unitsPerPixelX = img.dotsPerMeterX() > 0 ? 96 / 0.0254 / img.dotsPerMeterX() : 1.0;
     const double unitsPerPixelY = img.dotsPerMeterY() > 0 ? 96 / 0.0254 / img.dotsPerMeterY() : 1.0;
     p.setClipRect(it.rect, Qt::IntersectClip);
-    p.drawImage(QRectF(it.rect.topLeft(), QSizeF(img.width() * unitsPerPixelX, img.height() * unitsPerPixelY)), img);
+    p.drawImage(QRectF(it.rect.topLeft(),
+                       QSizeF(img.width() * unitsPerPixelX, img.height() * unitsPerPixelY)),
+                img);
     p.restore();
 }
 
@@ -213,11 +232,12 @@ QPageLayout PageLayoutOf(const PreparedPage& page, bool withMargins)
     const bool landscape = page.paperWidthMm > page.paperHeightMm;
     const QSizeF portrait = landscape ? QSizeF(page.paperHeightMm, page.paperWidthMm)
                                       : QSizeF(page.paperWidthMm, page.paperHeightMm);
-    const QMarginsF margins = withMargins ? QMarginsF(page.marginLeftMm, page.marginTopMm, page.marginRightMm,
-                                                      page.marginBottomMm)
+    const QMarginsF margins = withMargins ? QMarginsF(page.marginLeftMm, page.marginTopMm,
+                                                      page.marginRightMm, page.marginBottomMm)
                                           : QMarginsF();
-    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       margins, QPageLayout::Millimeter, QMarginsF());
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, margins,
+                       QPageLayout::Millimeter, QMarginsF());
 }
 
 }  // namespace
@@ -225,11 +245,14 @@ QPageLayout PageLayoutOf(const PreparedPage& page, bool withMargins)
 void renderPage(QPainter& painter, const PreparedPage& page)
 {
     painter.save();
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                           QPainter::SmoothPixmapTransform);
     for (const PreparedItem& it : page.items) {
         if (!it.visible) continue;
-        if (it.kind == PreparedItem::Kind::Picture) DrawPicture(painter, it);
-        else DrawText(painter, it);
+        if (it.kind == PreparedItem::Kind::Picture)
+            DrawPicture(painter, it);
+        else
+            DrawText(painter, it);
     }
     painter.restore();
 }
@@ -255,7 +278,8 @@ QImage CachedPicture(const QString& ref, bool transparent)
     return *it;
 }
 
-double TextWidthUnits(const QString& text, const QString& family, double pointSize, bool bold, bool italic, bool rtl)
+double TextWidthUnits(const QString& text, const QString& family, double pointSize, bool bold,
+                      bool italic, bool rtl)
 {
     // A 96-dpi device: one device pixel is one unit.
     static const QImage reference = [] {
@@ -264,7 +288,8 @@ double TextWidthUnits(const QString& text, const QString& family, double pointSi
         img.setDotsPerMeterY(3780);
         return img;
     }();
-    QTextLayout layout(text, MakeFont(family, pointSize, bold, italic, &reference), const_cast<QImage*>(&reference));
+    QTextLayout layout(text, MakeFont(family, pointSize, bold, italic, &reference),
+                       const_cast<QImage*>(&reference));
     layout.setTextOption(TextOption(HAlign::Left, rtl, false));
     layout.beginLayout();
     double width = 0;
@@ -296,10 +321,7 @@ struct PdfBatchWriter::Impl {
 
 PdfBatchWriter::PdfBatchWriter() : d(std::make_unique<Impl>()) {}
 
-PdfBatchWriter::~PdfBatchWriter()
-{
-    abort();
-}
+PdfBatchWriter::~PdfBatchWriter() { abort(); }
 
 bool PdfBatchWriter::open(const QString& path, QString* error)
 {
@@ -349,7 +371,8 @@ bool PdfBatchWriter::addPage(const PreparedPage& page, QString* error)
     d->painter.restore();
     ++d->pages;
     if (d->file.error() != QFileDevice::NoError) {
-        if (error) *error = QStringLiteral("Cannot write %1: %2").arg(d->path, d->file.errorString());
+        if (error)
+            *error = QStringLiteral("Cannot write %1: %2").arg(d->path, d->file.errorString());
         return false;
     }
     return true;
@@ -395,15 +418,9 @@ void PdfBatchWriter::abort()
     d->open = false;
 }
 
-bool PdfBatchWriter::isOpen() const
-{
-    return d->open;
-}
+bool PdfBatchWriter::isOpen() const { return d->open; }
 
-int PdfBatchWriter::pageCount() const
-{
-    return d->pages;
-}
+int PdfBatchWriter::pageCount() const { return d->pages; }
 
 bool exportPdf(const PreparedReport& report, const QString& path, QString* error)
 {

@@ -29,8 +29,8 @@ void ScaleToUnits(QPainter& painter);
 QImage CachedPicture(const QString& ref, bool transparent);
 
 // Width in units of `text` on one line in the given font (for auto-width cells).
-double TextWidthUnits(const QString& text, const QString& family, double pointSize, bool bold, bool italic,
-                      bool rtl);
+double TextWidthUnits(const QString& text, const QString& family, double pointSize, bool bold,
+                      bool italic, bool rtl);
 
 // Writes every page into one PDF file (written beside it, renamed when whole).
 bool exportPdf(const PreparedReport& report, const QString& path, QString* error);

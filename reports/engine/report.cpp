@@ -43,7 +43,8 @@ void DropCoveredTexts(PreparedPage& page, const std::vector<std::pair<QString, b
         const QRectF cover = page.items[c].rect;
         for (qsizetype i = 0; i < c; ++i) {
             PreparedItem& cell = page.items[i];
-            if (cell.kind == PreparedItem::Kind::Text && cover.contains(cell.rect.center())) cell.text.clear();
+            if (cell.kind == PreparedItem::Kind::Text && cover.contains(cell.rect.center()))
+                cell.text.clear();
         }
     }
 }
@@ -51,13 +52,14 @@ void DropCoveredTexts(PreparedPage& page, const std::vector<std::pair<QString, b
 }  // namespace
 
 Report::Report(Document document)
-    : Report(QString::fromLatin1(document == Document::MonthlySlip ? kSlipTemplate : kStatementTemplate))
-{
-}
+    : Report(QString::fromLatin1(document == Document::MonthlySlip ? kSlipTemplate
+                                                                   : kStatementTemplate))
+{}
 
 Report::Report(const QString& templatePath) : template_(Load(templatePath))
 {
-    for (const QString& name : template_->declaredVariables) declared_.emplace_back(name.toStdString(), std::string());
+    for (const QString& name : template_->declaredVariables)
+        declared_.emplace_back(name.toStdString(), std::string());
 }
 
 Report::~Report() = default;
@@ -73,10 +75,7 @@ std::optional<Value> Report::value(std::string_view name) const
     return std::nullopt;
 }
 
-void Report::clearDeclaredVariables()
-{
-    declared_.clear();
-}
+void Report::clearDeclaredVariables() { declared_.clear(); }
 
 void Report::declareVariable(std::string_view name, const Value& value)
 {
@@ -110,15 +109,9 @@ void Report::setDialogPageHandler(DialogPageHandler handler)
     dialogHandler_ = std::move(handler);
 }
 
-void Report::setPreviewHandler(PreviewHandler handler)
-{
-    previewHandler_ = std::move(handler);
-}
+void Report::setPreviewHandler(PreviewHandler handler) { previewHandler_ = std::move(handler); }
 
-void Report::setNumberSettings(const NumberSettings& ns)
-{
-    numberSettings_ = ns;
-}
+void Report::setNumberSettings(const NumberSettings& ns) { numberSettings_ = ns; }
 
 NumberSettings Report::numberSettings() const
 {
@@ -135,16 +128,20 @@ std::vector<std::pair<QString, bool>> Report::coverStates() const
     for (const CoverRule& rule : template_->script) {
         const bool holds = rule.condition.evaluate(values, ns);
         for (const QString& name : rule.show) {
-            auto it = std::find_if(states.begin(), states.end(),
-                                   [&](const auto& s) { return s.first.compare(name, Qt::CaseInsensitive) == 0; });
-            if (it != states.end()) it->second = holds;
-            else states.emplace_back(name, holds);
+            auto it = std::find_if(states.begin(), states.end(), [&](const auto& s) {
+                return s.first.compare(name, Qt::CaseInsensitive) == 0;
+            });
+            if (it != states.end())
+                it->second = holds;
+            else
+                states.emplace_back(name, holds);
         }
     }
     return states;
 }
 
-PreparedReport Report::layOut(const std::vector<std::pair<QString, bool>>& covers, const DialogAnswers& answers) const
+PreparedReport Report::layOut(const std::vector<std::pair<QString, bool>>& covers,
+                              const DialogAnswers& answers) const
 {
     const ReportTemplate& t = *template_;
     const NumberSettings ns = numberSettings();
@@ -156,9 +153,12 @@ PreparedReport Report::layOut(const std::vector<std::pair<QString, bool>>& cover
             for (const DialogControl& c : t.dialog.controls) {
                 if (c.name.compare(control, Qt::CaseInsensitive) != 0) continue;
                 switch (c.role) {
-                case DialogControl::Role::Month: return answers.month.toStdString();
-                case DialogControl::Role::Year: return answers.year.toStdString();
-                case DialogControl::Role::None: return c.text.toStdString();
+                case DialogControl::Role::Month:
+                    return answers.month.toStdString();
+                case DialogControl::Role::Year:
+                    return answers.year.toStdString();
+                case DialogControl::Role::None:
+                    return c.text.toStdString();
                 }
             }
         }
@@ -218,7 +218,8 @@ PreparedReport Report::layOut(const std::vector<std::pair<QString, bool>>& cover
             it.valign = o.valign;
             it.rtl = o.rtl;
             if (o.autoWidth) {
-                const double w = TextWidthUnits(it.text, it.fontFamily, it.fontSize, it.bold, it.italic, it.rtl) +
+                const double w = TextWidthUnits(it.text, it.fontFamily, it.fontSize, it.bold,
+                                                it.italic, it.rtl) +
                                  2 * kInsetX;
                 it.rect = QRectF(o.autoWidthRight - w, o.rect.top(), w, o.rect.height());
                 it.wordWrap = false;
@@ -254,8 +255,9 @@ bool Report::ShowReport(bool clearLast, QWidget* parent)
     const auto covers = coverStates();
     DialogAnswers answers;
     if (template_->hasDialog) {
-        const std::optional<DialogAnswers> given =
-            dialogHandler_ ? dialogHandler_(template_->dialog, parent) : RunDialogPage(template_->dialog, parent);
+        const std::optional<DialogAnswers> given = dialogHandler_
+                                                       ? dialogHandler_(template_->dialog, parent)
+                                                       : RunDialogPage(template_->dialog, parent);
         if (!given) return false;
         answers = *given;
     }
@@ -265,8 +267,10 @@ bool Report::ShowReport(bool clearLast, QWidget* parent)
     } else {
         prepared_.pages += fresh.pages;
     }
-    if (previewHandler_) previewHandler_(prepared_, parent);
-    else RunPreview(prepared_, parent);
+    if (previewHandler_)
+        previewHandler_(prepared_, parent);
+    else
+        RunPreview(prepared_, parent);
     return true;
 }
 

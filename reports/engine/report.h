@@ -24,7 +24,7 @@ class QWidget;
 namespace tolvo::report {
 
 enum class Document {
-    MonthlySlip,      // frxReport1
+    MonthlySlip,  // frxReport1
     AnnualStatement,  // frxReport2
 };
 
@@ -72,7 +72,8 @@ public:
 
     // The windows ShowReport opens, replaceable (tests, batch tools).
     // The dialog page handler returns nullopt for cancel.
-    using DialogPageHandler = std::function<std::optional<DialogAnswers>(const DialogPageLayout&, QWidget* parent)>;
+    using DialogPageHandler =
+        std::function<std::optional<DialogAnswers>(const DialogPageLayout&, QWidget* parent)>;
     using PreviewHandler = std::function<void(const PreparedReport&, QWidget* parent)>;
     void setDialogPageHandler(DialogPageHandler handler);
     void setPreviewHandler(PreviewHandler handler);
@@ -86,7 +87,8 @@ public:
 
 private:
     std::optional<Value> lookup(std::string_view name) const;
-    PreparedReport layOut(const std::vector<std::pair<QString, bool>>& covers, const DialogAnswers& answers) const;
+    PreparedReport layOut(const std::vector<std::pair<QString, bool>>& covers,
+                          const DialogAnswers& answers) const;
 
     std::shared_ptr<const ReportTemplate> template_;
     std::unordered_map<std::string, Value> values_;

@@ -24,8 +24,8 @@ using Operand = Node::Operand;
 
 bool IsNameChar(QChar c)
 {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' ||
-           c == u'.';
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+           c == u'_' || c == u'.';
 }
 
 class Parser {
@@ -44,7 +44,8 @@ public:
 private:
     std::shared_ptr<const Node> fail(const char* why)
     {
-        if (error_.isEmpty()) error_ = QStringLiteral("%1 at position %2").arg(QLatin1String(why)).arg(i_);
+        if (error_.isEmpty())
+            error_ = QStringLiteral("%1 at position %2").arg(QLatin1String(why)).arg(i_);
         return nullptr;
     }
     void skip()
@@ -61,8 +62,8 @@ private:
         i_ = after;
         return true;
     }
-    std::shared_ptr<const Node> join(Node::Kind kind, std::shared_ptr<const Node> first, const char* kw,
-                                     std::shared_ptr<const Node> (Parser::*next)())
+    std::shared_ptr<const Node> join(Node::Kind kind, std::shared_ptr<const Node> first,
+                                     const char* kw, std::shared_ptr<const Node> (Parser::*next)())
     {
         if (!first) return nullptr;
         auto node = std::make_shared<Node>();
@@ -76,8 +77,14 @@ private:
         if (node->children.size() == 1) return node->children.front();
         return node;
     }
-    std::shared_ptr<const Node> orExpr() { return join(Node::Kind::Or, andExpr(), "or", &Parser::andExpr); }
-    std::shared_ptr<const Node> andExpr() { return join(Node::Kind::And, unary(), "and", &Parser::unary); }
+    std::shared_ptr<const Node> orExpr()
+    {
+        return join(Node::Kind::Or, andExpr(), "or", &Parser::andExpr);
+    }
+    std::shared_ptr<const Node> andExpr()
+    {
+        return join(Node::Kind::And, unary(), "and", &Parser::unary);
+    }
     std::shared_ptr<const Node> unary()
     {
         if (++depth_ > 64) return fail("too deeply nested");
@@ -96,8 +103,10 @@ private:
                 ++i_;
                 result = orExpr();
                 skip();
-                if (result && (i_ >= s_.size() || s_[i_] != u')')) result = fail("missing ')'");
-                else if (result) ++i_;
+                if (result && (i_ >= s_.size() || s_[i_] != u')'))
+                    result = fail("missing ')'");
+                else if (result)
+                    ++i_;
             } else {
                 result = comparison();
             }
@@ -130,7 +139,8 @@ private:
         if (c == u'<') {
             const qsizetype start = ++i_;
             while (i_ < s_.size() && IsNameChar(s_[i_])) ++i_;
-            if (i_ == start || i_ >= s_.size() || s_[i_] != u'>') return fail("bad variable"), false;
+            if (i_ == start || i_ >= s_.size() || s_[i_] != u'>')
+                return fail("bad variable"), false;
             op.kind = Operand::Kind::Variable;
             op.text = s_.mid(start, i_ - start).toStdString();
             ++i_;
@@ -174,10 +184,7 @@ private:
     QString error_;
 };
 
-bool SameExact(const Exact& a, const Exact& b)
-{
-    return a.num * b.den == b.num * a.den;
-}
+bool SameExact(const Exact& a, const Exact& b) { return a.num * b.den == b.num * a.den; }
 
 struct Resolved {
     bool numeric = false;  // an integer value or a number literal
@@ -256,7 +263,8 @@ bool ScriptNumber(const Value& v, const NumberSettings& ns, Exact& out)
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
     if (s.size() >= 2 && s.front() == '(' && s.back() == ')') {
         const std::string inner(s.substr(1, s.size() - 2));
-        if (inner.empty() || inner.front() == '-' || inner.front() == '+' || !ParseNumber(inner, ns, out))
+        if (inner.empty() || inner.front() == '-' || inner.front() == '+' ||
+            !ParseNumber(inner, ns, out))
             return false;
         out.num = -out.num;
         return true;
@@ -269,7 +277,8 @@ bool Condition::parse(const QString& text, Condition* out, QString* error)
     Parser p(text);
     auto root = p.parse();
     if (!root) {
-        if (error) *error = QStringLiteral("Cannot read the condition \"%1\": %2").arg(text, p.error());
+        if (error)
+            *error = QStringLiteral("Cannot read the condition \"%1\": %2").arg(text, p.error());
         return false;
     }
     out->root_ = std::move(root);

@@ -32,7 +32,8 @@ QJsonValue Need(const QJsonObject& o, const char* key, const QString& where)
     return v;
 }
 
-QString String(const QJsonObject& o, const char* key, const QString& where, const QString& dflt = {}, bool required = false)
+QString String(const QJsonObject& o, const char* key, const QString& where,
+               const QString& dflt = {}, bool required = false)
 {
     const QJsonValue v = required ? Need(o, key, where) : o.value(QLatin1String(key));
     if (v.isUndefined()) return dflt;
@@ -40,11 +41,13 @@ QString String(const QJsonObject& o, const char* key, const QString& where, cons
     return v.toString();
 }
 
-double Number(const QJsonObject& o, const char* key, const QString& where, double dflt, bool required = false)
+double Number(const QJsonObject& o, const char* key, const QString& where, double dflt,
+              bool required = false)
 {
     const QJsonValue v = required ? Need(o, key, where) : o.value(QLatin1String(key));
     if (v.isUndefined()) return dflt;
-    if (!v.isDouble()) Fail(where, QStringLiteral("\"%1\" is not a number").arg(QLatin1String(key)));
+    if (!v.isDouble())
+        Fail(where, QStringLiteral("\"%1\" is not a number").arg(QLatin1String(key)));
     return v.toDouble();
 }
 
@@ -52,7 +55,8 @@ bool Bool(const QJsonObject& o, const char* key, const QString& where, bool dflt
 {
     const QJsonValue v = o.value(QLatin1String(key));
     if (v.isUndefined()) return dflt;
-    if (!v.isBool()) Fail(where, QStringLiteral("\"%1\" is not true or false").arg(QLatin1String(key)));
+    if (!v.isBool())
+        Fail(where, QStringLiteral("\"%1\" is not true or false").arg(QLatin1String(key)));
     return v.toBool();
 }
 
@@ -64,7 +68,8 @@ QVector<double> Numbers(const QJsonObject& o, const char* key, const QString& wh
         Fail(where, QStringLiteral("\"%1\" needs %2 numbers").arg(QLatin1String(key)).arg(count));
     QVector<double> out;
     for (const QJsonValue& x : a) {
-        if (!x.isDouble()) Fail(where, QStringLiteral("\"%1\" needs numbers").arg(QLatin1String(key)));
+        if (!x.isDouble())
+            Fail(where, QStringLiteral("\"%1\" needs numbers").arg(QLatin1String(key)));
         out.push_back(x.toDouble());
     }
     return out;
@@ -77,7 +82,8 @@ QStringList Strings(const QJsonObject& o, const char* key, const QString& where)
     if (v.isUndefined()) return out;
     if (!v.isArray()) Fail(where, QStringLiteral("\"%1\" is not a list").arg(QLatin1String(key)));
     for (const QJsonValue& x : v.toArray()) {
-        if (!x.isString()) Fail(where, QStringLiteral("\"%1\" holds a non-text").arg(QLatin1String(key)));
+        if (!x.isString())
+            Fail(where, QStringLiteral("\"%1\" holds a non-text").arg(QLatin1String(key)));
         out.push_back(x.toString());
     }
     return out;
@@ -124,14 +130,22 @@ TemplateObject Object(const QJsonObject& o)
         t.font = Font(Need(o, "font", where).toObject(), where);
         const QString h = String(o, "halign", where, QStringLiteral("left"));
         const QString v = String(o, "valign", where, QStringLiteral("top"));
-        if (h == QLatin1String("left")) t.halign = HAlign::Left;
-        else if (h == QLatin1String("right")) t.halign = HAlign::Right;
-        else if (h == QLatin1String("center")) t.halign = HAlign::Center;
-        else Fail(where, QStringLiteral("bad halign"));
-        if (v == QLatin1String("top")) t.valign = VAlign::Top;
-        else if (v == QLatin1String("center")) t.valign = VAlign::Center;
-        else if (v == QLatin1String("bottom")) t.valign = VAlign::Bottom;
-        else Fail(where, QStringLiteral("bad valign"));
+        if (h == QLatin1String("left"))
+            t.halign = HAlign::Left;
+        else if (h == QLatin1String("right"))
+            t.halign = HAlign::Right;
+        else if (h == QLatin1String("center"))
+            t.halign = HAlign::Center;
+        else
+            Fail(where, QStringLiteral("bad halign"));
+        if (v == QLatin1String("top"))
+            t.valign = VAlign::Top;
+        else if (v == QLatin1String("center"))
+            t.valign = VAlign::Center;
+        else if (v == QLatin1String("bottom"))
+            t.valign = VAlign::Bottom;
+        else
+            Fail(where, QStringLiteral("bad valign"));
         t.rtl = Bool(o, "rtl", where, false);
         t.frame = Bool(o, "frame", where, false);
         const QString fill = String(o, "fill", where);
@@ -140,8 +154,10 @@ TemplateObject Object(const QJsonObject& o)
             t.fill = Colour(fill, where);
         }
         const QString format = String(o, "format", where);
-        if (format == QLatin1String("%2.2n")) t.format = DisplayFormat::Number2;
-        else if (!format.isEmpty()) Fail(where, QStringLiteral("unknown display format \"%1\"").arg(format));
+        if (format == QLatin1String("%2.2n"))
+            t.format = DisplayFormat::Number2;
+        else if (!format.isEmpty())
+            Fail(where, QStringLiteral("unknown display format \"%1\"").arg(format));
         t.autoWidth = Bool(o, "autoWidth", where, false);
         t.autoWidthRight = Number(o, "autoWidthRight", where, t.rect.right());
     } else if (type == QLatin1String("picture")) {
@@ -161,9 +177,10 @@ DialogPageLayout Dialog(const QJsonObject& o, const QString& title)
     d.name = String(o, "name", QStringLiteral("dialog"), {}, true);
     const QString where = d.name;
     d.title = title;
-    d.windowSize = QSize(int(Number(o, "width", where, 0, true)), int(Number(o, "height", where, 0, true)));
-    d.clientSize =
-        QSize(int(Number(o, "clientWidth", where, 0, true)), int(Number(o, "clientHeight", where, 0, true)));
+    d.windowSize =
+        QSize(int(Number(o, "width", where, 0, true)), int(Number(o, "height", where, 0, true)));
+    d.clientSize = QSize(int(Number(o, "clientWidth", where, 0, true)),
+                         int(Number(o, "clientHeight", where, 0, true)));
     d.font = Font(Need(o, "font", where).toObject(), where);
     for (const QJsonValue& v : Need(o, "controls", where).toArray()) {
         const QJsonObject c = v.toObject();
@@ -173,18 +190,26 @@ DialogPageLayout Dialog(const QJsonObject& o, const QString& title)
         const QVector<double> r = Numbers(c, "rect", cw, 4);
         ctl.rect = QRect(int(r[0]), int(r[1]), int(r[2]), int(r[3]));
         const QString type = String(c, "type", cw, {}, true);
-        if (type == QLatin1String("label")) ctl.type = DialogControl::Type::Label;
-        else if (type == QLatin1String("combobox")) ctl.type = DialogControl::Type::ComboBox;
-        else if (type == QLatin1String("edit")) ctl.type = DialogControl::Type::Edit;
-        else if (type == QLatin1String("button")) ctl.type = DialogControl::Type::Button;
-        else Fail(cw, QStringLiteral("unknown control type"));
+        if (type == QLatin1String("label"))
+            ctl.type = DialogControl::Type::Label;
+        else if (type == QLatin1String("combobox"))
+            ctl.type = DialogControl::Type::ComboBox;
+        else if (type == QLatin1String("edit"))
+            ctl.type = DialogControl::Type::Edit;
+        else if (type == QLatin1String("button"))
+            ctl.type = DialogControl::Type::Button;
+        else
+            Fail(cw, QStringLiteral("unknown control type"));
         ctl.text = String(c, "text", cw);
         ctl.items = Strings(c, "items", cw);
         ctl.editable = Bool(c, "editable", cw, true);
         const QString role = String(c, "role", cw);
-        if (role == QLatin1String("month")) ctl.role = DialogControl::Role::Month;
-        else if (role == QLatin1String("year")) ctl.role = DialogControl::Role::Year;
-        else if (!role.isEmpty()) Fail(cw, QStringLiteral("unknown role"));
+        if (role == QLatin1String("month"))
+            ctl.role = DialogControl::Role::Month;
+        else if (role == QLatin1String("year"))
+            ctl.role = DialogControl::Role::Year;
+        else if (!role.isEmpty())
+            Fail(cw, QStringLiteral("unknown role"));
         if (c.contains(QLatin1String("font"))) {
             ctl.hasFont = true;
             ctl.font = Font(c.value(QLatin1String("font")).toObject(), cw);
@@ -238,24 +263,28 @@ bool ParseTemplate(const QByteArray& json, ReportTemplate* out, QString* error)
         t.marginTopMm = m[1];
         t.marginRightMm = m[2];
         t.marginBottomMm = m[3];
-        if (t.marginLeftMm + t.marginRightMm >= t.paperWidthMm || t.marginTopMm + t.marginBottomMm >= t.paperHeightMm)
+        if (t.marginLeftMm + t.marginRightMm >= t.paperWidthMm ||
+            t.marginTopMm + t.marginBottomMm >= t.paperHeightMm)
             Fail(where, QStringLiteral("margins leave no printable area"));
         t.pageFrame = Bool(page, "frame", where, false);
         t.background = String(page, "background", where);
 
         t.declaredVariables = Strings(root, "variables", where);
 
-        for (const QJsonValue& v : root.value(QLatin1String("objects")).toArray()) t.objects.push_back(Object(v.toObject()));
+        for (const QJsonValue& v : root.value(QLatin1String("objects")).toArray())
+            t.objects.push_back(Object(v.toObject()));
 
         for (const QJsonValue& v : root.value(QLatin1String("script")).toArray()) {
             const QJsonObject r = v.toObject();
             CoverRule rule;
             rule.when = String(r, "when", QStringLiteral("script"), {}, true);
             QString why;
-            if (!Condition::parse(rule.when, &rule.condition, &why)) Fail(QStringLiteral("script"), why);
+            if (!Condition::parse(rule.when, &rule.condition, &why))
+                Fail(QStringLiteral("script"), why);
             rule.show = Strings(r, "show", QStringLiteral("script"));
             for (const QString& name : rule.show)
-                if (!t.find(name)) Fail(QStringLiteral("script"), QStringLiteral("no object \"%1\"").arg(name));
+                if (!t.find(name))
+                    Fail(QStringLiteral("script"), QStringLiteral("no object \"%1\"").arg(name));
             t.script.push_back(rule);
         }
 
@@ -280,7 +309,9 @@ std::shared_ptr<const ReportTemplate> LoadTemplate(const QString& path, QString*
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        if (error) *error = QStringLiteral("Cannot open the template %1: %2").arg(path, file.errorString());
+        if (error)
+            *error =
+                QStringLiteral("Cannot open the template %1: %2").arg(path, file.errorString());
         return nullptr;
     }
     auto t = std::make_shared<ReportTemplate>();

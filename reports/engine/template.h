@@ -77,7 +77,7 @@ struct CoverRule {
 };
 
 struct ReportTemplate {
-    QString name;   // "frxReport1"
+    QString name;  // "frxReport1"
     QString title;
     // Document information written into PDFs, as cell texts ("[np]"): the
     // title's non-empty parts are joined by " - ".

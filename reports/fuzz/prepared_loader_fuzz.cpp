@@ -8,7 +8,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace tolvo::report;
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     PreparedReport report;
     QString error;
     if (!DecodePreparedReport(bytes, &report, &error)) {
@@ -17,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     QByteArray again;
     PreparedReport back;
-    if (!EncodePreparedReport(report, &again, &error) || !DecodePreparedReport(again, &back, &error) ||
-        !(back == report) || again != bytes)
+    if (!EncodePreparedReport(report, &again, &error) ||
+        !DecodePreparedReport(again, &back, &error) || !(back == report) || again != bytes)
         std::abort();
     return 0;
 }

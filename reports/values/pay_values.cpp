@@ -91,16 +91,19 @@ bool SetMonthValues(ValueSink& sink, const SlipSources& src, const TPayState& st
         set.text("ab", rules->qualificationCaption);
         set.text("ac", rules->supportCaption);
         set.text("ad", rules->pedagogical ? kPedagogicalExperienceCaption : "");
-        set.text("ae", rules->documentation                   ? kDocumentationCaption
+        set.text("ae", rules->documentation               ? kDocumentationCaption
                        : st.GuaranteedWageDifference != 0 ? kGuaranteedWageCaption
                                                           : "");
     }
 
     // 5.
-    if (Special(rules)) set.amount("idp", st.DocumentationAllowance);
+    if (Special(rules))
+        set.amount("idp", st.DocumentationAllowance);
     else if (Common(rules)) {
-        if (st.GuaranteedWageDifference != 0) set.amount("idp", st.GuaranteedWageDifference);
-        else set.empty("idp");
+        if (st.GuaranteedWageDifference != 0)
+            set.amount("idp", st.GuaranteedWageDifference);
+        else
+            set.empty("idp");
     }
 
     // 6. Grade.
@@ -118,8 +121,10 @@ bool SetMonthValues(ValueSink& sink, const SlipSources& src, const TPayState& st
     // 8. Basic pay.
     set.amount("sb", st.BaseSalary);
     set.amount("iep", st.EchelonAmount);
-    if (rules && rules->pedagogical) set.amount("iepp", st.PedagogicalExperienceAllowance);
-    else if (rules) set.empty("iepp");
+    if (rules && rules->pedagogical)
+        set.amount("iepp", st.PedagogicalExperienceAllowance);
+    else if (rules)
+        set.empty("iepp");
 
     // 9. Experience line.
     if (st.PriorExperienceAllowance != 0) {
@@ -133,15 +138,18 @@ bool SetMonthValues(ValueSink& sink, const SlipSources& src, const TPayState& st
         set.text("es4", "  ");
         set.amount("iept", X(st.EchelonAmount) + X(st.PriorExperienceAllowance));
     } else {
-        for (const char* n : {"aaz", "aay", "iep1", "ega", "es1", "es2", "es3", "es4"}) set.empty(n);
+        for (const char* n : {"aaz", "aay", "iep1", "ega", "es1", "es2", "es3", "es4"})
+            set.empty(n);
         set.amount("iept", st.EchelonAmount);
     }
 
     // 10. Higher post and martyr's child, one line.
     const bool post = st.HigherPostBonus != 0;
     const bool martyr = st.MartyrChildSupplement != 0;
-    if (post) set.amount("boni", st.HigherPostBonus);
-    else set.empty("boni");
+    if (post)
+        set.amount("boni", st.HigherPostBonus);
+    else
+        set.empty("boni");
     set.text("bo", post ? "منحة المنصب العالي " : "");
     set.text("pls", post && martyr ? " و " : "");
     set.text("boo", martyr ? "منحة الحرب التحريرية " : "");
@@ -151,8 +159,10 @@ bool SetMonthValues(ValueSink& sink, const SlipSources& src, const TPayState& st
         set.text("plus", post ? "+" : "");
         set.amount("sb1", st.MartyrChildSupplement);
         set.text("egal", post ? "=" : "");
-        if (post) set.amount("sbt", X(st.MartyrChildSupplement) + X(st.HigherPostBonus));
-        else set.empty("sbt");
+        if (post)
+            set.amount("sbt", X(st.MartyrChildSupplement) + X(st.HigherPostBonus));
+        else
+            set.empty("sbt");
     }
 
     // 11. Other allowances.
@@ -208,8 +218,10 @@ bool SetMonthValues(ValueSink& sink, const SlipSources& src, const TPayState& st
         set.text("pr", kOverCeilingMarker);
         return true;
     }
-    if (src.mark->compare(st.PerformanceCeiling) > 0) set.text("pr", kOverCeilingMarker);
-    else set.amount("pr", bonus);
+    if (src.mark->compare(st.PerformanceCeiling) > 0)
+        set.text("pr", kOverCeilingMarker);
+    else
+        set.amount("pr", bonus);
     return true;
 }
 
@@ -223,15 +235,20 @@ void SetYearValues(ValueSink& sink, const SlipSources& src, const TPayState& st,
     auto yearOf = [&](std::string_view name, double figure) { year(name, X(figure)); };
 
     // 1-4
-    if (Special(rules)) yearOf("idpA", st.DocumentationAllowance);
+    if (Special(rules))
+        yearOf("idpA", st.DocumentationAllowance);
     else if (Common(rules)) {
-        if (st.GuaranteedWageDifference != 0) yearOf("idpA", st.GuaranteedWageDifference);
-        else set.empty("idpA");
+        if (st.GuaranteedWageDifference != 0)
+            yearOf("idpA", st.GuaranteedWageDifference);
+        else
+            set.empty("idpA");
     }
     yearOf("sbA", st.BaseSalary);
     yearOf("iepA", st.EchelonAmount);
-    if (rules && rules->pedagogical) yearOf("ieppA", st.PedagogicalExperienceAllowance);
-    else if (rules) set.empty("ieppA");
+    if (rules && rules->pedagogical)
+        yearOf("ieppA", st.PedagogicalExperienceAllowance);
+    else if (rules)
+        set.empty("ieppA");
 
     // 5. Experience line, sharing its signs and blanks with the month's column.
     if (st.PriorExperienceAllowance != 0) {
@@ -252,16 +269,20 @@ void SetYearValues(ValueSink& sink, const SlipSources& src, const TPayState& st,
 
     // 6-7. Higher post and martyr's child.
     const bool post = st.HigherPostBonus != 0;
-    if (post) yearOf("boniA", st.HigherPostBonus);
-    else set.empty("boniA");
+    if (post)
+        yearOf("boniA", st.HigherPostBonus);
+    else
+        set.empty("boniA");
     if (st.MartyrChildSupplement == 0) {
         for (const char* n : {"plus", "sb1A", "egal", "sbtA"}) set.empty(n);
     } else {
         set.text("plus", post ? "+" : "");
         yearOf("sb1A", st.MartyrChildSupplement);
         set.text("egal", post ? "=" : "");
-        if (post) year("sbtA", X(st.MartyrChildSupplement) + X(st.HigherPostBonus));
-        else set.empty("sbtA");
+        if (post)
+            year("sbtA", X(st.MartyrChildSupplement) + X(st.HigherPostBonus));
+        else
+            set.empty("sbtA");
     }
 
     // 8-10.

@@ -19,17 +19,17 @@ inline constexpr std::string_view kWidowedText = "(أرمل(ة";
 // and of the main window's inputs as they stand when the user confirms, and the
 // mark as the window read it.
 struct SlipSources {
-    std::string employer;      // Edit3
-    std::string name;          // Edit1
-    bool bonus = false;        // ElCheckBox1 ("حساب المردودية")
-    std::string jobTitle;      // text of the corps' job list
-    std::string echelonText;   // ElSpinEdit2
-    std::string familyText;    // ElComboBox2
+    std::string employer;  // Edit3
+    std::string name;  // Edit1
+    bool bonus = false;  // ElCheckBox1 ("حساب المردودية")
+    std::string jobTitle;  // text of the corps' job list
+    std::string echelonText;  // ElSpinEdit2
+    std::string familyText;  // ElComboBox2
     std::string childrenText;  // ElSpinEdit1
-    std::string olderText;     // ElSpinEdit5
-    std::string absenceText;   // ElSpinEdit3
+    std::string olderText;  // ElSpinEdit5
+    std::string absenceText;  // ElSpinEdit3
     std::optional<Decimal> mark;  // ElEdit1 as read; none while it is empty
-    std::string unreadMark;       // a mark text that did not read, for the error
+    std::string unreadMark;  // a mark text that did not read, for the error
     const RuleSet* rules = &DefaultRules();  // the set the pay was computed with
 };
 

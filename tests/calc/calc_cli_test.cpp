@@ -29,8 +29,10 @@ std::string Quote(const std::string& s)
 {
     std::string q = "'";
     for (char c : s) {
-        if (c == '\'') q += "'\\''";
-        else q += c;
+        if (c == '\'')
+            q += "'\\''";
+        else
+            q += c;
     }
     return q + "'";
 }
@@ -45,8 +47,9 @@ std::string Slurp(const std::filesystem::path& p)
 
 // A scratch folder whose path holds a space, removed at the end.
 struct Scratch {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("tolvo calc " + std::to_string(::getpid()) + "-" + std::to_string(++count));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("tolvo calc " + std::to_string(::getpid()) + "-" + std::to_string(++count));
     Scratch() { std::filesystem::create_directories(dir); }
     ~Scratch() { std::filesystem::remove_all(dir); }
     std::filesystem::path operator/(const std::string& name) const { return dir / name; }
@@ -59,7 +62,8 @@ struct Scratch {
     std::vector<std::string> names() const
     {
         std::vector<std::string> v;
-        for (const auto& e : std::filesystem::directory_iterator(dir)) v.push_back(e.path().filename().string());
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            v.push_back(e.path().filename().string());
         std::sort(v.begin(), v.end());
         return v;
     }
@@ -114,7 +118,8 @@ std::vector<std::map<std::string, std::string>> Rows(const std::string& csv)
         const auto cells = Split(lines[i], ',');
         EXPECT_EQ(cells.size(), header.size()) << lines[i];
         std::map<std::string, std::string> row;
-        for (std::size_t k = 0; k < header.size() && k < cells.size(); ++k) row[header[k]] = cells[k];
+        for (std::size_t k = 0; k < header.size() && k < cells.size(); ++k)
+            row[header[k]] = cells[k];
         rows.push_back(row);
     }
     return rows;
@@ -137,40 +142,55 @@ TEST(CalcSingle, WorkedExamplesThroughCsvOut)
     };
     const std::vector<Case> cases = {
         {"--corps 1 --job 0 --mutual yes",
-         {{"BaseSalary", "20385"}, {"SupportAllowance", "3057.75"},
-          {"QualificationAllowance", "8154"}, {"DocumentationAllowance", "2000"},
-          {"FlatCompensatoryAllowance", "3100"}, {"GrossSalary", "36696.75"},
-          {"SocialSecurity", "3302.7"}, {"MutualContribution", "333.94"},
-          {"TaxableIncome", "33390"}, {"TaxBeforeAbatement", "5017"}, {"TaxAbatement", "1500"},
-          {"IncomeTax", "3517"}, {"NetPay", "29543.11"}, {"PerformanceRate", "0"},
-          {"PerformanceBonusEstimate", ""}, {"Category", "10"}, {"CorpsCode", "1"}}},
+         {{"BaseSalary", "20385"},
+          {"SupportAllowance", "3057.75"},
+          {"QualificationAllowance", "8154"},
+          {"DocumentationAllowance", "2000"},
+          {"FlatCompensatoryAllowance", "3100"},
+          {"GrossSalary", "36696.75"},
+          {"SocialSecurity", "3302.7"},
+          {"MutualContribution", "333.94"},
+          {"TaxableIncome", "33390"},
+          {"TaxBeforeAbatement", "5017"},
+          {"TaxAbatement", "1500"},
+          {"IncomeTax", "3517"},
+          {"NetPay", "29543.11"},
+          {"PerformanceRate", "0"},
+          {"PerformanceBonusEstimate", ""},
+          {"Category", "10"},
+          {"CorpsCode", "1"}}},
         {"--corps 2 --job 3 --public-years 33",
-         {{"BaseSalary", "22410"}, {"PriorExperienceAllowance", "10353.42"},
-          {"Category", "11"}}},
+         {{"BaseSalary", "22410"}, {"PriorExperienceAllowance", "10353.42"}, {"Category", "11"}}},
         {"--corps 6 --job 0",
-         {{"BaseSalary", "12960"}, {"SupportAllowance", "1296"},
-          {"QualificationAllowance", "3240"}, {"FlatCompensatoryAllowance", "5700"},
-          {"PerformanceCeiling", "30"}, {"GuaranteedWageDifference", "0"},
+         {{"BaseSalary", "12960"},
+          {"SupportAllowance", "1296"},
+          {"QualificationAllowance", "3240"},
+          {"FlatCompensatoryAllowance", "5700"},
+          {"PerformanceCeiling", "30"},
+          {"GuaranteedWageDifference", "0"},
           {"GrossSalary", "23196"}}},
         {"--corps 10 --job 0 --echelon 5", {{"EchelonAmount", "630"}, {"Echelon", "5"}}},
         {"--corps 10 --job 0 --echelon 40", {{"EchelonAmount", "5040"}}},
         {"--corps 9 --job 0 --other-years 1",
-         {{"PriorExperienceAllowance", "68.985"}, {"SupportAllowance", "992.3985"},
-          {"QualificationAllowance", "2463.75"}, {"GrossSalary", "20780.13"}}},
+         {{"PriorExperienceAllowance", "68.985"},
+          {"SupportAllowance", "992.3985"},
+          {"QualificationAllowance", "2463.75"},
+          {"GrossSalary", "20780.13"}}},
         {"--corps 12 --job 1", {{"Category", "7"}, {"PerformanceCeiling", "30"}}},
         {"--corps 1 --job 1 --echelon 3 --public-years 5 --other-years 2 --absence 3 --mark 35",
-         {{"BaseSalary", "24165"}, {"EchelonAmount", "3645"},
-          {"PriorExperienceAllowance", "2029.86"}, {"PerformanceRate", "35"},
+         {{"BaseSalary", "24165"},
+          {"EchelonAmount", "3645"},
+          {"PriorExperienceAllowance", "2029.86"},
+          {"PerformanceRate", "35"},
           {"PerformanceBonusEstimate", "24805.4280201"}}},
         {"--corps 1 --job 0 --mark 40", {{"PerformanceBonusEstimate", "20034.378"}}},
-        {"--corps 1 --job 0 --mark 40.5", {{"PerformanceBonusEstimate", "xxXXXxx"},
-                                           {"PerformanceRate", "40.5"}}},
+        {"--corps 1 --job 0 --mark 40.5",
+         {{"PerformanceBonusEstimate", "xxXXXxx"}, {"PerformanceRate", "40.5"}}},
         {"--corps 6 --job 6 --mark 35", {{"PerformanceBonusEstimate", "xxXXXxx"}}},
         {"--corps 1 --job 0 --absence 90 --mark 20", {{"PerformanceBonusEstimate", "0"}}},
         {"--corps 1 --job 0 --status married --spouse working --children 7 --older 2",
          {{"SingleSalaryAllowance", "0"}, {"ChildrenAllowance", "3622.5"}}},
-        {"--corps 1 --job 0 --status widowed --spouse working",
-         {{"SingleSalaryAllowance", "5.5"}}},
+        {"--corps 1 --job 0 --status widowed --spouse working", {{"SingleSalaryAllowance", "5.5"}}},
         {"--corps 2 --job 1 --echelon 5", {{"EchelonAmount", "3690"}, {"Category", "7"}}},
         {"--corps 2 --job 1 --echelon 6", {{"EchelonAmount", "4680"}}},
         {"--corps 6 --job 9 --martyr 1", {{"MartyrChildSupplement", "4410"}, {"Category", "16"}}},
@@ -181,7 +201,8 @@ TEST(CalcSingle, WorkedExamplesThroughCsvOut)
         {"--corps 2 --job 0", {{"DocumentationAllowance", "0"}}},
         {"--corps 3 --job 2", {{"Category", "15"}, {"QualificationAllowance", "13486.5"}}},
         {"--corps 3 --job 1 --martyr 1 --higher-post 100",
-         {{"MartyrChildSupplement", "4320"}, {"HigherPostBonus", "4500"},
+         {{"MartyrChildSupplement", "4320"},
+          {"HigherPostBonus", "4500"},
           {"BaseSupplements", "8820"}}},
     };
     for (const Case& c : cases) {
@@ -213,11 +234,10 @@ TEST(CalcSingle, ReadableTableAndHelp)
 
 TEST(CalcBatch, RowsInOrderWithDefaultsAndQuoting)
 {
-    const std::string csv =
-        "mark,job,corps,status,children,older\r\n"
-        "35,0,1,,,\r\n"
-        "\"\",\"1\",\"1\",married,3,1\r\n"
-        ",3,6,\"married\",0,0\n";
+    const std::string csv = "mark,job,corps,status,children,older\r\n"
+                            "35,0,1,,,\r\n"
+                            "\"\",\"1\",\"1\",married,3,1\r\n"
+                            ",3,6,\"married\",0,0\n";
     const Result r = Calc("--csv -", csv);
     ASSERT_EQ(r.status, 0) << r.err;
     const auto rows = Rows(r.out);
@@ -232,7 +252,8 @@ TEST(CalcBatch, RowsInOrderWithDefaultsAndQuoting)
     EXPECT_EQ(rows[2].at("SingleSalaryAllowance"), "5.5");
 
     // The mark comes back as the shortest text of its value.
-    const Result marks = Calc("--csv -", "corps,job,mark\n1,0,007.50\n1,0,0.000001\n1,0,12.340\n1,0,40.\n");
+    const Result marks =
+        Calc("--csv -", "corps,job,mark\n1,0,007.50\n1,0,0.000001\n1,0,12.340\n1,0,40.\n");
     ASSERT_EQ(marks.status, 0) << marks.err;
     const auto mrows = Rows(marks.out);
     ASSERT_EQ(mrows.size(), 4u);
@@ -279,7 +300,9 @@ TEST(CalcBatch, ABadRowStopsWithNothingOfItOrAfter)
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
 
-    struct Other { std::string input, column, value; };
+    struct Other {
+        std::string input, column, value;
+    };
     const std::vector<Other> others = {
         {"corps,job,older,children\n1,0,3,2\n", "older", "3"},
         {"corps,job,mark\n1,0,1.2.3\n", "mark", "1.2.3"},
@@ -304,12 +327,12 @@ TEST(CalcBatch, ABadRowStopsWithNothingOfItOrAfter)
 TEST(CalcBatch, HeaderAndQuotingErrors)
 {
     const std::vector<std::string> bad = {
-        "",                                   // no header
-        "corps,job,salary\n1,0,5\n",          // unknown column
-        "corps,job,corps\n1,0,1\n",           // twice
-        "corps\n1\n",                          // job missing
-        "corps,job\n1,\"0\n",                  // unterminated quote
-        "corps,job\n1,0\"x\n",                 // quote inside a plain field
+        "",  // no header
+        "corps,job,salary\n1,0,5\n",  // unknown column
+        "corps,job,corps\n1,0,1\n",  // twice
+        "corps\n1\n",  // job missing
+        "corps,job\n1,\"0\n",  // unterminated quote
+        "corps,job\n1,0\"x\n",  // quote inside a plain field
     };
     for (const std::string& in : bad) {
         const Result r = Calc("--csv -", in);
@@ -354,8 +377,10 @@ TEST(CalcBatch, OfficeExportsGiveTheSameFigures)
         std::string args, input;
     };
     const std::vector<Case> cases = {
-        {"--csv -", "\xEF\xBB\xBF" "corps,job,mark,status\r\n1,0,35,married\r\n6,3,,single\r\n"},
-        {"--csv -", "\xEF\xBB\xBF" "corps;job;mark;status\r\n1;0;35;married\r\n6;3;;single\r\n"},
+        {"--csv -", "\xEF\xBB\xBF"
+                    "corps,job,mark,status\r\n1,0,35,married\r\n6,3,,single\r\n"},
+        {"--csv -", "\xEF\xBB\xBF"
+                    "corps;job;mark;status\r\n1;0;35;married\r\n6;3;;single\r\n"},
         {"--csv -", "corps;job;mark;status\n1;0;\"35\";married\n6;3;;single\n\n\r\n\n"},
         {"--delimiter ';' --csv -", "corps;job;mark;status\n1;0;35;married\n6;3;;single\n"},
         {"--csv - --delimiter=,", plain + "\n"},
@@ -369,7 +394,8 @@ TEST(CalcBatch, OfficeExportsGiveTheSameFigures)
     const Result gap = Calc("--csv -", "corps,job\n1,0\n\n1,0\n");
     EXPECT_EQ(gap.status, 2);
     EXPECT_NE(gap.err.find("line 3: column -: value '-': wrong number of fields (1, expected 2)"),
-              std::string::npos) << gap.err;
+              std::string::npos)
+        << gap.err;
     EXPECT_EQ(Rows(gap.out).size(), 1u);
     EXPECT_EQ(Calc("--csv - --delimiter tab", plain).status, 64);
 
@@ -411,11 +437,15 @@ TEST(CalcErrors, OneLineNamingTheLineTheColumnAndTheCause)
         {"--corps 1 --job 0 --csv-out=yes", "", 64, "--csv-out takes no value"},
         {"--corps 1 --job 0 --delimiter ';'", "", 64, "--delimiter goes with --csv"},
         {"--csv - --progress", "corps,job\n", 64, "--progress goes with --csv and --pdf"},
-        {"--values monthly --corps 1 --job 0 --name " + Quote("\xff"), "", 64, "--name is not valid UTF-8 text"},
-        {"--csv -", "corps,job,mark\n1,0," + longName + "\n", 2, "line 2: column mark: record too long"},
-        {"--csv -", deep + "1,0," + longName + "\n", 2, "line 140002: column mark: record too long"},
+        {"--values monthly --corps 1 --job 0 --name " + Quote("\xff"), "", 64,
+         "--name is not valid UTF-8 text"},
+        {"--csv -", "corps,job,mark\n1,0," + longName + "\n", 2,
+         "line 2: column mark: record too long"},
+        {"--csv -", deep + "1,0," + longName + "\n", 2,
+         "line 140002: column mark: record too long"},
         {"--csv " + Quote(std::filesystem::temp_directory_path()), "", 1, "Is a directory"},
-        {"--csv " + Quote("/no such/file.csv"), "", 1, "cannot open /no such/file.csv: No such file"},
+        {"--csv " + Quote("/no such/file.csv"), "", 1,
+         "cannot open /no such/file.csv: No such file"},
     };
     for (const Case& c : cases) {
         const Result r = Calc(c.args, c.input);
@@ -445,16 +475,13 @@ TEST(CalcErrors, AFailedWriteNamesItsCause)
     }
 }
 
-bool CanTrace()
-{
-    return std::system("strace -o /dev/null true >/dev/null 2>&1") == 0;
-}
+bool CanTrace() { return std::system("strace -o /dev/null true >/dev/null 2>&1") == 0; }
 
 // strace makes the `when`-th read of `path` fail with EIO.
 std::string FailingRead(const std::string& path, int when)
 {
-    return "strace -o /dev/null -P " + Quote(path) + " -e trace=read -e inject=read:error=EIO:when=" +
-           std::to_string(when) + " ";
+    return "strace -o /dev/null -P " + Quote(path) +
+           " -e trace=read -e inject=read:error=EIO:when=" + std::to_string(when) + " ";
 }
 
 TEST(CalcErrors, AReadFailureStopsTheRun)
@@ -504,7 +531,8 @@ TEST(CalcPdf, SingleAndBatchDocuments)
 {
     Scratch s;
     const auto one = s / "one.pdf";
-    Result r = Calc("--pdf " + Quote(one) + " --document monthly --corps 1 --job 0 --month M --year 2026");
+    Result r =
+        Calc("--pdf " + Quote(one) + " --document monthly --corps 1 --job 0 --month M --year 2026");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Head(one, 5), "%PDF-");
     EXPECT_EQ(r.err, "");
@@ -520,8 +548,9 @@ TEST(CalcPdf, SingleAndBatchDocuments)
     EXPECT_EQ(Calc("--pdf " + Quote(one) + " --corps 1 --job 0").status, 64);
     // --printer prints one document on a queue, in place of a file; its usage errors are
     // found before the renderer starts, the queue by the renderer.
-    for (const std::string flags : {" --corps 1 --job 0", " --document monthly --pdf x.pdf --corps 1 --job 0",
-                                    " --document monthly --csv -"}) {
+    for (const std::string flags :
+         {" --corps 1 --job 0", " --document monthly --pdf x.pdf --corps 1 --job 0",
+          " --document monthly --csv -"}) {
         r = Calc("--printer q" + flags, rows, "LD_DEBUG=files ");
         EXPECT_EQ(r.status, 64) << flags;
         EXPECT_NE(r.err.find("libc.so"), std::string::npos) << "the loader reported nothing";
@@ -553,8 +582,8 @@ TEST(CalcPdf, AFailedBatchLeavesTheEarlierFileAndNothingElse)
     for (const Case& c : cases) {
         if (!c.prefix.empty() && !CanTrace()) continue;
         const std::string source = c.prefix.empty() ? "-" : Quote(in);
-        const Result r = Calc("--csv " + source + " --pdf " + Quote(target) + " --document monthly", c.input,
-                              c.prefix);
+        const Result r = Calc("--csv " + source + " --pdf " + Quote(target) + " --document monthly",
+                              c.input, c.prefix);
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
         EXPECT_EQ(Slurp(target), "earlier");
@@ -572,9 +601,11 @@ TEST(CalcPdf, OnlyARegularFileIsReplaced)
     for (const char* name : {"pipe", "folder", "null"}) {
         // Refused before the first row: the bad row is never reached.
         const auto target = s / name;
-        const Result r = Calc("--csv - --pdf " + Quote(target) + " --document monthly", Employees(2) + "1,9\n");
+        const Result r =
+            Calc("--csv - --pdf " + Quote(target) + " --document monthly", Employees(2) + "1,9\n");
         EXPECT_EQ(r.status, 1) << name;
-        EXPECT_NE(r.err.find(target.string() + " is not a regular file"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(target.string() + " is not a regular file"), std::string::npos)
+            << r.err;
         const Result one = Calc("--pdf " + Quote(target) + " --document monthly --corps 1 --job 0");
         EXPECT_EQ(one.status, 1) << name;
     }
@@ -588,7 +619,8 @@ TEST(CalcPdf, OnlyARegularFileIsReplaced)
     // A link to a regular file: the file is replaced, the link stays.
     s.write("real.pdf", "earlier");
     std::filesystem::create_symlink("real.pdf", s / "link.pdf");
-    ASSERT_EQ(Calc("--pdf " + Quote(s / "link.pdf") + " --document monthly --corps 1 --job 0").status, 0);
+    ASSERT_EQ(
+        Calc("--pdf " + Quote(s / "link.pdf") + " --document monthly --corps 1 --job 0").status, 0);
     EXPECT_TRUE(std::filesystem::is_symlink(s / "link.pdf"));
     EXPECT_EQ(Head(s / "real.pdf", 5), "%PDF-");
 }
@@ -617,8 +649,8 @@ TEST(CalcPdf, ASignalRemovesTheTemporaryFile)
     const std::string in = s.write("rows.csv", Employees(3000));
     const std::string target = s.write("slips.pdf", "earlier");
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
-        const pid_t pid = Spawn(Quote(TOLVO_CALC) + " --csv " + Quote(in) + " --pdf " + Quote(target) +
-                                " --document monthly 2>/dev/null");
+        const pid_t pid = Spawn(Quote(TOLVO_CALC) + " --csv " + Quote(in) + " --pdf " +
+                                Quote(target) + " --document monthly 2>/dev/null");
         // Wait for the pages to start flowing into the temporary file.
         bool writing = false;
         for (int i = 0; i < 600 && !writing; ++i) {
@@ -639,7 +671,8 @@ TEST(CalcPdf, ASignalRemovesTheTemporaryFile)
 TEST(CalcPdf, TwoRunsToOneFileLeaveAWholeDocument)
 {
     Scratch s;
-    const std::string a = s.write("a.csv", Employees(1000)), b = s.write("b.csv", Employees(1000, "6,3"));
+    const std::string a = s.write("a.csv", Employees(1000)),
+                      b = s.write("b.csv", Employees(1000, "6,3"));
     const auto target = s / "slips.pdf";
     auto run = [&](const std::string& in, const char* flags, const std::string& err) {
         return Spawn(Quote(TOLVO_CALC) + " --csv " + Quote(in) + " --pdf " + Quote(target) +
@@ -656,7 +689,8 @@ TEST(CalcPdf, TwoRunsToOneFileLeaveAWholeDocument)
     // Page counts only on a terminal or when asked for.
     EXPECT_NE(Slurp(s / "a.err").find("tolvo-calc: 1000 pages written\n"), std::string::npos);
     EXPECT_EQ(Slurp(s / "b.err"), "");
-    EXPECT_EQ(s.names(), (std::vector<std::string>{"a.csv", "a.err", "b.csv", "b.err", "slips.pdf"}));
+    EXPECT_EQ(s.names(),
+              (std::vector<std::string>{"a.csv", "a.err", "b.csv", "b.err", "slips.pdf"}));
 }
 #endif
 

@@ -27,7 +27,8 @@ inline std::FILE* Open(ChunkedInput& in)
             errno = EIO;
             return -1;
         }
-        const std::size_t n = std::min({size, s->chunk, s->data.size() - s->pos, s->failAt - s->pos});
+        const std::size_t n =
+            std::min({size, s->chunk, s->data.size() - s->pos, s->failAt - s->pos});
         std::memcpy(buf, s->data.data() + s->pos, n);
         s->pos += n;
         return static_cast<ssize_t>(n);

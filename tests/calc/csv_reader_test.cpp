@@ -49,9 +49,11 @@ TEST(CsvReader, OfficeExportsReadAsThePlainFile)
     const Records want = {{"corps", "job", "name"}, {"1", "0", "a;b"}, {"2", "1", "c,d"}};
     const std::vector<std::string> inputs = {
         "corps,job,name\n1,0,a;b\n2,1,\"c,d\"\n",
-        "\xEF\xBB\xBF" "corps,job,name\r\n1,0,a;b\r\n2,1,\"c,d\"\r\n",
+        "\xEF\xBB\xBF"
+        "corps,job,name\r\n1,0,a;b\r\n2,1,\"c,d\"\r\n",
         "corps;job;name\n1;0;\"a;b\"\n2;1;c,d\n",
-        "\xEF\xBB\xBF" "corps;job;name\r\n1;0;\"a;b\"\r\n2;1;c,d",
+        "\xEF\xBB\xBF"
+        "corps;job;name\r\n1;0;\"a;b\"\r\n2;1;c,d",
         "\"corps\";\"job\";name\n1;0;\"a;b\"\n2;1;c,d\n",
     };
     for (std::size_t chunk : {1u, 2u, 5u, 4096u})
@@ -66,7 +68,11 @@ TEST(CsvReader, OfficeExportsReadAsThePlainFile)
     EXPECT_EQ(ReadAll({"corps;job,x\n"}).delimiter, ';');
     EXPECT_EQ(ReadAll({"corps\n"}).delimiter, ',');
     // A byte-order mark only counts at the very start.
-    EXPECT_EQ(ReadAll({"a,\xEF\xBB\xBF" "b\n"}).records, (Records{{"a", "\xEF\xBB\xBF" "b"}}));
+    EXPECT_EQ(ReadAll({"a,\xEF\xBB\xBF"
+                       "b\n"})
+                  .records,
+              (Records{{"a", "\xEF\xBB\xBF"
+                             "b"}}));
 }
 
 TEST(CsvReader, ErrorsNameTheirLineAndField)
@@ -137,7 +143,8 @@ TEST(CsvReader, AReadFailureIsAnErrorNeverAnEnd)
         EXPECT_EQ(r.last, CsvReader::Status::Error) << cut;
         EXPECT_TRUE(r.readFailed) << cut;
         for (const auto& rec : r.records) EXPECT_EQ(rec.size(), 3u) << cut;
-        EXPECT_LE(r.records.size(), static_cast<std::size_t>(std::count(input.begin(), input.begin() + cut, '\n')));
+        EXPECT_LE(r.records.size(),
+                  static_cast<std::size_t>(std::count(input.begin(), input.begin() + cut, '\n')));
     }
 }
 

@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     long lastLine = 0;
     for (CsvReader::Status st; (st = reader.next()) != CsvReader::Status::End;) {
         if (st == CsvReader::Status::Error) {
-            Check(!reader.readFailed() && !reader.error().empty() && reader.errorLine() >= lastLine);
+            Check(!reader.readFailed() && !reader.error().empty() &&
+                  reader.errorLine() >= lastLine);
             break;
         }
         Check(reader.line() > lastLine && !reader.fields().empty());

@@ -53,7 +53,8 @@ protected:
             for (int x = 0; x <= width(); x += 40)
                 grain.quadTo(x + 20, y + (x / 40 % 2 ? amp : -amp), x + 40, y);
             const bool light = rng.bounded(2) == 0;
-            p.setPen(QPen(light ? QColor(140, 90, 45, 40) : QColor(20, 10, 4, 50), 1 + rng.bounded(2)));
+            p.setPen(
+                QPen(light ? QColor(140, 90, 45, 40) : QColor(20, 10, 4, 50), 1 + rng.bounded(2)));
             p.drawPath(grain);
         }
         // Gold-framed panels as on the window's picture.
@@ -77,7 +78,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -98,7 +99,10 @@ int main(int argc, char** argv)
     jobs->setGeometry(320, 95, 259, 24);
     jobs->setDropDownWidth(323);
     jobs->setDropDownCount(15);
-    for (const char* j : {"عون مكتب", "عون إدارة", "عون إدارة رئيسي", "عون حفظ البيانات", "كاتب", "كاتب مديرية", "كاتب مديرية رئيسي", "متصرف", "متصرف رئيسي", "متصرف مستشار", "ملحق للإدارة", "ملحق رئيسي للإدارة", "مساعد محاسب إداري", "محاسب إداري", "محاسب إداري رئيسي"})
+    for (const char* j :
+         {"عون مكتب", "عون إدارة", "عون إدارة رئيسي", "عون حفظ البيانات", "كاتب", "كاتب مديرية",
+          "كاتب مديرية رئيسي", "متصرف", "متصرف رئيسي", "متصرف مستشار", "ملحق للإدارة",
+          "ملحق رئيسي للإدارة", "مساعد محاسب إداري", "محاسب إداري", "محاسب إداري رئيسي"})
         jobs->addItem(QString::fromUtf8(j));
     jobs->setItemIndex(8);
     caption(585, 95, 65, "الوظيفة");
@@ -116,14 +120,12 @@ int main(int argc, char** argv)
     caption(530, 127, 120, "الدرجة");
     auto* family = new ElComboBox(&panel);
     family->setGeometry(443, 157, 81, 24);
-    for (const char* t : {"(عازب (ة", "(متزوج(ة", "(أرمل(ة"})
-        family->addItem(QString::fromUtf8(t));
+    for (const char* t : {"(عازب (ة", "(متزوج(ة", "(أرمل(ة"}) family->addItem(QString::fromUtf8(t));
     family->setItemIndex(1);
     caption(530, 157, 120, "الحالة العائلية");
     auto* spouse = new ElComboBox(&panel);
     spouse->setGeometry(440, 187, 84, 24);
-    for (const char* t : {"(بطال (ة", "(عامل (ة"})
-        spouse->addItem(QString::fromUtf8(t));
+    for (const char* t : {"(بطال (ة", "(عامل (ة"}) spouse->addItem(QString::fromUtf8(t));
     spouse->setItemIndex(0);
     caption(530, 187, 120, "الأجر الوحيد");
     spin("ElSpinEdit1", {483, 217, 41, 24}, 100, false, 3);
@@ -145,8 +147,7 @@ int main(int argc, char** argv)
     caption(530, 307, 120, "عدد أيام الغياب");
     auto* mutual = new ElComboBox(&panel);
     mutual->setGeometry(314, 307, 42, 24);
-    for (const char* t : {"نعم", "لا"})
-        mutual->addItem(QString::fromUtf8(t));
+    for (const char* t : {"نعم", "لا"}) mutual->addItem(QString::fromUtf8(t));
     mutual->setItemIndex(1);
     caption(360, 307, 110, "التعاضدية");
 
@@ -200,8 +201,9 @@ int main(int argc, char** argv)
     credits->setShadowColor(Qt::red);
     credits->setExtruded(true);
     credits->setRaisedBevel(true);
-    credits->setLines({QStringLiteral("Tolvo"), QString(), QStringLiteral("tolvo@example.dz"), QString(),
-                       QStringLiteral("0550 12 34 56"), QStringLiteral("021 98 76 54"), QString(), QString()});
+    credits->setLines({QStringLiteral("Tolvo"), QString(), QStringLiteral("tolvo@example.dz"),
+                       QString(), QStringLiteral("0550 12 34 56"), QStringLiteral("021 98 76 54"),
+                       QString(), QString()});
     credits->setInterval(100);
     credits->setPosition(40);
 
@@ -222,12 +224,10 @@ int main(int argc, char** argv)
     };
     auto* right = banner({483, 432, 199, 24}, a + QString(61, QLatin1Char(' ')) + b, 260);
     auto* left = banner({0, 432, 199, 24}, b + QString(64, QLatin1Char(' ')) + a, 150);
-    for (LMDScrollText* t : {credits, right, left})
-        t->start();
+    for (LMDScrollText* t : {credits, right, left}) t->start();
 
     panel.show();
-    if (args.contains("--popup"))
-        QTimer::singleShot(300, jobs, [jobs] { jobs->showPopup(); });
+    if (args.contains("--popup")) QTimer::singleShot(300, jobs, [jobs] { jobs->showPopup(); });
     if (args.contains("--popup-family"))
         QTimer::singleShot(300, family, [family] { family->showPopup(); });
     if (args.contains("--focus"))

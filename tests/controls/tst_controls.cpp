@@ -47,8 +47,7 @@ QRect inkBox(const QImage& img)
     QRect box;
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
-            if (qAlpha(img.pixel(x, y)) > 40)
-                box |= QRect(x, y, 1, 1);
+            if (qAlpha(img.pixel(x, y)) > 40) box |= QRect(x, y, 1, 1);
     return box;
 }
 
@@ -61,8 +60,7 @@ QList<QPair<int, int>> inkRuns(const QImage& img)
         bool ink = false;
         for (int y = 0; x < img.width() && y < img.height() && !ink; ++y)
             ink = qAlpha(img.pixel(x, y)) > 40;
-        if (ink && start < 0)
-            start = x;
+        if (ink && start < 0) start = x;
         if (!ink && start >= 0) {
             runs.append({start, x - 1});
             start = -1;
@@ -88,19 +86,15 @@ enum class Tone { Red, Green, Blue, None };
 
 Tone toneOf(QRgb px)
 {
-    if (qAlpha(px) < 100)
-        return Tone::None;
+    if (qAlpha(px) < 100) return Tone::None;
     const int r = qRed(px), g = qGreen(px), b = qBlue(px);
-    if (r > g + 60 && r > b + 60)
-        return Tone::Red;
-    if (g > r + 60 && g > b + 60)
-        return Tone::Green;
-    if (b > r + 60 && b > g + 60)
-        return Tone::Blue;
+    if (r > g + 60 && r > b + 60) return Tone::Red;
+    if (g > r + 60 && g > b + 60) return Tone::Green;
+    if (b > r + 60 && b > g + 60) return Tone::Blue;
     return Tone::None;
 }
 
-} // namespace
+}  // namespace
 
 Q_DECLARE_METATYPE(Tone)
 
@@ -158,7 +152,8 @@ void ControlsTest::spinSteps_data()
     QTest::newRow("up at max: nothing") << 12 << "12" << int(Qt::Key_Up) << "12" << 0;
     QTest::newRow("down at min: nothing") << 40 << "0" << int(Qt::Key_Down) << "0" << 0;
     QTest::newRow("empty text steps from min") << 50 << "" << int(Qt::Key_Up) << "1" << 1;
-    QTest::newRow("text above max comes back to it") << 100 << "150" << int(Qt::Key_PageDown) << "100" << 1;
+    QTest::newRow("text above max comes back to it")
+        << 100 << "150" << int(Qt::Key_PageDown) << "100" << 1;
 }
 
 void ControlsTest::spinSteps()
@@ -210,7 +205,7 @@ void ControlsTest::spinButtons()
     int raised = 0;
     spin->onChange = [&] { ++raised; };
     QTest::mouseClick(spin, Qt::LeftButton, {}, spin->upButtonRect().center());
-    QTest::mouseClick(spin, Qt::LeftButton, {}, spin->upButtonRect().center());   // already at 12
+    QTest::mouseClick(spin, Qt::LeftButton, {}, spin->upButtonRect().center());  // already at 12
     QCOMPARE(spin->text(), QString("12"));
     QCOMPARE(raised, 1);
     QTest::mouseClick(spin, Qt::LeftButton, {}, spin->downButtonRect().center());
@@ -232,14 +227,30 @@ void ControlsTest::spinTyping_data()
     QTest::addColumn<QString>("expected");
     QTest::addColumn<int>("events");
 
-    QTest::newRow("not typable takes no digit") << false << 0 << 50 << "7" << "3<" << "7" << 0;
-    QTest::newRow("digits") << true << 0 << 50 << "1" << "2" << "12" << 1;
-    QTest::newRow("above max becomes max") << true << 0 << 50 << "7" << "3" << "50" << 1;
-    QTest::newRow("letters and signs dropped") << true << 0 << 50 << "1" << "a+.," << "1" << 0;
-    QTest::newRow("minus then digit") << true << -10 << 10 << "" << "-4" << "-4" << 2;
-    QTest::newRow("minus only after start") << true << -10 << 10 << "4" << "-" << "4" << 0;
-    QTest::newRow("negative below min becomes min") << true << 0 << 90 << "" << "-5" << "0" << 2;
-    QTest::newRow("emptied") << true << 0 << 50 << "12" << "<<" << "" << 2;
+    QTest::newRow("not typable takes no digit") << false << 0 << 50 << "7"
+                                                << "3<"
+                                                << "7" << 0;
+    QTest::newRow("digits") << true << 0 << 50 << "1"
+                            << "2"
+                            << "12" << 1;
+    QTest::newRow("above max becomes max") << true << 0 << 50 << "7"
+                                           << "3"
+                                           << "50" << 1;
+    QTest::newRow("letters and signs dropped") << true << 0 << 50 << "1"
+                                               << "a+.,"
+                                               << "1" << 0;
+    QTest::newRow("minus then digit") << true << -10 << 10 << ""
+                                      << "-4"
+                                      << "-4" << 2;
+    QTest::newRow("minus only after start") << true << -10 << 10 << "4"
+                                            << "-"
+                                            << "4" << 0;
+    QTest::newRow("negative below min becomes min") << true << 0 << 90 << ""
+                                                    << "-5"
+                                                    << "0" << 2;
+    QTest::newRow("emptied") << true << 0 << 50 << "12"
+                             << "<<"
+                             << "" << 2;
 }
 
 void ControlsTest::spinTyping()
@@ -263,7 +274,7 @@ void ControlsTest::spinTyping()
     QCOMPARE(spin.text(), expected);
     QCOMPARE(raised, events);
     if (expected.isEmpty())
-        QCOMPARE(spin.value(), min);   // nothing to read: the owner's conversion is what fails
+        QCOMPARE(spin.value(), min);  // nothing to read: the owner's conversion is what fails
 }
 
 void ControlsTest::spinLimitsAndEvents()
@@ -272,19 +283,19 @@ void ControlsTest::spinLimitsAndEvents()
     QStringList seen;
     spin.onChange = [&] { seen << spin.text(); };
 
-    spin.setValue(0);                  // already 0
+    spin.setValue(0);  // already 0
     spin.setText("0");
     QCOMPARE(seen, QStringList());
-    spin.setValue(250);                // default limits 0..100
+    spin.setValue(250);  // default limits 0..100
     QCOMPARE(seen, QStringList{"100"});
-    spin.setMaxValue(3);               // lowers the value, raising the handler
+    spin.setMaxValue(3);  // lowers the value, raising the handler
     QCOMPARE(seen, (QStringList{"100", "3"}));
-    spin.setMaxValue(40);              // a higher max leaves the value alone
+    spin.setMaxValue(40);  // a higher max leaves the value alone
     spin.setMinValue(2);
     QCOMPARE(seen, (QStringList{"100", "3"}));
-    spin.setMinValue(5);               // raises the value to the new min
+    spin.setMinValue(5);  // raises the value to the new min
     QCOMPARE(seen, (QStringList{"100", "3", "5"}));
-    spin.setText("abc");               // as is, even when it is no number
+    spin.setText("abc");  // as is, even when it is no number
     QCOMPARE(spin.text(), QString("abc"));
     QCOMPARE(spin.value(), 5);
     QCOMPARE(seen.size(), 4);
@@ -314,8 +325,7 @@ void ControlsTest::spinHandlersReenter()
     QStringList olderSeen;
     older.onChange = [&] { olderSeen << older.text(); };
     children.onChange = [&] {
-        if (children.value() < older.value())
-            older.setText(children.text());
+        if (children.value() < older.value()) older.setText(children.text());
         older.setMaxValue(children.value());
     };
     children.setValue(3);
@@ -357,42 +367,39 @@ void ControlsTest::comboChoiceAndEvents()
     QList<int> seen;
     list.onChange = [&] { seen << list.itemIndex(); };
 
-    for (const QString& t : {QString("a"), QString("a "), QString("b")})
-        list.addItem(t);
+    for (const QString& t : {QString("a"), QString("a "), QString("b")}) list.addItem(t);
     QCOMPARE(list.count(), 3);
-    QCOMPARE(list.itemIndex(), -1);   // a list gets no choice from its entries
+    QCOMPARE(list.itemIndex(), -1);  // a list gets no choice from its entries
     QCOMPARE(list.text(), QString());
     QCOMPARE(seen, QList<int>());
 
-    list.setText("a ");               // exactly that text, trailing blank included
+    list.setText("a ");  // exactly that text, trailing blank included
     QCOMPARE(list.itemIndex(), 1);
     list.setText("a ");
     list.setItemIndex(1);
     QCOMPARE(seen, QList<int>{1});
-    list.setText("A");                // no such entry
+    list.setText("A");  // no such entry
     QCOMPARE(list.itemIndex(), -1);
     list.setItemIndex(2);
-    list.setItemIndex(7);             // outside the list: no choice
+    list.setItemIndex(7);  // outside the list: no choice
     QCOMPARE(seen, (QList<int>{1, -1, 2, -1}));
 
     list.setItemIndex(0);
-    list.addItem("c");                // a new entry keeps the choice
+    list.addItem("c");  // a new entry keeps the choice
     QCOMPARE(list.text(), QString("a"));
     seen.clear();
     list.clearItems();
     QCOMPARE(list.count(), 0);
     QCOMPARE(seen, QList<int>{-1});
-    list.clearItems();                // nothing was chosen: nothing raised
+    list.clearItems();  // nothing was chosen: nothing raised
     QCOMPARE(seen, QList<int>{-1});
 
     // A handler that clears its own list's choice.
-    for (const QString& t : {QString("x"), QString("y")})
-        list.addItem(t);
+    for (const QString& t : {QString("x"), QString("y")}) list.addItem(t);
     seen.clear();
     list.onChange = [&] {
         seen << list.itemIndex();
-        if (list.itemIndex() == 1)
-            list.setItemIndex(-1);
+        if (list.itemIndex() == 1) list.setItemIndex(-1);
     };
     list.setItemIndex(1);
     QCOMPARE(seen, (QList<int>{1, -1}));
@@ -405,8 +412,7 @@ void ControlsTest::comboUserPicks()
     window.setLayoutDirection(Qt::RightToLeft);
     auto* list = new ElComboBox(&window);
     list->setGeometry(20, 20, 200, 24);
-    for (int i = 0; i < 5; ++i)
-        list->addItem(QString("job %1").arg(i));
+    for (int i = 0; i < 5; ++i) list->addItem(QString("job %1").arg(i));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -421,10 +427,11 @@ void ControlsTest::comboUserPicks()
 
     QTest::mousePress(list->focusProxy(), Qt::LeftButton, {}, QPoint(100, 12));
     QCOMPARE(mouseDowns, 1);
-    QVERIFY(!openAtMouseDown);                       // the handler ran before the list dropped down
+    QVERIFY(!openAtMouseDown);  // the handler ran before the list dropped down
     QTRY_VERIFY(list->popupView()->isVisible());
     QAbstractItemView* view = list->popupView();
-    QTest::qWait(QApplication::doubleClickInterval() + 50);   // the list ignores a release this soon after opening
+    QTest::qWait(QApplication::doubleClickInterval() +
+                 50);  // the list ignores a release this soon after opening
     const QPoint row2 = view->visualRect(view->model()->index(2, 0)).center();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, row2);
     QTRY_VERIFY(!view->isVisible());
@@ -452,8 +459,7 @@ void ControlsTest::comboDropDownShape()
     list->setGeometry(320, 95, 259, 24);
     list->setDropDownWidth(323);
     list->setDropDownCount(11);
-    for (int i = 0; i < 20; ++i)
-        list->addItem(QString("entry %1").arg(i));
+    for (int i = 0; i < 20; ++i) list->addItem(QString("entry %1").arg(i));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -505,7 +511,7 @@ void ControlsTest::editKeyFilter()
     edit.onChange = [&] { seen << edit.text(); };
     type(&edit, keys);
     QCOMPARE(edit.text(), expected);
-    QCOMPARE(seen.size(), int(expected.size()));   // one change a kept character
+    QCOMPARE(seen.size(), int(expected.size()));  // one change a kept character
     QCOMPARE(seen.last(), expected);
 }
 
@@ -517,7 +523,7 @@ void ControlsTest::editEditingKeysAndEnter()
     other->setGeometry(0, 0, 60, 24);
     edit->setGeometry(0, 30, 60, 24);
     edit->setText("123");
-    edit->onKeyPress = [](QChar& key) { key = QChar(); };   // drops every typed character
+    edit->onKeyPress = [](QChar& key) { key = QChar(); };  // drops every typed character
 
     // Editing keys are no typed characters.
     QTest::keyClick(keyTarget(edit), Qt::Key_Backspace);
@@ -569,7 +575,7 @@ void ControlsTest::checkBoxClicks()
     box->onClick = [&] { seen << box->isChecked(); };
     QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
     QTest::keyClick(box, Qt::Key_Space);
-    box->setChecked(false);            // already unticked
+    box->setChecked(false);  // already unticked
     box->setChecked(true);
     QCOMPARE(seen, (QList<bool>{true, false, true}));
     // A press that ends outside the box is no click.
@@ -583,7 +589,7 @@ void ControlsTest::checkBoxClicks()
 void ControlsTest::scrollTextMoves_data()
 {
     QTest::addColumn<LMDScrollText::Direction>("direction");
-    QTest::addColumn<QPoint>("shift");   // how far the text moves in 5 steps
+    QTest::addColumn<QPoint>("shift");  // how far the text moves in 5 steps
     QTest::newRow("bottom to top") << LMDScrollText::Direction::BottomToTop << QPoint(0, -5);
     QTest::newRow("left to right") << LMDScrollText::Direction::LeftToRight << QPoint(5, 0);
 }
@@ -601,18 +607,18 @@ void ControlsTest::scrollTextMoves()
     ticker.setPosition(ticker.period() / 2);
     const QRect before = inkBox(inkOf(&ticker));
     QVERIFY(!before.isEmpty());
-    for (int i = 0; i < 5; ++i)
-        ticker.advance();
+    for (int i = 0; i < 5; ++i) ticker.advance();
     const QRect after = inkBox(inkOf(&ticker));
     QCOMPARE(after.topLeft() - before.topLeft(), shift);
     QCOMPARE(after.size(), before.size());
     if (direction == LMDScrollText::Direction::BottomToTop)
-        QVERIFY(qAbs(before.center().x() - ticker.width() / 2) <= 2);   // centred across
+        QVERIFY(qAbs(before.center().x() - ticker.width() / 2) <= 2);  // centred across
 }
 
 void ControlsTest::scrollTextWrapsAndRuns()
 {
-    for (auto direction : {LMDScrollText::Direction::BottomToTop, LMDScrollText::Direction::LeftToRight}) {
+    for (auto direction :
+         {LMDScrollText::Direction::BottomToTop, LMDScrollText::Direction::LeftToRight}) {
         LMDScrollText ticker;
         ticker.resize(120, 40);
         ticker.setDirection(direction);
@@ -668,7 +674,8 @@ void ControlsTest::scrollTextLineDirection()
     QCOMPARE(parts.size(), 2);
     const int leftWidth = parts.first().second - parts.first().first;
     const int rightWidth = parts.last().second - parts.last().first;
-    QVERIFY2(leftWidth > rightWidth + 4, qPrintable(QString("%1 vs %2").arg(leftWidth).arg(rightWidth)));
+    QVERIFY2(leftWidth > rightWidth + 4,
+             qPrintable(QString("%1 vs %2").arg(leftWidth).arg(rightWidth)));
 }
 
 void ControlsTest::scrollTextExtruded()
@@ -680,7 +687,7 @@ void ControlsTest::scrollTextExtruded()
     f.setPixelSize(24);
     f.setBold(true);
     ticker.setFont(f);
-    ticker.setLines({QString(QChar(0x2588))});   // a solid block shows the layers plainly
+    ticker.setLines({QString(QChar(0x2588))});  // a solid block shows the layers plainly
     ticker.setTextColor(Qt::blue);
     ticker.setShadowColor(Qt::red);
     ticker.setExtruded(true);

@@ -31,11 +31,13 @@ TPayState Compute(const PayInputs& in, double higherPost = 0)
 TEST(SalaryGrid, CellsAndCheckValues)
 {
     const TSalaryGrid& g = DefaultSalaryGrid();
-    struct Cell { int c, e, points, dinars; };
+    struct Cell {
+        int c, e, points, dinars;
+    };
     const Cell cells[] = {
-        {1, 0, 200, 9000},  {10, 0, 453, 20385}, {10, 12, 272, 12240}, {17, 0, 762, 34290},
-        {17, 12, 457, 20565}, {7, 5, 82, 3690},  {7, 6, 104, 4680},    {2, 11, 120, 5400},
-        {8, 12, 225, 10125}, {14, 10, 311, 13995},
+        {1, 0, 200, 9000},    {10, 0, 453, 20385},  {10, 12, 272, 12240}, {17, 0, 762, 34290},
+        {17, 12, 457, 20565}, {7, 5, 82, 3690},     {7, 6, 104, 4680},    {2, 11, 120, 5400},
+        {8, 12, 225, 10125},  {14, 10, 311, 13995},
     };
     for (const Cell& c : cells) {
         EXPECT_EQ(g.SalaryGridIndex[c.c][c.e], c.points) << c.c << "/" << c.e;
@@ -89,14 +91,14 @@ TEST(MonthlyPay, TeachingCorpsFirstJob)
 
 TEST(IncomeTax, BracketsAndAbatementLimits)
 {
-    struct Case { double t, before, abatement, tax; };
+    struct Case {
+        double t, before, abatement, tax;
+    };
     const Case cases[] = {
-        {18060, 1612, 1000, 612},         {25000, 3000, 1200, 1800},
-        {30000, 4000, 1500, 2500},        {30010, 4003, 1500, 2503},
-        {120000, 31000, 1500, 29500},     {120010, 31003.5, 1500, 29503.5},
-        {15000, 1000, 1000, 0},           {12000, 400, 1000, 0},
-        {10000, 0, 1000, 0},              {33390, 5017, 1500, 3517},
-        {13540, 708, 1000, 0},            {16250, 1250, 1000, 250},
+        {18060, 1612, 1000, 612},  {25000, 3000, 1200, 1800},    {30000, 4000, 1500, 2500},
+        {30010, 4003, 1500, 2503}, {120000, 31000, 1500, 29500}, {120010, 31003.5, 1500, 29503.5},
+        {15000, 1000, 1000, 0},    {12000, 400, 1000, 0},        {10000, 0, 1000, 0},
+        {33390, 5017, 1500, 3517}, {13540, 708, 1000, 0},        {16250, 1250, 1000, 250},
     };
     for (const Case& c : cases) {
         const IncomeTaxResult r = ComputeIncomeTax(c.t);
@@ -108,7 +110,12 @@ TEST(IncomeTax, BracketsAndAbatementLimits)
 
 TEST(FamilyAllowances, Rules)
 {
-    struct Case { MaritalStatus st; SpouseWork sp; int n, m; double single, children; };
+    struct Case {
+        MaritalStatus st;
+        SpouseWork sp;
+        int n, m;
+        double single, children;
+    };
     const Case cases[] = {
         {MaritalStatus::Single, SpouseWork::Idle, 3, 1, 0, 0},
         {MaritalStatus::Married, SpouseWork::Idle, 0, 0, 5.5, 0},
@@ -128,7 +135,11 @@ TEST(FamilyAllowances, Rules)
 
 TEST(CorpsRules, JobTablesMapToCategories)
 {
-    struct Case { int corps; std::vector<int> categories; int ceilingLowCat; };
+    struct Case {
+        int corps;
+        std::vector<int> categories;
+        int ceilingLowCat;
+    };
     const std::vector<Case> cases = {
         {1, {10, 12, 13, 15}, 0},
         {2, {5, 7, 8, 11, 12}, 0},
@@ -164,13 +175,21 @@ TEST(CorpsRules, FactsOfEachCorps)
 {
     using G = CorpsGroup;
     using HP = CorpsRules::HigherPost;
-    struct Case { int corps; G group; HP hp; bool years, ped, doc, gwd, cut; const char* qualCaption; };
+    struct Case {
+        int corps;
+        G group;
+        HP hp;
+        bool years, ped, doc, gwd, cut;
+        const char* qualCaption;
+    };
     const Case cases[] = {
         {1, G::Special, HP::Show, false, true, true, false, true, " تعويض التأهيل"},
         {4, G::Special, HP::Show, false, true, true, false, true, " تعويض التأهيل"},
         {5, G::Special, HP::Show, false, false, true, true, true, " تعويض التأهيل"},
-        {6, G::Common, HP::Show, false, false, false, true, false, " تعويض الخدمات الإدارية المشتركة"},
-        {7, G::Common, HP::Show, false, false, false, true, false, " تعويض الخدمات التقنية المشتركة"},
+        {6, G::Common, HP::Show, false, false, false, true, false,
+         " تعويض الخدمات الإدارية المشتركة"},
+        {7, G::Common, HP::Show, false, false, false, true, false,
+         " تعويض الخدمات التقنية المشتركة"},
         {8, G::Common, HP::Keep, false, false, false, true, false, " تعويض الضرر"},
         {9, G::Common, HP::Hide, false, false, false, true, false, " التعويض الجزافي عن الخدمة"},
         {10, G::Contract, HP::Hide, true, false, false, true, false, " تعويض الضرر"},
@@ -277,9 +296,10 @@ TEST(Exactness, GrossMatchesARationalRecomputation)
                         const int c = s.Category;
                         const Exact B = ExactInt(g.SalaryGrid[c][0]);
                         Exact E = ExactInt(0);
-                        if (e) E = r->echelon == EchelonRule::Grid
-                                       ? ExactInt(g.SalaryGrid[c][e])
-                                       : ExactInt(e) * B * ExactRatio(14, 10) / ExactInt(100);
+                        if (e)
+                            E = r->echelon == EchelonRule::Grid
+                                    ? ExactInt(g.SalaryGrid[c][e])
+                                    : ExactInt(e) * B * ExactRatio(14, 10) / ExactInt(100);
                         Exact P = ExactInt(y4) * B * ExactRatio(14, 10) / ExactInt(100) +
                                   ExactInt(y6) * B * ExactRatio(7, 10) / ExactInt(100);
                         const Exact sum = B + E + P;
@@ -338,7 +358,11 @@ TEST(MonthlyPay, BadInputLeavesTheStateWhole)
 {
     TPayState s = Compute(Job(1, 0));
     const TPayState before = s;
-    struct Case { PayInputs in; RunOutcome outcome; const char* field; };
+    struct Case {
+        PayInputs in;
+        RunOutcome outcome;
+        const char* field;
+    };
     PayInputs tooHigh = Job(1, 0, 13);
     PayInputs older = Job(1, 0);
     older.children = 1;
@@ -384,8 +408,12 @@ TEST(PerformanceBonus, EstimateAndCeiling)
     EXPECT_EQ(FormatMainAmount(est, {}), "24 805.43");
     EXPECT_EQ(PerformanceBonusEstimate(s, 90), 0);
 
-    struct Mark { const char* text; int ceiling; bool above; };
-    const Mark marks[] = {{"40", 40, false}, {"40.5", 40, true}, {"35", 30, true},
+    struct Mark {
+        const char* text;
+        int ceiling;
+        bool above;
+    };
+    const Mark marks[] = {{"40", 40, false}, {"40.5", 40, true},      {"35", 30, true},
                           {"30", 30, false}, {"30.000001", 30, true}, {"0", 30, false}};
     for (const Mark& m : marks) {
         ASSERT_TRUE(Decimal::parse(m.text, '.', s.PerformanceRateExact));
@@ -396,12 +424,17 @@ TEST(PerformanceBonus, EstimateAndCeiling)
 
 TEST(Decimal, ParsesOnlyMarks)
 {
-    struct Case { const char* text; char sep; bool ok; double value; };
+    struct Case {
+        const char* text;
+        char sep;
+        bool ok;
+        double value;
+    };
     const Case cases[] = {
-        {"35", '.', true, 35},   {"35.5", '.', true, 35.5}, {"35,5", ',', true, 35.5},
-        {".5", '.', true, 0.5},  {"5.", '.', true, 5},      {"", '.', false, 0},
-        {",", ',', false, 0},    {"35,5", '.', false, 0},   {"3.5.1", '.', false, 0},
-        {"-3", '.', false, 0},   {"1234567", '.', false, 0}, {"0.1234567", '.', false, 0},
+        {"35", '.', true, 35},     {"35.5", '.', true, 35.5},  {"35,5", ',', true, 35.5},
+        {".5", '.', true, 0.5},    {"5.", '.', true, 5},       {"", '.', false, 0},
+        {",", ',', false, 0},      {"35,5", '.', false, 0},    {"3.5.1", '.', false, 0},
+        {"-3", '.', false, 0},     {"1234567", '.', false, 0}, {"0.1234567", '.', false, 0},
         {"000040", '.', true, 40},
     };
     for (const Case& c : cases) {
@@ -415,10 +448,17 @@ TEST(Decimal, ParsesOnlyMarks)
 
 TEST(Exact, NearestDoubleOfARational)
 {
-    struct Case { long long num, den; double want; };
+    struct Case {
+        long long num, den;
+        double want;
+    };
     const Case cases[] = {
-        {1, 3, 1.0 / 3},          {-2, 3, -2.0 / 3},     {1035342, 100, 10353.42},
-        {29, 100, 0.29},          {68985, 1000, 68.985}, {1, 10, 0.1},
+        {1, 3, 1.0 / 3},
+        {-2, 3, -2.0 / 3},
+        {1035342, 100, 10353.42},
+        {29, 100, 0.29},
+        {68985, 1000, 68.985},
+        {1, 10, 0.1},
         {9007199254740993LL, 1, 9007199254740992.0},  // half way: to even
         {9007199254740995LL, 1, 9007199254740996.0},
     };
@@ -462,11 +502,22 @@ TEST(Exact, NearestDoubleMatchesTheDecimalExpansion)
 
 TEST(Exact, ShortestTextOfAnExactFigure)
 {
-    struct Case { std::int64_t units; const char* text; };
+    struct Case {
+        std::int64_t units;
+        const char* text;
+    };
     const Case cases[] = {
-        {0, "0"}, {100000, "1"}, {6898500, "68.985"}, {99239850, "992.3985"},
-        {1035342000, "10353.42"}, {330270000, "3302.7"}, {1, "0.00001"}, {-99999999, "-999.99999"},
-        {123456789012345, "1234567890.12345"}, {-500000, "-5"}, {999999, "9.99999"},
+        {0, "0"},
+        {100000, "1"},
+        {6898500, "68.985"},
+        {99239850, "992.3985"},
+        {1035342000, "10353.42"},
+        {330270000, "3302.7"},
+        {1, "0.00001"},
+        {-99999999, "-999.99999"},
+        {123456789012345, "1234567890.12345"},
+        {-500000, "-5"},
+        {999999, "9.99999"},
     };
     for (const Case& c : cases) {
         std::string s;
@@ -481,7 +532,12 @@ TEST(Format, AmountsRoundHalfAwayOnTheExactValue)
 {
     NumberSettings point;
     NumberSettings comma{",", " "};
-    struct Case { Exact v; const char* main; const char* text; const char* grouped; };
+    struct Case {
+        Exact v;
+        const char* main;
+        const char* text;
+        const char* grouped;
+    };
     const Case cases[] = {
         {Exact::of(Money::units(6898500)), "68.99", "68.99", "68.99"},
         {ExactRatio(456789, 10), "45 678.90", "45678.90", "45,678.90"},
@@ -503,12 +559,18 @@ TEST(Format, AmountsRoundHalfAwayOnTheExactValue)
 // One reading of the mark for the window and the documents, whatever the separator.
 TEST(Format, ParseMarkUnderTheUserSeparator)
 {
-    struct Case { const char* text; const char* sep; bool ok; std::int64_t mantissa; int scale; };
+    struct Case {
+        const char* text;
+        const char* sep;
+        bool ok;
+        std::int64_t mantissa;
+        int scale;
+    };
     const Case cases[] = {
-        {"12٫5", "٫", true, 125, 1},  {"٫5", "٫", true, 5, 1},   {"40", "٫", true, 40, 0},
+        {"12٫5", "٫", true, 125, 1},  {"٫5", "٫", true, 5, 1},      {"40", "٫", true, 40, 0},
         {"12.5", "٫", false, 0, 0},   {"12٫5٫1", "٫", false, 0, 0}, {"٫", "٫", false, 0, 0},
-        {"12,5", ",", true, 125, 1},  {"12.5", ",", false, 0, 0}, {"12.5", ".", true, 125, 1},
-        {"12,5", ".", false, 0, 0},   {"", ".", false, 0, 0},     {"1234567", ".", false, 0, 0},
+        {"12,5", ",", true, 125, 1},  {"12.5", ",", false, 0, 0},   {"12.5", ".", true, 125, 1},
+        {"12,5", ".", false, 0, 0},   {"", ".", false, 0, 0},       {"1234567", ".", false, 0, 0},
         {"12\xD9", "٫", false, 0, 0},
     };
     for (const Case& c : cases) {
@@ -526,12 +588,20 @@ TEST(Format, ParseMarkUnderTheUserSeparator)
 TEST(Format, ParseNumber)
 {
     NumberSettings point;
-    struct Case { const char* text; bool ok; Exact v; };
+    struct Case {
+        const char* text;
+        bool ok;
+        Exact v;
+    };
     const Case cases[] = {
-        {"68.99", true, ExactRatio(6899, 100)}, {"-12", true, ExactInt(-12)},
-        {" 7 ", true, ExactInt(7)},             {"xxXXXxx", false, {}},
-        {"", false, {}},                         {"1,5", false, {}},
-        {"3000.50  =  1000.50", false, {}},      {".", false, {}},
+        {"68.99", true, ExactRatio(6899, 100)},
+        {"-12", true, ExactInt(-12)},
+        {" 7 ", true, ExactInt(7)},
+        {"xxXXXxx", false, {}},
+        {"", false, {}},
+        {"1,5", false, {}},
+        {"3000.50  =  1000.50", false, {}},
+        {".", false, {}},
     };
     for (const Case& c : cases) {
         Exact v;

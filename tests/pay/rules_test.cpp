@@ -84,18 +84,30 @@ TPayState RunWith(const PayInputs& in, const RuleSet& rules)
     return s;
 }
 
-#define EXPECT_SAME_FIGURES(a, b)                                               \
-    do {                                                                        \
-        const double fa[] = {a.BaseSalary, a.EchelonAmount, a.GrossSalary,      \
-                             a.SupportAllowance, a.QualificationAllowance,      \
-                             a.HigherPostBonus, a.MartyrChildSupplement,         \
-                             a.IncomeTax, a.ChildrenAllowance, NetPay(a),       \
-                             PerformanceBonusEstimate(a, 3)};                   \
-        const double fb[] = {b.BaseSalary, b.EchelonAmount, b.GrossSalary,      \
-                             b.SupportAllowance, b.QualificationAllowance,      \
-                             b.HigherPostBonus, b.MartyrChildSupplement,         \
-                             b.IncomeTax, b.ChildrenAllowance, NetPay(b),       \
-                             PerformanceBonusEstimate(b, 3)};                   \
+#define EXPECT_SAME_FIGURES(a, b)                                                     \
+    do {                                                                              \
+        const double fa[] = {a.BaseSalary,                                            \
+                             a.EchelonAmount,                                         \
+                             a.GrossSalary,                                           \
+                             a.SupportAllowance,                                      \
+                             a.QualificationAllowance,                                \
+                             a.HigherPostBonus,                                       \
+                             a.MartyrChildSupplement,                                 \
+                             a.IncomeTax,                                             \
+                             a.ChildrenAllowance,                                     \
+                             NetPay(a),                                               \
+                             PerformanceBonusEstimate(a, 3)};                         \
+        const double fb[] = {b.BaseSalary,                                            \
+                             b.EchelonAmount,                                         \
+                             b.GrossSalary,                                           \
+                             b.SupportAllowance,                                      \
+                             b.QualificationAllowance,                                \
+                             b.HigherPostBonus,                                       \
+                             b.MartyrChildSupplement,                                 \
+                             b.IncomeTax,                                             \
+                             b.ChildrenAllowance,                                     \
+                             NetPay(b),                                               \
+                             PerformanceBonusEstimate(b, 3)};                         \
         for (std::size_t i = 0; i < std::size(fa); ++i) EXPECT_EQ(fa[i], fb[i]) << i; \
     } while (0)
 
@@ -152,7 +164,8 @@ TEST(Rules, PerformanceMonthIsAThirdOfTheQuarter)
             const Exact month = PerformanceMonthExact(s, false, *rules);
             const Exact quarter = month * ExactInt(3 * (90 - in.absence)) / ExactInt(90);
             const Exact direct = PerformanceBonusExact(s, in.absence, *rules);
-            ASSERT_EQ(quarter.num * direct.den, direct.num * quarter.den) << in.corps << "/" << in.job;
+            ASSERT_EQ(quarter.num * direct.den, direct.num * quarter.den)
+                << in.corps << "/" << in.job;
         }
     });
     TPayState s;
@@ -210,7 +223,8 @@ TEST(Rules, LoaderRefusesWithFilePlaceAndValue)
          {"sets[0].mutual_percent", "value 1.0001", "exact arithmetic cannot hold"}},
         {Edited("\"support_percent\": 15", "\"support_percent\": 15.5"),
          {"sets[0].corps[0].support_percent", "value 15.5", "exact arithmetic"}},
-        {Edited("\"factor\": 0.819", "\"factor\": 0.8190001"), {"performance.factor", "6 decimals"}},
+        {Edited("\"factor\": 0.819", "\"factor\": 0.8190001"),
+         {"performance.factor", "6 decimals"}},
         {Edited("\"child\": 600", "\"child\": 600.005"), {"family.child", "whole cents"}},
         {Edited("\"social_security_percent\": 9", "\"social_security_percent\": 9e0"),
          {"exponent"}},
@@ -221,7 +235,8 @@ TEST(Rules, LoaderRefusesWithFilePlaceAndValue)
         {Edited("\"min\": 1000", "\"min\": 2000"), {"abatement.max", "below the minimum"}},
         {Edited("\"group\": \"special\"", "\"group\": \"private\""),
          {"corps[0].group", "special, common, contract"}},
-        {Edited("\"pedagogical\": true", "\"pedagogical\": 1"), {"corps[0].pedagogical", "true or false"}},
+        {Edited("\"pedagogical\": true", "\"pedagogical\": 1"),
+         {"corps[0].pedagogical", "true or false"}},
         {Edited("\"point_value\": 45,", "\"point_value\": 45"), {"r.json: line 7", "expected ','"}},
         {Edited("\"point_value\": 45,", "\"point_value\": 45, \"point_value\": 45,"),
          {"given twice"}},
@@ -235,13 +250,16 @@ TEST(Rules, LoaderRefusesWithFilePlaceAndValue)
         std::string error;
         EXPECT_FALSE(LoadRules(c.text, "r.json", book, error)) << c.expected[0];
         EXPECT_EQ(error.rfind("r.json: ", 0), 0u) << error;
-        for (const std::string& e : c.expected) EXPECT_NE(error.find(e), std::string::npos) << error;
+        for (const std::string& e : c.expected)
+            EXPECT_NE(error.find(e), std::string::npos) << error;
         // Nothing of a refused file is kept.
         ASSERT_EQ(book.sets.size(), 1u);
         EXPECT_EQ(book.sets[0].pointValue, 45);
     }
     // Fine rates that the arithmetic holds are taken.
-    EXPECT_EQ(Load(Edited("\"mutual_percent\": 1", "\"mutual_percent\": 1.5")).sets[0].mutualPercent.text(),
+    EXPECT_EQ(Load(Edited("\"mutual_percent\": 1", "\"mutual_percent\": 1.5"))
+                  .sets[0]
+                  .mutualPercent.text(),
               "1.5");
 }
 
@@ -301,27 +319,30 @@ TEST(Explain, FormulasWriteTheRulesAndTheOperands)
     Explanation e;
     ASSERT_TRUE(ExplainPay(in, s, DefaultRules(), e));
     const std::string text = ExplanationText(e);
-    for (const char* line : {
-             "SocialSecurity = TruncateToCents(GrossSalary 36696.75 x 9 / 100) = 3302.7   "
-             "اقتطاعات الضمان الإجتماعي\n",
-             "BaseSalary = IndexPoints[10][0] 453 x point_value 45 = 20385",
-             "TaxBeforeAbatement = (TaxableIncome 33390 - 30000) x 30 / 100 + 4000 = 5017",
-             "TaxAbatement = min(1500, max(1000, TaxBeforeAbatement 5017 x 40 / 100)) = 1500",
-             "MutualContribution = TruncateToCents((GrossSalary 36696.75 - SocialSecurity 3302.7) "
-             "x 1 / 100) = 333.94",
-             "PerformanceBonusEstimate = none (no mark typed) = -"})
+    for (const char* line :
+         {"SocialSecurity = TruncateToCents(GrossSalary 36696.75 x 9 / 100) = 3302.7   "
+          "اقتطاعات الضمان الإجتماعي\n",
+          "BaseSalary = IndexPoints[10][0] 453 x point_value 45 = 20385",
+          "TaxBeforeAbatement = (TaxableIncome 33390 - 30000) x 30 / 100 + 4000 = 5017",
+          "TaxAbatement = min(1500, max(1000, TaxBeforeAbatement 5017 x 40 / 100)) = 1500",
+          "MutualContribution = TruncateToCents((GrossSalary 36696.75 - SocialSecurity 3302.7) "
+          "x 1 / 100) = 333.94",
+          "PerformanceBonusEstimate = none (no mark typed) = -"})
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
 
     // The rules in force write the formula: another rate, another text.
-    const RuleBook other = Load(Edited("\"social_security_percent\": 9", "\"social_security_percent\": 9.5"));
+    const RuleBook other =
+        Load(Edited("\"social_security_percent\": 9", "\"social_security_percent\": 9.5"));
     ASSERT_TRUE(ExplainPay(in, s, other.sets[0], e));
     EXPECT_NE(ExplanationText(e).find("x 9.5 / 100"), std::string::npos);
 
     const std::string json = ExplanationJson(e);
-    EXPECT_NE(json.find("{\"name\": \"SocialSecurity\", \"caption\": \"اقتطاعات الضمان الإجتماعي\", "
-                        "\"formula\": \"TruncateToCents(GrossSalary x 9.5 / 100)\", \"operands\": "
-                        "[{\"name\": \"GrossSalary\", \"value\": \"36696.75\"}], \"value\": \"3486.19\"}"),
-              std::string::npos)
+    EXPECT_NE(
+        json.find(
+            "{\"name\": \"SocialSecurity\", \"caption\": \"اقتطاعات الضمان الإجتماعي\", "
+            "\"formula\": \"TruncateToCents(GrossSalary x 9.5 / 100)\", \"operands\": "
+            "[{\"name\": \"GrossSalary\", \"value\": \"36696.75\"}], \"value\": \"3486.19\"}"),
+        std::string::npos)
         << json;
 }
 

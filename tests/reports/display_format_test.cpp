@@ -72,16 +72,19 @@ TEST(DisplayFormat, AmountTextReadsBackAsTheRoundedAmount)
     EXPECT_EQ(FormatValue(text, DisplayFormat::Number2, ns), QStringLiteral("68.99"));
     EXPECT_EQ(FormatValue(FormatAmountText(Exact{1234567, 1000}, ns), DisplayFormat::Number2, ns),
               QStringLiteral("1,234.57"));
-    EXPECT_EQ(FormatValue(FormatAmountText(Exact{5, 1}, CommaSettings()), DisplayFormat::Number2, CommaSettings()),
+    EXPECT_EQ(FormatValue(FormatAmountText(Exact{5, 1}, CommaSettings()), DisplayFormat::Number2,
+                          CommaSettings()),
               QStringLiteral("5,00"));
 }
 
 TEST(DisplayFormat, EachReferenceIsFormattedOnItsOwn)
 {
     const std::map<QString, Value> values = {
-        {"sbt", std::string("4500.00")}, {"egal", std::string("=")},    {"sb1", std::string("1500.00")},
-        {"plus", std::string("+")},      {"boni", std::string("3000.00")}, {"net", std::string("64608.08")},
-        {"empty", std::string("")},      {"np", std::string("[sb]")},   {"sb", std::string("1.00")},
+        {"sbt", std::string("4500.00")},  {"egal", std::string("=")},
+        {"sb1", std::string("1500.00")},  {"plus", std::string("+")},
+        {"boni", std::string("3000.00")}, {"net", std::string("64608.08")},
+        {"empty", std::string("")},       {"np", std::string("[sb]")},
+        {"sb", std::string("1.00")},
     };
     const ReferenceLookup lookup = [&](QStringView ref) -> std::optional<Value> {
         auto it = values.find(ref.toString());
@@ -94,7 +97,8 @@ TEST(DisplayFormat, EachReferenceIsFormattedOnItsOwn)
         DisplayFormat format;
         const char* expected;
     } cases[] = {
-        {"[sbt] [egal] [sb1] [plus] [boni]  ", DisplayFormat::Number2, "4,500.00 = 1,500.00 + 3,000.00  "},
+        {"[sbt] [egal] [sb1] [plus] [boni]  ", DisplayFormat::Number2,
+         "4,500.00 = 1,500.00 + 3,000.00  "},
         {"[net] دج", DisplayFormat::Number2, "64,608.08 دج"},
         {"[empty][empty]  ", DisplayFormat::Number2, "  "},
         {"[sb]", DisplayFormat::None, "1.00"},
@@ -106,7 +110,9 @@ TEST(DisplayFormat, EachReferenceIsFormattedOnItsOwn)
         {"[[sb]]", DisplayFormat::Number2, "[1.00]"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ExpandText(QString::fromUtf8(c.text), c.format, lookup, ns).toStdString(), c.expected) << c.text;
+        EXPECT_EQ(ExpandText(QString::fromUtf8(c.text), c.format, lookup, ns).toStdString(),
+                  c.expected)
+            << c.text;
 }
 
 TEST(ScriptNumber, ParenthesesReadNegative)
@@ -127,10 +133,12 @@ TEST(Condition, ParsesTheScriptsAndRefusesOtherText)
 {
     Condition c;
     QString error;
-    EXPECT_TRUE(Condition::parse(QStringLiteral("(<abss>='') or (<abss>=0)"), &c, &error)) << error.toStdString();
+    EXPECT_TRUE(Condition::parse(QStringLiteral("(<abss>='') or (<abss>=0)"), &c, &error))
+        << error.toStdString();
     EXPECT_TRUE(Condition::parse(QStringLiteral("<rr>=1"), &c, &error));
     EXPECT_TRUE(Condition::parse(QStringLiteral("not (<a>='x''y') and <b><>-2.5"), &c, &error));
-    for (const char* bad : {"", "<rr>", "<rr>=", "(<rr>=1", "<rr>=1)", "<rr>==1", "<rr>='1", "<>=1", "<rr>=1 xor 2"}) {
+    for (const char* bad : {"", "<rr>", "<rr>=", "(<rr>=1", "<rr>=1)", "<rr>==1", "<rr>='1", "<>=1",
+                            "<rr>=1 xor 2"}) {
         error.clear();
         EXPECT_FALSE(Condition::parse(QString::fromUtf8(bad), &c, &error)) << bad;
         EXPECT_FALSE(error.isEmpty()) << bad;

@@ -19,7 +19,8 @@ protected:
         slip.setNumberSettings(PointSettings());
         FillMonth(slip);
     }
-    PreparedReport prepare(const QString& month = QStringLiteral("جانفي"), const QString& year = QStringLiteral("2024"))
+    PreparedReport prepare(const QString& month = QStringLiteral("جانفي"),
+                           const QString& year = QStringLiteral("2024"))
     {
         return slip.prepare({month, year});
     }
@@ -47,27 +48,30 @@ TEST_F(SlipLayout, KeyCellsHoldTheirFormattedValuesInPlace)
 {
     const PreparedReport r = prepare();
     ASSERT_EQ(r.pages.size(), 1);
-    ExpectCells(r, {
-        {"Memo27", 647.06, 22.68, 41.57, 18.90, "1"},
-        {"Memo50", 170.08, 177.64, 173.86, 41.57, " شهر : جانفي 2024"},
-        {"Memo51", 604.72, 79.37, 143.62, 64.25, "وزارة التـكــويـــــــن\nو التعليــم المهنييـــن"},
-        {"Memo3", 474.56, 332.69, 102.05, 18.90, "الصنف : 13"},
-        {"Memo4", 325.38, 332.71, 143.62, 18.90, "الدرجة : 5"},
-        {"Memo6", 70.80, 403.77, 377.95, 34.02, " 36,696.75"},
-        {"Memo7", 70.69, 437.79, 377.95, 22.68, "10,174.69  =  1,000.50 + 9,174.19  "},
-        {"Memo44", 448.63, 573.85, 260.79, 22.68, "منحة المنصب العالي  و منحة الحرب التحريرية "},
-        {"Memo45", 70.68, 573.85, 377.95, 22.68, "4,500.00 = 1,500.00 + 3,000.00  "},
-        {"Memo41", 70.69, 751.00, 377.95, 22.68, "0.00  "},
-        // The absence amount has no display format: printed as set.
-        {"Memo43", 70.69, 804.43, 377.95, 23.06, "2861.35  "},
-        {"Memo48", 544.25, 806.80, 60.47, 18.90, "(3)"},
-        {"Memo53", 448.87, 827.51, 260.41, 22.68, " علاوة تحسين الأداء 40/20.00"},
-        {"Memo54", 70.68, 827.51, 377.95, 22.68, "7,596.44  "},
-        {"Memo33", 70.69, 849.59, 377.95, 45.35, "64,608.08 دج"},
-        {"Picture6", 569.47, 407.17, 113.00, 30.00, nullptr},
-        {"Picture11", 469.21, 854.80, 217.00, 36.00, nullptr},
-        {"Picture3", 71.43, 806.72, 376.44, 22.68, nullptr},
-    });
+    ExpectCells(r,
+                {
+                    {"Memo27", 647.06, 22.68, 41.57, 18.90, "1"},
+                    {"Memo50", 170.08, 177.64, 173.86, 41.57, " شهر : جانفي 2024"},
+                    {"Memo51", 604.72, 79.37, 143.62, 64.25,
+                     "وزارة التـكــويـــــــن\nو التعليــم المهنييـــن"},
+                    {"Memo3", 474.56, 332.69, 102.05, 18.90, "الصنف : 13"},
+                    {"Memo4", 325.38, 332.71, 143.62, 18.90, "الدرجة : 5"},
+                    {"Memo6", 70.80, 403.77, 377.95, 34.02, " 36,696.75"},
+                    {"Memo7", 70.69, 437.79, 377.95, 22.68, "10,174.69  =  1,000.50 + 9,174.19  "},
+                    {"Memo44", 448.63, 573.85, 260.79, 22.68,
+                     "منحة المنصب العالي  و منحة الحرب التحريرية "},
+                    {"Memo45", 70.68, 573.85, 377.95, 22.68, "4,500.00 = 1,500.00 + 3,000.00  "},
+                    {"Memo41", 70.69, 751.00, 377.95, 22.68, "0.00  "},
+                    // The absence amount has no display format: printed as set.
+                    {"Memo43", 70.69, 804.43, 377.95, 23.06, "2861.35  "},
+                    {"Memo48", 544.25, 806.80, 60.47, 18.90, "(3)"},
+                    {"Memo53", 448.87, 827.51, 260.41, 22.68, " علاوة تحسين الأداء 40/20.00"},
+                    {"Memo54", 70.68, 827.51, 377.95, 22.68, "7,596.44  "},
+                    {"Memo33", 70.69, 849.59, 377.95, 45.35, "64,608.08 دج"},
+                    {"Picture6", 569.47, 407.17, 113.00, 30.00, nullptr},
+                    {"Picture11", 469.21, 854.80, 217.00, 36.00, nullptr},
+                    {"Picture3", 71.43, 806.72, 376.44, 22.68, nullptr},
+                });
 
     const PreparedItem& net = Item(r, "Memo33");
     EXPECT_EQ(net.fontFamily, QStringLiteral("Arial"));
@@ -179,7 +183,8 @@ void ExpectHidden(const PreparedReport& r, std::initializer_list<const char*> ce
 {
     for (const char* name : cells) {
         const PreparedItem& cell = Item(r, QString::fromLatin1(name));
-        EXPECT_EQ(cell.text.isEmpty(), hidden) << name << " " << what << ": " << cell.text.toStdString();
+        EXPECT_EQ(cell.text.isEmpty(), hidden)
+            << name << " " << what << ": " << cell.text.toStdString();
         EXPECT_EQ(cell.frame, std::string_view(name) != "Memo48") << name;
     }
 }
@@ -210,7 +215,8 @@ TEST(CoverRules, SlipCoversAbsenceAndBonusRows)
         slip.setValue("abss", c.abss);
         slip.setValue("rr", c.rr);
         const PreparedReport r = slip.prepare({});
-        const std::string what = ValueText(c.abss).toStdString() + " / " + ValueText(c.rr).toStdString();
+        const std::string what =
+            ValueText(c.abss).toStdString() + " / " + ValueText(c.rr).toStdString();
         EXPECT_EQ(Item(r, "Picture2").visible, c.absenceCovered) << what;
         EXPECT_EQ(Item(r, "Picture3").visible, c.absenceCovered) << what;
         EXPECT_EQ(Item(r, "Picture1").visible, c.bonusCovered) << what;
@@ -227,7 +233,7 @@ TEST(CoverRules, UnsetValuesReadAsEmptyText)
 {
     Report slip(Document::MonthlySlip);
     const PreparedReport r = slip.prepare({});
-    EXPECT_TRUE(Item(r, "Picture2").visible);   // '' = ''
+    EXPECT_TRUE(Item(r, "Picture2").visible);  // '' = ''
     EXPECT_FALSE(Item(r, "Picture1").visible);  // '' is not 1
 }
 
@@ -238,7 +244,8 @@ TEST(CoverRules, StatementCoversTheBonusRowInThreeColumns)
         FillMonth(statement);
         statement.setValue("rr", rr);
         const PreparedReport r = statement.prepare({});
-        for (const char* cover : {"Picture1", "Picture4", "Picture2"}) EXPECT_EQ(Item(r, cover).visible, rr == 1) << cover;
+        for (const char* cover : {"Picture1", "Picture4", "Picture2"})
+            EXPECT_EQ(Item(r, cover).visible, rr == 1) << cover;
         ExpectHidden(r, {"Memo53", "Memo54", "Memo67"}, rr == 1, "rr " + std::to_string(rr));
         ExpectHidden(r, {"Memo65", "Memo33", "Memo64"}, false, "rr " + std::to_string(rr));
         EXPECT_FALSE(r.pages.front().find("Picture3"));
@@ -252,27 +259,29 @@ TEST(StatementLayout, TwoAmountColumnsAndTheYearLine)
     FillMonth(statement);
     FillYear(statement);
     const PreparedReport r = statement.prepare({QStringLiteral("ignored"), QStringLiteral("2024")});
-    ExpectCells(r, {
-        {"Memo50", 170.08, 177.64, 173.86, 41.57, "  سنـة :  2024"},
-        {"Memo35", 259.79, 408.41, 188.98, 26.46, "الشهري"},
-        {"Memo36", 69.81, 408.19, 188.98, 26.46, "السنوي"},
-        {"Memo6", 259.77, 434.77, 188.98, 34.02, " 36,696.75"},
-        {"Memo43", 70.25, 434.65, 188.98, 34.02, " 440,361.00"},
-        {"Memo47", 70.14, 468.66, 188.98, 22.68, "122,096.28  =  12,006.00 + 110,090.28  "},
-        {"Memo66", 70.13, 604.72, 188.98, 22.68, "54,000.00 = 18,000.00 + 36,000.00  "},
-        {"Memo67", 70.13, 834.39, 188.98, 22.68, "182,314.56  "},
-        {"Memo33", 259.66, 856.59, 188.98, 45.35, "64,608.08 دج"},
-        {"Memo65", 70.14, 856.46, 188.98, 45.35, "957,225.36 دج"},
-        {"Picture11", 469.21, 861.80, 217.00, 36.00, nullptr},
-        {"Picture2", 71.81, 835.65, 184.44, 22.68, nullptr},
-    });
+    ExpectCells(
+        r, {
+               {"Memo50", 170.08, 177.64, 173.86, 41.57, "  سنـة :  2024"},
+               {"Memo35", 259.79, 408.41, 188.98, 26.46, "الشهري"},
+               {"Memo36", 69.81, 408.19, 188.98, 26.46, "السنوي"},
+               {"Memo6", 259.77, 434.77, 188.98, 34.02, " 36,696.75"},
+               {"Memo43", 70.25, 434.65, 188.98, 34.02, " 440,361.00"},
+               {"Memo47", 70.14, 468.66, 188.98, 22.68, "122,096.28  =  12,006.00 + 110,090.28  "},
+               {"Memo66", 70.13, 604.72, 188.98, 22.68, "54,000.00 = 18,000.00 + 36,000.00  "},
+               {"Memo67", 70.13, 834.39, 188.98, 22.68, "182,314.56  "},
+               {"Memo33", 259.66, 856.59, 188.98, 45.35, "64,608.08 دج"},
+               {"Memo65", 70.14, 856.46, 188.98, 45.35, "957,225.36 دج"},
+               {"Picture11", 469.21, 861.80, 217.00, 36.00, nullptr},
+               {"Picture2", 71.81, 835.65, 184.44, 22.68, nullptr},
+           });
     // Stored without a colour, the monthly heading prints black like the yearly one.
     EXPECT_EQ(Item(r, "Memo35").textColor, 0xFF000000u);
     EXPECT_EQ(Item(r, "Memo35").fillColor, 0xFFF0F0F0u);
     EXPECT_EQ(Item(r, "Memo8").fillColor, 0xFFCCCCCCu);
     EXPECT_EQ(Item(r, "Memo6").halign, HAlign::Right);
     EXPECT_EQ(Item(r, "Memo65").fontSize, 20.25);
-    EXPECT_EQ(r.pages.front().items.front().image, QStringLiteral(":/assets/statement_background.png"));
+    EXPECT_EQ(r.pages.front().items.front().image,
+              QStringLiteral(":/assets/statement_background.png"));
     // No absence row on the statement.
     EXPECT_FALSE(r.pages.front().find("Memo23"));
 }

@@ -35,9 +35,12 @@ std::vector<Extracted> ExtractPictures(const QString& pdf, const QString& dir)
     list.start(tool, {QStringLiteral("-list"), pdf});
     QProcess png;
     png.start(tool, {QStringLiteral("-png"), pdf, dir + QStringLiteral("/img")});
-    if (!list.waitForFinished(30000) || !png.waitForFinished(30000) || list.exitCode() || png.exitCode()) return {};
+    if (!list.waitForFinished(30000) || !png.waitForFinished(30000) || list.exitCode() ||
+        png.exitCode())
+        return {};
     std::vector<Extracted> out;
-    const QStringList rows = QString::fromUtf8(list.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).mid(2);
+    const QStringList rows =
+        QString::fromUtf8(list.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).mid(2);
     for (qsizetype i = 0; i < rows.size(); ++i)
         out.push_back({rows[i].simplified().section(u' ', 2, 2),
                        QImage(dir + QStringLiteral("/img-%1.png").arg(i, 3, 10, QChar(u'0')))});
@@ -45,13 +48,17 @@ std::vector<Extracted> ExtractPictures(const QString& pdf, const QString& dir)
 }
 
 // Whether `decoded` (and `mask`, for a picture with alpha) give `picture`'s pixels.
-::testing::AssertionResult SamePixels(const QImage& picture, const QImage& decoded, const QImage& mask)
+::testing::AssertionResult SamePixels(const QImage& picture, const QImage& decoded,
+                                      const QImage& mask)
 {
-    const QImage want = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const QImage want = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                                          : QImage::Format_RGB32);
     if (decoded.size() != want.size()) return ::testing::AssertionFailure() << "size";
-    if (want.hasAlphaChannel() && mask.size() != want.size()) return ::testing::AssertionFailure() << "no mask";
+    if (want.hasAlphaChannel() && mask.size() != want.size())
+        return ::testing::AssertionFailure() << "no mask";
     const QImage rgb = decoded.convertToFormat(QImage::Format_RGB32);
-    const QImage alpha = want.hasAlphaChannel() ? mask.convertToFormat(QImage::Format_Grayscale8) : QImage();
+    const QImage alpha =
+        want.hasAlphaChannel() ? mask.convertToFormat(QImage::Format_Grayscale8) : QImage();
     for (int y = 0; y < want.height(); ++y)
         for (int x = 0; x < want.width(); ++x) {
             const QRgb w = want.pixel(x, y);
@@ -65,7 +72,8 @@ std::vector<Extracted> ExtractPictures(const QString& pdf, const QString& dir)
 
 TEST(PdfPictures, SlipEmbedsThePackedDataAndDecodesToTheDrawnPixels)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty()) GTEST_SKIP() << "no pdfimages";
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty())
+        GTEST_SKIP() << "no pdfimages";
     Report slip(Document::MonthlySlip);
     test::FillMonth(slip);
     const PreparedReport r = slip.prepare({QStringLiteral("ماي"), QStringLiteral("2024")});
@@ -81,7 +89,8 @@ TEST(PdfPictures, SlipEmbedsThePackedDataAndDecodesToTheDrawnPixels)
 
     std::set<std::pair<QString, bool>> drawn;
     for (const PreparedItem& it : r.pages.front().items)
-        if (it.kind == PreparedItem::Kind::Picture && it.visible) drawn.emplace(it.image, it.transparent);
+        if (it.kind == PreparedItem::Kind::Picture && it.visible)
+            drawn.emplace(it.image, it.transparent);
     ASSERT_GE(drawn.size(), 6u);  // the background, the captions, the covers
     bool keyed = false;
     for (const auto& [ref, transparent] : drawn) {
@@ -99,7 +108,9 @@ TEST(PdfPictures, SlipEmbedsThePackedDataAndDecodesToTheDrawnPixels)
             return e.type == QLatin1String("image") && e.image.size() == picture.size();
         });
         ASSERT_NE(found, extracted.end());
-        const QImage mask = found + 1 != extracted.end() && found[1].type == QLatin1String("smask") ? found[1].image : QImage();
+        const QImage mask = found + 1 != extracted.end() && found[1].type == QLatin1String("smask")
+                                ? found[1].image
+                                : QImage();
         EXPECT_TRUE(SamePixels(picture, found->image, mask));
     }
     EXPECT_TRUE(keyed) << "no picture with alpha drawn";
@@ -109,7 +120,8 @@ TEST(PdfPictures, SlipEmbedsThePackedDataAndDecodesToTheDrawnPixels)
 // object is found whatever the cuts, and the update is a valid file.
 TEST(PdfPictures, PlaceholdersAreReplacedWhereverTheStreamIsCut)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty()) GTEST_SKIP() << "no pdfimages";
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty())
+        GTEST_SKIP() << "no pdfimages";
     // A placeholder-sized picture drawn the ordinary way (it carries no key).
     QImage placeholder(3, 2, QImage::Format_RGB32);
     placeholder.fill(Qt::magenta);
@@ -124,8 +136,9 @@ TEST(PdfPictures, PlaceholdersAreReplacedWhereverTheStreamIsCut)
         ASSERT_TRUE(canvas.finish());
     }
     QImage art(4, 2, QImage::Format_ARGB32);
-    const QRgb pixels[] = {qRgba(255, 0, 0, 255), qRgba(0, 255, 0, 128), qRgba(1, 2, 3, 0), qRgba(9, 99, 199, 7),
-                           qRgba(255, 255, 255, 255), qRgba(0, 0, 0, 255), qRgba(40, 50, 60, 200), qRgba(7, 7, 7, 1)};
+    const QRgb pixels[] = {qRgba(255, 0, 0, 255),  qRgba(0, 255, 0, 128),     qRgba(1, 2, 3, 0),
+                           qRgba(9, 99, 199, 7),   qRgba(255, 255, 255, 255), qRgba(0, 0, 0, 255),
+                           qRgba(40, 50, 60, 200), qRgba(7, 7, 7, 1)};
     for (int i = 0; i < 8; ++i) art.setPixel(i % 4, i / 4, pixels[i]);
     const PdfPicture packed = CompressPicture(QStringLiteral("test"), art);
 

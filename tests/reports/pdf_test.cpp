@@ -28,8 +28,9 @@ QByteArray ReadAll(const QString& path)
 
 int PdfPageCount(const QByteArray& pdf)
 {
-    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("/Type\\s*/Pages\\b[^>]*/Count\\s+(\\d+)"))
-                                          .match(QString::fromLatin1(pdf));
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("/Type\\s*/Pages\\b[^>]*/Count\\s+(\\d+)"))
+            .match(QString::fromLatin1(pdf));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
@@ -61,7 +62,9 @@ TEST(Pdf, ExportWritesOneA4PageAndNoPartialFile)
     const QByteArray pdf = ReadAll(path);
     EXPECT_TRUE(pdf.startsWith("%PDF-"));
     EXPECT_EQ(PdfPageCount(pdf), 1);
-    EXPECT_TRUE(QString::fromLatin1(pdf).contains(QRegularExpression(QStringLiteral("/MediaBox \\[ ?0 0 595\\.\\d* 841\\.")))) << "A4 paper";
+    EXPECT_TRUE(QString::fromLatin1(pdf).contains(
+        QRegularExpression(QStringLiteral("/MediaBox \\[ ?0 0 595\\.\\d* 841\\."))))
+        << "A4 paper";
     EXPECT_EQ(Leftovers(dir, {QStringLiteral("slip.pdf")}), QStringList());
     EXPECT_FALSE(exportPdf(PreparedReport{}, dir.filePath(QStringLiteral("empty.pdf")), &error));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("empty.pdf"))));
@@ -110,7 +113,8 @@ TEST(Pdf, BatchWriterRenamesOnFinishAndRemovesOtherwise)
         ASSERT_TRUE(c.open(empty, &error));
         EXPECT_FALSE(c.finish(&error));  // a PDF needs a page
     }
-    for (const QString& p : {aborted, dropped, empty}) EXPECT_FALSE(QFile::exists(p)) << p.toStdString();
+    for (const QString& p : {aborted, dropped, empty})
+        EXPECT_FALSE(QFile::exists(p)) << p.toStdString();
     EXPECT_EQ(Leftovers(dir, {QStringLiteral("done.pdf")}), QStringList());
 
     PdfBatchWriter nowhere;
@@ -123,10 +127,13 @@ TEST(Pdf, BatchWriterRenamesOnFinishAndRemovesOtherwise)
 QStringList DrawnPictures(const QString& pdf)
 {
     QProcess p;
-    p.start(QStandardPaths::findExecutable(QStringLiteral("pdfimages")), {QStringLiteral("-list"), pdf});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) return {QStringLiteral("(pdfimages failed)")};
+    p.start(QStandardPaths::findExecutable(QStringLiteral("pdfimages")),
+            {QStringLiteral("-list"), pdf});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return {QStringLiteral("(pdfimages failed)")};
     QStringList rows;
-    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines =
+        QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     for (const QString& line : lines.mid(2)) {
         const QStringList f = line.simplified().split(u' ');
         if (f.size() > 10) rows << f[8] + u' ' + f[10];
@@ -137,7 +144,8 @@ QStringList DrawnPictures(const QString& pdf)
 TEST(Pdf, PicturesAreLosslessAndStoredOncePerFile)
 {
     QTemporaryDir dir;
-    const QString one = dir.filePath(QStringLiteral("one.pdf")), three = dir.filePath(QStringLiteral("three.pdf"));
+    const QString one = dir.filePath(QStringLiteral("one.pdf")),
+                  three = dir.filePath(QStringLiteral("three.pdf"));
     QString error;
     PreparedReport r;
     r.pages = {SlipPage("علي")};
@@ -152,7 +160,8 @@ TEST(Pdf, PicturesAreLosslessAndStoredOncePerFile)
     QStringList storedOnce = drawnOnce;
     storedOnce.removeDuplicates();
     EXPECT_EQ(stored.size(), storedOnce.size()) << "a picture stored again for a later page";
-    for (const QString& row : stored) EXPECT_TRUE(row.startsWith(QLatin1String("image "))) << row.toStdString();
+    for (const QString& row : stored)
+        EXPECT_TRUE(row.startsWith(QLatin1String("image "))) << row.toStdString();
 }
 
 TEST(Pdf, PrintingDrawsTheChosenPages)
@@ -181,14 +190,16 @@ TEST(Pdf, PrintingDrawsTheChosenPages)
 QString ExtractedText(const QString& pdf)
 {
     QProcess p;
-    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")), {pdf, QStringLiteral("-")});
+    p.start(QStandardPaths::findExecutable(QStringLiteral("pdftotext")),
+            {pdf, QStringLiteral("-")});
     if (!p.waitForFinished(30000) || p.exitCode() != 0) return QStringLiteral("(pdftotext failed)");
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 TEST(Pdf, RowsHiddenByACoverAreNotInTheFile)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "no pdftotext";
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "no pdftotext";
     struct Case {
         Document document;
         const char* abss;
@@ -198,7 +209,11 @@ TEST(Pdf, RowsHiddenByACoverAreNotInTheFile)
         {Document::MonthlySlip, "(3)", 0, {}, {"7,596.44", "40/35.00", "2861.35"}},
         {Document::MonthlySlip, "(0)", 1, {"7,596.44", "40/35.00", "2861.35"}, {"64,608.08"}},
         {Document::AnnualStatement, "(0)", 0, {}, {"7,596.44", "182,314.56", "40/35.00"}},
-        {Document::AnnualStatement, "(0)", 1, {"7,596.44", "182,314.56", "40/35.00"}, {"957,225.36"}},
+        {Document::AnnualStatement,
+         "(0)",
+         1,
+         {"7,596.44", "182,314.56", "40/35.00"},
+         {"957,225.36"}},
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {
@@ -211,12 +226,16 @@ TEST(Pdf, RowsHiddenByACoverAreNotInTheFile)
         report.setValue("rr", c.rr);
         const QString path = dir.filePath(QStringLiteral("doc.pdf"));
         QString error;
-        ASSERT_TRUE(exportPdf(report.prepare({QStringLiteral("ماي"), QStringLiteral("2024")}), path, &error))
+        ASSERT_TRUE(exportPdf(report.prepare({QStringLiteral("ماي"), QStringLiteral("2024")}), path,
+                              &error))
             << error.toStdString();
         const QString text = ExtractedText(path);
-        const std::string what = report.name().toStdString() + " rr=" + std::to_string(c.rr) + " abss=" + c.abss;
-        for (const char* t : c.hidden) EXPECT_FALSE(text.contains(QLatin1String(t))) << t << " in " << what;
-        for (const char* t : c.shown) EXPECT_TRUE(text.contains(QLatin1String(t))) << t << " not in " << what;
+        const std::string what =
+            report.name().toStdString() + " rr=" + std::to_string(c.rr) + " abss=" + c.abss;
+        for (const char* t : c.hidden)
+            EXPECT_FALSE(text.contains(QLatin1String(t))) << t << " in " << what;
+        for (const char* t : c.shown)
+            EXPECT_TRUE(text.contains(QLatin1String(t))) << t << " not in " << what;
     }
 }
 
@@ -241,8 +260,8 @@ TEST(Render, CoversPaintTheirRowsWhiteAndNothingPokesOut)
     };
     // Dark pixels in an area given in units.
     auto inkIn = [](const QImage& img, const QRectF& units) {
-        const QRect area(int(units.left() * kScale), int(units.top() * kScale), int(units.width() * kScale),
-                         int(units.height() * kScale));
+        const QRect area(int(units.left() * kScale), int(units.top() * kScale),
+                         int(units.width() * kScale), int(units.height() * kScale));
         int dark = 0;
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x) dark += qGray(img.pixel(x, y)) < 160;

@@ -22,7 +22,8 @@ QString Poppler(const char* tool, const QStringList& args)
     QProcess p;
     p.start(QString::fromLatin1(tool), args);
     if (!p.waitForFinished(30000) || p.exitCode() != 0) {
-        ADD_FAILURE() << tool << " did not run (poppler-utils, scripts/deps.sh): " << p.errorString().toStdString();
+        ADD_FAILURE() << tool << " did not run (poppler-utils, scripts/deps.sh): "
+                      << p.errorString().toStdString();
         return {};
     }
     return QString::fromUtf8(p.readAllStandardOutput());
@@ -33,7 +34,9 @@ QString Poppler(const char* tool, const QStringList& args)
 QString ExtractedText(const QString& pdf, int page = 0)
 {
     QStringList args = {QStringLiteral("-enc"), QStringLiteral("UTF-8")};
-    if (page > 0) args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+    if (page > 0)
+        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
+             << QString::number(page);
     QString text = Poppler("pdftotext", args << pdf << QStringLiteral("-"));
     return text.remove(QRegularExpression(QStringLiteral("[\\x{202A}-\\x{202E}]")));
 }
@@ -54,7 +57,8 @@ std::unique_ptr<Exported> Export(Document kind, const char* employer = "معهد
     auto out = std::make_unique<Exported>();
     out->path = out->dir.filePath(QStringLiteral("doc.pdf"));
     QString error;
-    EXPECT_TRUE(exportPdf(r.prepare({QStringLiteral("ماي"), QStringLiteral("2024")}), out->path, &error))
+    EXPECT_TRUE(
+        exportPdf(r.prepare({QStringLiteral("ماي"), QStringLiteral("2024")}), out->path, &error))
         << error.toStdString();
     return out;
 }
@@ -65,10 +69,13 @@ TEST_P(PdfText, ExtractsAsTheLogicalText)
 {
     const auto doc = Export(GetParam());
     const QString text = ExtractedText(doc->path);
-    for (const char* expected : {"إبراهيم الجزائري", "معهد الإعلام الآلي", "منح الأولاد", "اقتطاعات الضمان الإجتماعي",
-                                 "الضريبة على الدخل الإجمالي", "منحة الأجر الوحيد", "64,608.08"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\nin:\n" << text.toStdString();
-    static const QRegularExpression presentationForms(QStringLiteral("[\\x{FB50}-\\x{FDFF}\\x{FE70}-\\x{FEFF}]"));
+    for (const char* expected :
+         {"إبراهيم الجزائري", "معهد الإعلام الآلي", "منح الأولاد", "اقتطاعات الضمان الإجتماعي",
+          "الضريبة على الدخل الإجمالي", "منحة الأجر الوحيد", "64,608.08"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\nin:\n"
+                                                                << text.toStdString();
+    static const QRegularExpression presentationForms(
+        QStringLiteral("[\\x{FB50}-\\x{FDFF}\\x{FE70}-\\x{FEFF}]"));
     EXPECT_FALSE(text.contains(presentationForms)) << text.toStdString();
     EXPECT_FALSE(text.contains(u'\t'));
 }
@@ -76,25 +83,31 @@ TEST_P(PdfText, ExtractsAsTheLogicalText)
 TEST_P(PdfText, CarriesTheDocumentInformationAndEmbedsEveryFont)
 {
     const auto doc = Export(GetParam());
-    const QString info = Poppler("pdfinfo", {QStringLiteral("-enc"), QStringLiteral("UTF-8"), doc->path});
+    const QString info =
+        Poppler("pdfinfo", {QStringLiteral("-enc"), QStringLiteral("UTF-8"), doc->path});
     const bool annual = GetParam() == Document::AnnualStatement;
     const QString title = annual ? QStringLiteral("كشف الأجر السنوي - إبراهيم الجزائري - 2024")
                                  : QStringLiteral("كشف الأجر الشهري - إبراهيم الجزائري - ماي 2024");
-    for (const QString& line : {QStringLiteral("Title: +") + title, QStringLiteral("Author: +معهد الإعلام الآلي"),
-                                QStringLiteral("Subject: +") + title.section(QStringLiteral(" - "), 0, 0),
-                                QStringLiteral("Creator: +Tolvo")})
+    for (const QString& line :
+         {QStringLiteral("Title: +") + title, QStringLiteral("Author: +معهد الإعلام الآلي"),
+          QStringLiteral("Subject: +") + title.section(QStringLiteral(" - "), 0, 0),
+          QStringLiteral("Creator: +Tolvo")})
         EXPECT_TRUE(info.contains(QRegularExpression(QLatin1Char('^') + line + QLatin1Char('$'),
                                                      QRegularExpression::MultilineOption)))
-            << line.toStdString() << "\nin:\n" << info.toStdString();
+            << line.toStdString() << "\nin:\n"
+            << info.toStdString();
 
     // Every font embedded as a subset with its Unicode map.
-    const QStringList fonts = Poppler("pdffonts", {doc->path}).split(u'\n', Qt::SkipEmptyParts).mid(2);
+    const QStringList fonts =
+        Poppler("pdffonts", {doc->path}).split(u'\n', Qt::SkipEmptyParts).mid(2);
     ASSERT_GE(fonts.size(), 2);
     for (const QString& f : fonts) {
-        const QStringList cols = f.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        const QStringList cols =
+            f.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
         ASSERT_GE(cols.size(), 7) << f.toStdString();
         // name type encoding emb sub uni object ID (the type may be two words)
-        EXPECT_EQ(cols.mid(cols.size() - 5, 3), (QStringList{"yes", "yes", "yes"})) << f.toStdString();
+        EXPECT_EQ(cols.mid(cols.size() - 5, 3), (QStringList{"yes", "yes", "yes"}))
+            << f.toStdString();
     }
 }
 
@@ -103,11 +116,12 @@ TEST_P(PdfText, CarriesTheDocumentInformationAndEmbedsEveryFont)
 // on their own page of a batch.
 TEST(PdfTextBatch, EveryNameIsFoundOnItsPage)
 {
-    const QStringList names = {QStringLiteral("محمد بن علي"),        QStringLiteral("لالة فاطمة الزهراء"),
-                               QStringLiteral("عبد الإله بلعلى"),    QStringLiteral("آمال لعلاوي"),
-                               QStringLiteral("مصطفى بن يحيى"),      QStringLiteral("رؤوف الأمين"),
-                               QStringLiteral("لؤي سلامة"),          QStringLiteral("هالة إسلام"),
-                               QStringLiteral("عائشة أولاد سلطان"),  QStringLiteral("Karim Benali")};
+    const QStringList names = {
+        QStringLiteral("محمد بن علي"),       QStringLiteral("لالة فاطمة الزهراء"),
+        QStringLiteral("عبد الإله بلعلى"),   QStringLiteral("آمال لعلاوي"),
+        QStringLiteral("مصطفى بن يحيى"),     QStringLiteral("رؤوف الأمين"),
+        QStringLiteral("لؤي سلامة"),         QStringLiteral("هالة إسلام"),
+        QStringLiteral("عائشة أولاد سلطان"), QStringLiteral("Karim Benali")};
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("batch.pdf"));
     Report slip(Document::MonthlySlip);
@@ -122,7 +136,8 @@ TEST(PdfTextBatch, EveryNameIsFoundOnItsPage)
     ASSERT_TRUE(writer.finish(&error)) << error.toStdString();
     for (int page = 1; page <= names.size(); ++page) {
         const QString text = ExtractedText(path, page);
-        EXPECT_TRUE(text.contains(names[page - 1])) << names[page - 1].toStdString() << "\nin:\n" << text.toStdString();
+        EXPECT_TRUE(text.contains(names[page - 1])) << names[page - 1].toStdString() << "\nin:\n"
+                                                    << text.toStdString();
     }
 }
 
@@ -160,9 +175,11 @@ TEST(PdfLanguage, TheCatalogDeclaresArabic)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, PdfText, ::testing::Values(Document::MonthlySlip, Document::AnnualStatement),
+INSTANTIATE_TEST_SUITE_P(Documents, PdfText,
+                         ::testing::Values(Document::MonthlySlip, Document::AnnualStatement),
                          [](const auto& info) {
-                             return info.param == Document::MonthlySlip ? std::string("Slip") : std::string("Statement");
+                             return info.param == Document::MonthlySlip ? std::string("Slip")
+                                                                        : std::string("Statement");
                          });
 
 }  // namespace

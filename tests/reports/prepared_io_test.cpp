@@ -24,9 +24,21 @@ using test::FillYear;
 // Builds files by hand from the layout in reports/PREPARED_FORMAT.md.
 class Bytes {
 public:
-    Bytes& raw(const char* s, int n) { data.append(s, n); return *this; }
-    Bytes& raw(const QByteArray& s, int n) { data.append(s.left(n)); return *this; }
-    Bytes& u8(quint8 v) { data.append(char(v)); return *this; }
+    Bytes& raw(const char* s, int n)
+    {
+        data.append(s, n);
+        return *this;
+    }
+    Bytes& raw(const QByteArray& s, int n)
+    {
+        data.append(s.left(n));
+        return *this;
+    }
+    Bytes& u8(quint8 v)
+    {
+        data.append(char(v));
+        return *this;
+    }
     Bytes& u16(quint16 v) { return u8(v & 0xFF).u8(v >> 8); }
     Bytes& u32(quint32 v) { return u16(v & 0xFFFF).u16(v >> 16); }
     Bytes& f64(double d)
@@ -35,19 +47,36 @@ public:
         std::memcpy(&v, &d, 8);
         return u32(quint32(v)).u32(quint32(v >> 32));
     }
-    Bytes& str(const QByteArray& s) { u32(quint32(s.size())); data.append(s); return *this; }
+    Bytes& str(const QByteArray& s)
+    {
+        u32(quint32(s.size()));
+        data.append(s);
+        return *this;
+    }
     QByteArray data;
 };
 
 struct Parts {
-    std::function<void(Bytes&)> header = [](Bytes& b) { b.raw("TOLVOPR\x1A", 8).u16(1).u16(0).str("t").u32(1); };
-    std::function<void(Bytes&)> page = [](Bytes& b) { b.f64(210).f64(297).f64(2.5).f64(2.5).f64(2.5).f64(2.5).u32(2); };
+    std::function<void(Bytes&)> header = [](Bytes& b) {
+        b.raw("TOLVOPR\x1A", 8).u16(1).u16(0).str("t").u32(1);
+    };
+    std::function<void(Bytes&)> page = [](Bytes& b) {
+        b.f64(210).f64(297).f64(2.5).f64(2.5).f64(2.5).f64(2.5).u32(2);
+    };
     std::function<void(Bytes&)> text = [](Bytes& b) {
         b.u8(1).u8(0x01 | 0x02 | 0x40).str("Memo33").f64(70.69).f64(849.59).f64(377.95).f64(45.35);
         b.u8(2).u8(1).f64(20.25).u32(0xFF000000).u32(0xFFFFFFFF).str("Arial").str("64,608.08 دج");
     };
     std::function<void(Bytes&)> picture = [](Bytes& b) {
-        b.u8(2).u8(0x01).str("Picture6").f64(569.47).f64(407.17).f64(113).f64(30).u8(0).str(":/assets/caption_base.png");
+        b.u8(2)
+            .u8(0x01)
+            .str("Picture6")
+            .f64(569.47)
+            .f64(407.17)
+            .f64(113)
+            .f64(30)
+            .u8(0)
+            .str(":/assets/caption_base.png");
     };
     std::function<void(Bytes&)> end = [](Bytes& b) { b.raw("TEND", 4); };
 
@@ -135,59 +164,130 @@ TEST(PreparedFile, HostileContentsAreRefused)
         std::function<void(Parts&)> damage;
         const char* message;
     } cases[] = {
-        {"another format", [](Parts& p) { p.header = [](Bytes& b) { b.raw("%PDF-1.4", 8).u16(1).u16(0).str("").u32(1); }; },
+        {"another format",
+         [](Parts& p) {
+             p.header = [](Bytes& b) { b.raw("%PDF-1.4", 8).u16(1).u16(0).str("").u32(1); };
+         },
          "not a saved Tolvo report"},
-        {"newer version", [](Parts& p) { p.header = [](Bytes& b) { b.raw("TOLVOPR\x1A", 8).u16(2).u16(0).str("").u32(1); }; },
+        {"newer version",
+         [](Parts& p) {
+             p.header = [](Bytes& b) { b.raw("TOLVOPR\x1A", 8).u16(2).u16(0).str("").u32(1); };
+         },
          "version 2"},
-        {"header flags", [](Parts& p) { p.header = [](Bytes& b) { b.raw("TOLVOPR\x1A", 8).u16(1).u16(4).str("").u32(1); }; },
+        {"header flags",
+         [](Parts& p) {
+             p.header = [](Bytes& b) { b.raw("TOLVOPR\x1A", 8).u16(1).u16(4).str("").u32(1); };
+         },
          "header flags"},
         {"empty document information",
-         [](Parts& p) { p.header = [](Bytes& b) { b.raw("TOLVOPR\x1A", 8).u16(1).u16(1).str("").str("").str("").str("").u32(1); }; },
+         [](Parts& p) {
+             p.header = [](Bytes& b) {
+                 b.raw("TOLVOPR\x1A", 8).u16(1).u16(1).str("").str("").str("").str("").u32(1);
+             };
+         },
          "document information"},
-        {"no pages", [](Parts& p) { p.header = [](Bytes& b) { b.raw("TOLVOPR\x1A", 8).u16(1).u16(0).str("").u32(0); }; },
+        {"no pages",
+         [](Parts& p) {
+             p.header = [](Bytes& b) { b.raw("TOLVOPR\x1A", 8).u16(1).u16(0).str("").u32(0); };
+         },
          "no pages"},
         {"4 billion pages",
-         [](Parts& p) { p.header = [](Bytes& b) { b.raw("TOLVOPR\x1A", 8).u16(1).u16(0).str("").u32(0xFFFFFFFF); }; },
+         [](Parts& p) {
+             p.header = [](Bytes& b) {
+                 b.raw("TOLVOPR\x1A", 8).u16(1).u16(0).str("").u32(0xFFFFFFFF);
+             };
+         },
          "Too many pages"},
         {"pages beyond the data",
-         [](Parts& p) { p.header = [](Bytes& b) { b.raw("TOLVOPR\x1A", 8).u16(1).u16(0).str("").u32(90000); }; },
+         [](Parts& p) {
+             p.header = [](Bytes& b) { b.raw("TOLVOPR\x1A", 8).u16(1).u16(0).str("").u32(90000); };
+         },
          "truncated"},
-        {"huge title", [](Parts& p) { p.header = [](Bytes& b) { b.raw("TOLVOPR\x1A", 8).u16(1).u16(0).u32(0xFFFFFFF0); }; },
+        {"huge title",
+         [](Parts& p) {
+             p.header = [](Bytes& b) { b.raw("TOLVOPR\x1A", 8).u16(1).u16(0).u32(0xFFFFFFF0); };
+         },
          "too long"},
         {"items beyond the data",
-         [](Parts& p) { p.page = [](Bytes& b) { b.f64(210).f64(297).f64(2.5).f64(2.5).f64(2.5).f64(2.5).u32(999); }; },
+         [](Parts& p) {
+             p.page = [](Bytes& b) {
+                 b.f64(210).f64(297).f64(2.5).f64(2.5).f64(2.5).f64(2.5).u32(999);
+             };
+         },
          "truncated"},
         {"too many items",
-         [](Parts& p) { p.page = [](Bytes& b) { b.f64(210).f64(297).f64(2.5).f64(2.5).f64(2.5).f64(2.5).u32(0x7FFFFFFF); }; },
+         [](Parts& p) {
+             p.page = [](Bytes& b) {
+                 b.f64(210).f64(297).f64(2.5).f64(2.5).f64(2.5).f64(2.5).u32(0x7FFFFFFF);
+             };
+         },
          "Too many items"},
         {"no printable area",
-         [](Parts& p) { p.page = [](Bytes& b) { b.f64(210).f64(297).f64(105).f64(2.5).f64(105).f64(2.5).u32(2); }; },
+         [](Parts& p) {
+             p.page = [](Bytes& b) {
+                 b.f64(210).f64(297).f64(105).f64(2.5).f64(105).f64(2.5).u32(2);
+             };
+         },
          "no printable area"},
-        {"NaN paper", [nan](Parts& p) { p.page = [nan](Bytes& b) { b.f64(nan).f64(297).f64(0).f64(0).f64(0).f64(0).u32(2); }; },
+        {"NaN paper",
+         [nan](Parts& p) {
+             p.page = [nan](Bytes& b) { b.f64(nan).f64(297).f64(0).f64(0).f64(0).f64(0).u32(2); };
+         },
          "out of range"},
-        {"unknown kind", [](Parts& p) { p.text = [](Bytes& b) { b.u8(7).u8(1).raw(QByteArray(200, 0), 200); }; }, "Unknown item kind"},
-        {"unknown flags", [](Parts& p) { p.text = [](Bytes& b) { b.u8(1).u8(0x80).raw(QByteArray(200, 0), 200); }; }, "Unknown item flags"},
+        {"unknown kind",
+         [](Parts& p) { p.text = [](Bytes& b) { b.u8(7).u8(1).raw(QByteArray(200, 0), 200); }; },
+         "Unknown item kind"},
+        {"unknown flags",
+         [](Parts& p) { p.text = [](Bytes& b) { b.u8(1).u8(0x80).raw(QByteArray(200, 0), 200); }; },
+         "Unknown item flags"},
         {"infinite width",
          [](Parts& p) {
              p.text = [](Bytes& b) {
-                 b.u8(1).u8(1).str("M").f64(0).f64(0).f64(std::numeric_limits<double>::infinity()).f64(1);
+                 b.u8(1)
+                     .u8(1)
+                     .str("M")
+                     .f64(0)
+                     .f64(0)
+                     .f64(std::numeric_limits<double>::infinity())
+                     .f64(1);
              };
          },
          "out of range"},
         {"negative height",
-         [](Parts& p) { p.text = [](Bytes& b) { b.u8(1).u8(1).str("M").f64(0).f64(0).f64(1).f64(-1); }; }, "out of range"},
+         [](Parts& p) {
+             p.text = [](Bytes& b) { b.u8(1).u8(1).str("M").f64(0).f64(0).f64(1).f64(-1); };
+         },
+         "out of range"},
         {"bad alignment",
-         [](Parts& p) { p.text = [](Bytes& b) { b.u8(1).u8(1).str("M").f64(0).f64(0).f64(1).f64(1).u8(3).u8(0); }; },
+         [](Parts& p) {
+             p.text = [](Bytes& b) {
+                 b.u8(1).u8(1).str("M").f64(0).f64(0).f64(1).f64(1).u8(3).u8(0);
+             };
+         },
          "alignment"},
         {"zero font size",
          [](Parts& p) {
-             p.text = [](Bytes& b) { b.u8(1).u8(1).str("M").f64(0).f64(0).f64(1).f64(1).u8(0).u8(0).f64(0); };
+             p.text = [](Bytes& b) {
+                 b.u8(1).u8(1).str("M").f64(0).f64(0).f64(1).f64(1).u8(0).u8(0).f64(0);
+             };
          },
          "font size"},
         {"invalid UTF-8",
          [](Parts& p) {
              p.text = [](Bytes& b) {
-                 b.u8(1).u8(1).str("M").f64(0).f64(0).f64(1).f64(1).u8(0).u8(0).f64(10).u32(0).u32(0).str("Arial");
+                 b.u8(1)
+                     .u8(1)
+                     .str("M")
+                     .f64(0)
+                     .f64(0)
+                     .f64(1)
+                     .f64(1)
+                     .u8(0)
+                     .u8(0)
+                     .f64(10)
+                     .u32(0)
+                     .u32(0)
+                     .str("Arial");
                  b.str(QByteArray("\xC3\x28\xFF", 3));
              };
          },
@@ -195,21 +295,41 @@ TEST(PreparedFile, HostileContentsAreRefused)
         {"huge text",
          [](Parts& p) {
              p.text = [](Bytes& b) {
-                 b.u8(1).u8(1).str("M").f64(0).f64(0).f64(1).f64(1).u8(0).u8(0).f64(10).u32(0).u32(0).str("Arial");
+                 b.u8(1)
+                     .u8(1)
+                     .str("M")
+                     .f64(0)
+                     .f64(0)
+                     .f64(1)
+                     .f64(1)
+                     .u8(0)
+                     .u8(0)
+                     .f64(10)
+                     .u32(0)
+                     .u32(0)
+                     .str("Arial");
                  b.u32(0x7FFFFFFF);
              };
          },
          "too long"},
         {"file path as picture",
          [](Parts& p) {
-             p.picture = [](Bytes& b) { b.u8(2).u8(1).str("P").f64(0).f64(0).f64(1).f64(1).u8(0).str("/etc/passwd"); };
+             p.picture = [](Bytes& b) {
+                 b.u8(2).u8(1).str("P").f64(0).f64(0).f64(1).f64(1).u8(0).str("/etc/passwd");
+             };
          },
          "not a resource"},
         {"bad picture mode",
-         [](Parts& p) { p.picture = [](Bytes& b) { b.u8(2).u8(1).str("P").f64(0).f64(0).f64(1).f64(1).u8(9).str(""); }; },
+         [](Parts& p) {
+             p.picture = [](Bytes& b) {
+                 b.u8(2).u8(1).str("P").f64(0).f64(0).f64(1).f64(1).u8(9).str("");
+             };
+         },
          "picture mode"},
-        {"no end marker", [](Parts& p) { p.end = [](Bytes& b) { b.raw("TENX", 4); }; }, "end marker"},
-        {"data after the end", [](Parts& p) { p.end = [](Bytes& b) { b.raw("TENDx", 5); }; }, "after the end"},
+        {"no end marker", [](Parts& p) { p.end = [](Bytes& b) { b.raw("TENX", 4); }; },
+         "end marker"},
+        {"data after the end", [](Parts& p) { p.end = [](Bytes& b) { b.raw("TENDx", 5); }; },
+         "after the end"},
     };
     for (const Case& c : cases) {
         Parts parts;
@@ -217,7 +337,8 @@ TEST(PreparedFile, HostileContentsAreRefused)
         PreparedReport out;
         QString error;
         EXPECT_FALSE(DecodePreparedReport(parts.build(), &out, &error)) << c.what;
-        EXPECT_TRUE(error.contains(QLatin1String(c.message))) << c.what << ": " << error.toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String(c.message)))
+            << c.what << ": " << error.toStdString();
     }
 }
 
@@ -276,7 +397,8 @@ TEST(PreparedFile, ALeadingByteOrderMarkIsKeptByteForByte)
         const char* rest;
     } cases[] = {
         {"bom-in-title.tpr", [](const PreparedReport& r) { return r.title; }, "كشف الأجر الشهري"},
-        {"bom-in-text.tpr", [](const PreparedReport& r) { return r.pages[0].items[0].text; }, "إبراهيم الجزائري"},
+        {"bom-in-text.tpr", [](const PreparedReport& r) { return r.pages[0].items[0].text; },
+         "إبراهيم الجزائري"},
         {"bom-in-text.tpr", [](const PreparedReport& r) { return r.pages[0].items[1].text; }, ""},
         {"bom-only-name.tpr", [](const PreparedReport& r) { return r.pages[0].items[0].name; }, ""},
         {"bom-only-name.tpr", [](const PreparedReport& r) { return r.pages[0].items[1].name; }, ""},
@@ -286,7 +408,8 @@ TEST(PreparedFile, ALeadingByteOrderMarkIsKeptByteForByte)
         ASSERT_FALSE(data.isEmpty()) << c.file;
         PreparedReport r;
         QString error;
-        ASSERT_TRUE(DecodePreparedReport(data, &r, &error)) << c.file << ": " << error.toStdString();
+        ASSERT_TRUE(DecodePreparedReport(data, &r, &error))
+            << c.file << ": " << error.toStdString();
         EXPECT_EQ(c.text(r), bom + QString::fromUtf8(c.rest)) << c.file;
         QByteArray again;
         ASSERT_TRUE(EncodePreparedReport(r, &again, &error)) << c.file;
@@ -298,7 +421,15 @@ TEST(PreparedFile, DocumentInformationFollowsTheTitleWithItsByteOrderMark)
 {
     Parts parts;
     parts.header = [](Bytes& b) {
-        b.raw("TOLVOPR\x1A", 8).u16(1).u16(1).str("t").str("\xEF\xBB\xBF" "A").str("s").str("ar").u32(1);
+        b.raw("TOLVOPR\x1A", 8)
+            .u16(1)
+            .u16(1)
+            .str("t")
+            .str("\xEF\xBB\xBF"
+                 "A")
+            .str("s")
+            .str("ar")
+            .u32(1);
     };
     const QByteArray data = parts.build();
     PreparedReport r;
@@ -313,20 +444,34 @@ TEST(PreparedFile, DocumentInformationFollowsTheTitleWithItsByteOrderMark)
 }
 
 // A page of `count` text cells, each holding `text`, then `pictures` pictures.
-QByteArray PageOfTexts(int count, const QByteArray& text, const QByteArray& last = {}, int pictures = 0)
+QByteArray PageOfTexts(int count, const QByteArray& text, const QByteArray& last = {},
+                       int pictures = 0)
 {
     Bytes b;
     b.raw("TOLVOPR\x1A", 8).u16(1).u16(0).str("t").u32(1);
     b.f64(210).f64(297).f64(2.5).f64(2.5).f64(2.5).f64(2.5);
     b.u32(quint32(count + (last.isEmpty() ? 0 : 1) + pictures));
     auto cell = [&](const QByteArray& t) {
-        b.u8(1).u8(0x41).str("M").f64(10).f64(10).f64(100).f64(20).u8(0).u8(0).f64(10).u32(0).u32(0).str("Arial");
+        b.u8(1)
+            .u8(0x41)
+            .str("M")
+            .f64(10)
+            .f64(10)
+            .f64(100)
+            .f64(20)
+            .u8(0)
+            .u8(0)
+            .f64(10)
+            .u32(0)
+            .u32(0)
+            .str("Arial");
         b.str(t);
     };
     for (int i = 0; i < count; ++i) cell(text);
     if (!last.isEmpty()) cell(last);
     for (int i = 0; i < pictures; ++i)
-        b.u8(2).u8(1).str("P").f64(0).f64(0).f64(774.8).f64(1103.62).u8(1).str(":/assets/slip_background.png");
+        b.u8(2).u8(1).str("P").f64(0).f64(0).f64(774.8).f64(1103.62).u8(1).str(
+            ":/assets/slip_background.png");
     b.raw("TEND", 4);
     return b.data;
 }
@@ -362,7 +507,8 @@ TEST(PreparedFile, APageHoldsNoMoreThanASheetCanShow)
             continue;
         }
         EXPECT_FALSE(read) << c.what;
-        EXPECT_TRUE(error.contains(QLatin1String(c.refusal))) << c.what << ": " << error.toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String(c.refusal)))
+            << c.what << ": " << error.toStdString();
     }
     // The writer refuses what the reader would.
     PreparedReport crowded;
@@ -388,8 +534,10 @@ TEST(PreparedFile, TheDocumentsPagesStayFarBelowTheBounds)
     FillYear(statement);
     for (Report* r : {&slip, &statement}) {
         r->setValue("np", std::string("عبد الرحمن بن محمد الأمين بن عبد القادر الجزائري"));
-        r->setValue("ent", std::string("المعهد الوطني المتخصص في التكوين المهني الشهيد بن عبد الله محمد"));
-        const PreparedPage page = r->prepare({QStringLiteral("سبتمبر"), QStringLiteral("2024")}).pages.front();
+        r->setValue("ent",
+                    std::string("المعهد الوطني المتخصص في التكوين المهني الشهيد بن عبد الله محمد"));
+        const PreparedPage page =
+            r->prepare({QStringLiteral("سبتمبر"), QStringLiteral("2024")}).pages.front();
         qsizetype total = 0, longest = 0, lines = 0, pictures = 0;
         for (const PreparedItem& it : page.items) {
             pictures += it.kind == PreparedItem::Kind::Picture;

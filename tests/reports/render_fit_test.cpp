@@ -65,10 +65,10 @@ TEST(RenderFit, OnlyATooWideTextIsDrawnSmaller)
         // The statement's column headings: 18 pt in 26.46 units.
         {"monthly heading", 188.98, 26.46, 18, "الشهري", true, false},
         {"short amount", 188.98, 22.68, 12, "5,220.00  ", false, false},
-        {"experience sum on a yearly cell", 188.98, 22.68, 12, "186,239.52  =  60,419.52 + 125,820.00  ", false,
-         true},
-        {"long employer", 275.91, 18.90, 15, "مركز التكوين المهني والتمهين الشهيد بن عبد الله محمد الأمين", true,
-         true},
+        {"experience sum on a yearly cell", 188.98, 22.68, 12,
+         "186,239.52  =  60,419.52 + 125,820.00  ", false, true},
+        {"long employer", 275.91, 18.90, 15,
+         "مركز التكوين المهني والتمهين الشهيد بن عبد الله محمد الأمين", true, true},
     };
     for (const FitCase& c : cases) {
         const QString text = QString::fromUtf8(c.text);

@@ -98,7 +98,9 @@ TEST(ShowReport, CancelShowsNoPageAndDiscardsTheEarlierOnes)
     FillMonth(slip);
     int previews = 0;
     slip.setPreviewHandler([&](const PreparedReport&, QWidget*) { ++previews; });
-    slip.setDialogPageHandler([](const DialogPageLayout&, QWidget*) { return DialogAnswers{QStringLiteral("ماي"), {}}; });
+    slip.setDialogPageHandler([](const DialogPageLayout&, QWidget*) {
+        return DialogAnswers{QStringLiteral("ماي"), {}};
+    });
     ASSERT_TRUE(slip.ShowReport(true));
     ASSERT_EQ(slip.preparedReport().pages.size(), 1);
     // Without clearing, a second showing adds its pages to the earlier ones.
@@ -109,8 +111,10 @@ TEST(ShowReport, CancelShowsNoPageAndDiscardsTheEarlierOnes)
     for (int how = 0; how < 2; ++how) {
         WhenModal<DialogPageWindow>([how](DialogPageWindow* d) {
             d->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("2024"));
-            if (how == 0) QTest::keyClick(d, Qt::Key_Escape);
-            else d->close();
+            if (how == 0)
+                QTest::keyClick(d, Qt::Key_Escape);
+            else
+                d->close();
         });
         EXPECT_FALSE(slip.ShowReport(true));
         EXPECT_TRUE(slip.preparedReport().pages.isEmpty());
@@ -163,7 +167,8 @@ TEST(Preview, AFileThatCannotBeLoadedKeepsTheShownReport)
     PreviewWindow other(slip.prepare({}));
     ASSERT_TRUE(other.loadFrom(saved, &error)) << error.toStdString();
     EXPECT_EQ(other.report(), shown);
-    ASSERT_TRUE(preview.saveTo(dir.filePath(QStringLiteral("slip.pdf")), &error)) << error.toStdString();
+    ASSERT_TRUE(preview.saveTo(dir.filePath(QStringLiteral("slip.pdf")), &error))
+        << error.toStdString();
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("slip.pdf"))));
 }
 

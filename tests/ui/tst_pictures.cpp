@@ -14,8 +14,9 @@ private slots:
     {
         QTest::addColumn<QString>("resource");
         QTest::addColumn<QSize>("drawnAt");
-        for (const char* name : {"main_background", "cover_details", "cover_higherpost", "caption_years",
-                                 "cover_family", "cover_single", "cover_panel", "dialog_face"})
+        for (const char* name :
+             {"main_background", "cover_details", "cover_higherpost", "caption_years",
+              "cover_family", "cover_single", "cover_panel", "dialog_face"})
             QTest::newRow(name) << QString(":/assets/%1.png").arg(name) << QSize();
         QTest::newRow("splash") << QString(":/assets/splash.png") << QSize(717, 525);
     }

@@ -1,11 +1,11 @@
 // User journeys through the real main window: menus, job lists, situation
 // inputs, the result labels, the covers and the window chrome.
 #include <QApplication>
-#include <QKeyEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -83,19 +83,39 @@ void ChooseCommon(TForm1& f, QMenu* submenu, QAction* item)
 
 std::vector<double> Figures(const tolvo::TPayState& s)
 {
-    return {s.BaseSalary, s.MartyrChildSupplement, s.BaseSupplements, s.EchelonAmount,
-            s.PedagogicalExperienceAllowance, s.DocumentationAllowance,
-            s.FlatCompensatoryAllowance, s.QualificationAllowance, s.PriorExperienceAllowance,
-            s.HigherPostBonus, s.GuaranteedWageDifference, s.GrossSalary,
-            s.SingleSalaryAllowance, s.ChildrenAllowance, s.SocialSecurity, s.IncomeTax,
-            s.MutualContribution, s.AbsenceDeduction, s.NetBeforeFamily, s.SupportAllowance,
-            s.TaxableIncome, s.TaxBeforeAbatement, s.TaxAbatement, s.PerformanceRate,
-            double(s.Category), double(s.Echelon), double(s.PerformanceCeiling)};
+    return {s.BaseSalary,
+            s.MartyrChildSupplement,
+            s.BaseSupplements,
+            s.EchelonAmount,
+            s.PedagogicalExperienceAllowance,
+            s.DocumentationAllowance,
+            s.FlatCompensatoryAllowance,
+            s.QualificationAllowance,
+            s.PriorExperienceAllowance,
+            s.HigherPostBonus,
+            s.GuaranteedWageDifference,
+            s.GrossSalary,
+            s.SingleSalaryAllowance,
+            s.ChildrenAllowance,
+            s.SocialSecurity,
+            s.IncomeTax,
+            s.MutualContribution,
+            s.AbsenceDeduction,
+            s.NetBeforeFamily,
+            s.SupportAllowance,
+            s.TaxableIncome,
+            s.TaxBeforeAbatement,
+            s.TaxAbatement,
+            s.PerformanceRate,
+            double(s.Category),
+            double(s.Echelon),
+            double(s.PerformanceCeiling)};
 }
 
 QString Amount(const tolvo::Exact& v)
 {
-    return U("ج.د ") + QString::fromStdString(tolvo::FormatMainAmount(v, tolvo::ui::UserNumberSettings()));
+    return U("ج.د ") +
+           QString::fromStdString(tolvo::FormatMainAmount(v, tolvo::ui::UserNumberSettings()));
 }
 
 QString Sep() { return QString::fromStdString(tolvo::ui::UserNumberSettings().decimalSeparator); }
@@ -113,7 +133,8 @@ bool DetailsOpenTheDialog(tolvo::app::Windows& w)
         shown = w.Form2->isVisible();
         w.Form2->reject();
     });
-    QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, f.Client->mapTo(&f, f.Shape1->geometry().center()));
+    QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {},
+                      f.Client->mapTo(&f, f.Shape1->geometry().center()));
     QTest::qWait(100);
     return shown;
 }
@@ -178,8 +199,10 @@ private slots:
         QCoreApplication::setApplicationName(QStringLiteral("Tolvo"));
         // The offscreen platform has no window opacity or shapes; Qt says so at every call.
         static QtMessageHandler previous = nullptr;
-        previous = qInstallMessageHandler([](QtMsgType t, const QMessageLogContext& c, const QString& m) {
-            if (t == QtWarningMsg && m.startsWith(QStringLiteral("This plugin does not support"))) return;
+        previous = qInstallMessageHandler([](QtMsgType t, const QMessageLogContext& c,
+                                             const QString& m) {
+            if (t == QtWarningMsg && m.startsWith(QStringLiteral("This plugin does not support")))
+                return;
             previous(t, c, m);
         });
     }
@@ -218,7 +241,8 @@ private slots:
         QCOMPARE(tolvo::ComputePay(in, builtin).outcome, tolvo::RunOutcome::Computed);
         QVERIFY(tolvo::NetPay(expected) > tolvo::NetPay(builtin));
         QCOMPARE(f.PayState.HigherPostBonus, 5000.0);
-        QCOMPARE(f.LMDGraphicLabel1->text(), Amount(tolvo::Exact::of(tolvo::NetPayExact(expected))));
+        QCOMPARE(f.LMDGraphicLabel1->text(),
+                 Amount(tolvo::Exact::of(tolvo::NetPayExact(expected))));
         QCOMPARE(s.w.Form2->Sources().rules->pointValue, 50);
     }
 
@@ -227,9 +251,11 @@ private slots:
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("said");
-        QTest::newRow("wrong type") << "\"point_value\": 45" << "\"point_value\": \"50\""
+        QTest::newRow("wrong type") << "\"point_value\": 45"
+                                    << "\"point_value\": \"50\""
                                     << "point_value";
-        QTest::newRow("none in force") << "\"from\": \"1990-01\"" << "\"from\": \"2999-01\""
+        QTest::newRow("none in force") << "\"from\": \"1990-01\""
+                                       << "\"from\": \"2999-01\""
                                        << "no set of rules in force";
     }
 
@@ -262,7 +288,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         auto hover = [&](QWidget* label) {
             QToolTip::hideText();
-            QHelpEvent help(QEvent::ToolTip, label->rect().center(), label->mapToGlobal(label->rect().center()));
+            QHelpEvent help(QEvent::ToolTip, label->rect().center(),
+                            label->mapToGlobal(label->rect().center()));
             QApplication::sendEvent(label, &help);
             return QToolTip::isVisible() ? QToolTip::text() : QString();
         };
@@ -283,7 +310,8 @@ private slots:
         const QString line = tip.mid(at, tip.indexOf(QStringLiteral("</td>"), at) - at);
         QVERIFY2(line.contains(QStringLiteral("NetBeforeFamily")), qPrintable(line));
         tolvo::Exact shown;
-        QVERIFY(tolvo::ParseNumber(line.section(QStringLiteral(" = "), -1).toStdString(), {}, shown));
+        QVERIFY(
+            tolvo::ParseNumber(line.section(QStringLiteral(" = "), -1).toStdString(), {}, shown));
         QVERIFY((shown - tolvo::Exact::of(tolvo::NetPayExact(st))).num == 0);
         QVERIFY(tip.contains(QStringLiteral("PerformanceBonusEstimate = ")));
         QVERIFY(tip.contains(U("صافي")));
@@ -306,9 +334,9 @@ private slots:
         QVERIFY(f.mask().contains(QPoint(f.width() / 2, 0)));
         QVERIFY(f.mask().contains(QPoint(0, f.height() / 2)));
 
-        for (QWidget* w : std::initializer_list<QWidget*>{f.Image1, f.Image2, f.Image4, f.Image6,
-                                                          f.Image7, f.Image8, f.ElCheckBox3,
-                                                          f.LMDScrollText1})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{f.Image1, f.Image2, f.Image4, f.Image6, f.Image7,
+                                             f.Image8, f.ElCheckBox3, f.LMDScrollText1})
             QVERIFY2(Shown(w), qPrintable(w->objectName()));
         for (QWidget* w : std::initializer_list<QWidget*>{
                  f.Label1, f.Image5, f.ElEdit1, f.ElEdit2, f.ElSpinEdit1, f.ElSpinEdit2,
@@ -326,9 +354,11 @@ private slots:
         QVERIFY(f.LMDScrollText1->isRunning() && f.LMDScrollText2->isRunning() &&
                 f.LMDScrollText3->isRunning());
         QCOMPARE(f.LMDScrollText2->lines(),
-                 QStringList({U("لا اله الا الله") + QString(61, ' ') + U("محمد رسول الله"), QString()}));
+                 QStringList(
+                     {U("لا اله الا الله") + QString(61, ' ') + U("محمد رسول الله"), QString()}));
         QCOMPARE(f.LMDScrollText3->lines(),
-                 QStringList({U("محمد رسول الله") + QString(64, ' ') + U("لا اله الا الله"), QStringLiteral(" ")}));
+                 QStringList({U("محمد رسول الله") + QString(64, ' ') + U("لا اله الا الله"),
+                              QStringLiteral(" ")}));
         QCOMPARE(f.LMDScrollText1->lines().size(), 8);
         QCOMPARE(f.LMDScrollText1->lines().first(), QStringLiteral("Tolvo"));
         // The dialog is created hidden, the splash shows itself.
@@ -345,7 +375,8 @@ private slots:
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         for (QAction* a : f.MainMenu->actions()) {
-            const QRect r = f.MainMenu->actionGeometry(a).translated(f.MainMenu->mapTo(&f, QPoint()));
+            const QRect r =
+                f.MainMenu->actionGeometry(a).translated(f.MainMenu->mapTo(&f, QPoint()));
             for (QPoint corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()})
                 QVERIFY2(f.mask().contains(corner), qPrintable(a->objectName()));
         }
@@ -394,7 +425,8 @@ private slots:
             return names;
         };
         children[QString()] = listOf(f.MainMenu->actions());
-        for (QMenu* m : {f.N12, f.N1, f.N7, f.N10, f.N11}) children[m->objectName()] = listOf(m->actions());
+        for (QMenu* m : {f.N12, f.N1, f.N7, f.N10, f.N11})
+            children[m->objectName()] = listOf(m->actions());
         QHash<QString, QStringList> expected;
         for (const Entry& e : entries) {
             QAction* a = f.findChild<QAction*>(QString::fromLatin1(e.name));
@@ -422,10 +454,11 @@ private slots:
         QCOMPARE(f.Client->childAt(details), f.Image2);
         QCOMPARE(f.Client->childAt(f.Shape2->geometry().center()), f.Shape2);
         // Bottom to top; the inputs, the check box and the job lists above them all.
-        const QStringList order = {"Image1", "Label1", "LMDScrollText1", "Shape1", "Shape2",
-                                   "LMDGraphicLabel1", "LMDScrollText2", "LMDScrollText3",
-                                   "Image2", "Image4", "Label2", "Label3", "Image5", "Image6",
-                                   "Image7", "Image8", "LMDGraphicLabel2"};
+        const QStringList order = {
+            "Image1",           "Label1",          "LMDScrollText1", "Shape1", "Shape2",
+            "LMDGraphicLabel1", "LMDScrollText2",  "LMDScrollText3", "Image2", "Image4",
+            "Label2",           "Label3",          "Image5",         "Image6", "Image7",
+            "Image8",           "LMDGraphicLabel2"};
         QStringList stacked;
         int firstInput = -1;
         const QObjectList children = f.Client->children();
@@ -442,8 +475,8 @@ private slots:
         ChooseSpecial(f, f.N2);
         f.ElComboBox6->setItemIndex(0);
         QCOMPARE(f.Client->childAt(details), static_cast<QWidget*>(f.Shape1));
-        for (QWidget* input : std::initializer_list<QWidget*>{f.ElSpinEdit2, f.ElComboBox2,
-                                                              f.ElEdit2, f.ElEdit1}) {
+        for (QWidget* input :
+             std::initializer_list<QWidget*>{f.ElSpinEdit2, f.ElComboBox2, f.ElEdit2, f.ElEdit1}) {
             QWidget* hit = f.Client->childAt(input->geometry().center());
             QVERIFY2(hit == input || input->isAncestorOf(hit), qPrintable(input->objectName()));
         }
@@ -467,15 +500,19 @@ private slots:
         QFETCH(bool, toCommon);
         Session s;
         TForm1& f = s.f();
-        if (toCommon) ChooseCommon(f, f.N10, f.N16);
-        else ChooseCommon(f, f.N11, f.N13);
+        if (toCommon)
+            ChooseCommon(f, f.N10, f.N16);
+        else
+            ChooseCommon(f, f.N11, f.N13);
         f.ElComboBox1->setItemIndex(toCommon ? 5 : 2);
         f.ElSpinEdit2->setValue(7);
         f.ElSpinEdit3->setValue(2);
         QVERIFY(!Shown(f.Image2));
 
-        if (toCommon) ChooseCommon(f, nullptr, f.N8);
-        else ChooseSpecial(f, f.N6);
+        if (toCommon)
+            ChooseCommon(f, nullptr, f.N8);
+        else
+            ChooseSpecial(f, f.N6);
         QVERIFY(Shown(f.Image2));
         QVERIFY(!DetailsOpenTheDialog(s.w));
 
@@ -514,7 +551,9 @@ private slots:
     {
         Session s;
         TForm1& f = s.f();
-        auto agree = [&f] { return f.Label3->text() == QString::number(f.PayState.PerformanceCeiling); };
+        auto agree = [&f] {
+            return f.Label3->text() == QString::number(f.PayState.PerformanceCeiling);
+        };
         ChooseCommon(f, f.N11, f.N13);
         f.ElComboBox1->setItemIndex(0);
         f.ElSpinEdit2->setValue(3);
@@ -571,16 +610,17 @@ private slots:
         f.ElComboBox6->setItemIndex(0);
         QCOMPARE(f.Label1->text(), U("الصنف : 10"));
         QVERIFY(Shown(f.Label1) && !Shown(f.Image2) && !Shown(f.Image4) && Shown(f.ElEdit2));
-        for (QWidget* w : std::initializer_list<QWidget*>{f.ElEdit1, f.ElSpinEdit2, f.ElSpinEdit3,
-                                                          f.ElSpinEdit4, f.ElSpinEdit6,
-                                                          f.ElComboBox2, f.ElComboBox4})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{f.ElEdit1, f.ElSpinEdit2, f.ElSpinEdit3, f.ElSpinEdit4,
+                                             f.ElSpinEdit6, f.ElComboBox2, f.ElComboBox4})
             QVERIFY2(Shown(w), qPrintable(w->objectName()));
         // The worked example: teaching, first job, echelon 0, single.
         QCOMPARE(f.PayState.BaseSalary, 20385.0);
         QCOMPARE(f.PayState.SupportAllowance, 3057.75);
         QCOMPARE(f.PayState.QualificationAllowance, 8154.0);
         QCOMPARE(f.PayState.GrossSalary, 36696.75);
-        QCOMPARE(f.LMDGraphicLabel1->text(), Amount(tolvo::Exact::of(tolvo::NetPayExact(f.PayState))));
+        QCOMPARE(f.LMDGraphicLabel1->text(),
+                 Amount(tolvo::Exact::of(tolvo::NetPayExact(f.PayState))));
         QVERIFY(f.LMDGraphicLabel1->text().startsWith(U("ج.د ")));
         QVERIFY(f.LMDGraphicLabel2->text().isEmpty());
         QCOMPARE(f.cursor().shape(), Qt::ArrowCursor);
@@ -598,7 +638,8 @@ private slots:
         // A press on the job list empties the results before it drops down.
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        QTest::mousePress(f.ElComboBox6->findChild<QComboBox*>(), Qt::LeftButton, {}, QPoint(20, 10));
+        QTest::mousePress(f.ElComboBox6->findChild<QComboBox*>(), Qt::LeftButton, {},
+                          QPoint(20, 10));
         QVERIFY(f.LMDGraphicLabel1->text().isEmpty() && f.LMDGraphicLabel2->text().isEmpty());
         QVERIFY(!Shown(f.Label1));
         f.ElComboBox6->hidePopup();
@@ -638,18 +679,30 @@ private slots:
         QTest::addColumn<QString>("higherPost");
         QTest::addColumn<bool>("martyr");
         //                          code job ech pub oth status spouse ch old abs mutual hp martyr
-        QTest::newRow("teaching") << 1 << 3 << 12 << 4 << 1 << U(kMarried) << U(kWorking) << 7 << 2 << 2 << true << "" << false;
-        QTest::newRow("supervision") << 2 << 0 << 5 << 0 << 0 << U(kSingle) << U(kIdle) << 0 << 0 << 0 << false << "120" << true;
-        QTest::newRow("inspection") << 3 << 2 << 1 << 50 << 50 << U(kWidowed) << U(kIdle) << 3 << 3 << 45 << true << "" << false;
-        QTest::newRow("guidance") << 4 << 3 << 7 << 0 << 3 << U(kMarried) << U(kIdle) << 0 << 0 << 0 << false << "" << false;
-        QTest::newRow("stewardship") << 5 << 6 << 2 << 1 << 0 << U(kSingle) << U(kIdle) << 0 << 0 << 90 << true << "33" << false;
-        QTest::newRow("administrative") << 6 << 9 << 11 << 2 << 2 << U(kMarried) << U(kIdle) << 1 << 0 << 0 << false << "250" << false;
-        QTest::newRow("technical") << 7 << 4 << 0 << 0 << 0 << U(kSingle) << U(kIdle) << 0 << 0 << 0 << false << "" << true;
-        QTest::newRow("professional") << 8 << 3 << 12 << 10 << 0 << U(kMarried) << U(kWorking) << 6 << 1 << 1 << true << "" << false;
-        QTest::newRow("drivers") << 9 << 0 << 0 << 0 << 1 << U(kSingle) << U(kIdle) << 0 << 0 << 0 << false << "" << false;
-        QTest::newRow("contract workers") << 10 << 0 << 5 << 0 << 0 << U(kSingle) << U(kIdle) << 0 << 0 << 0 << false << "" << false;
-        QTest::newRow("contract agents") << 11 << 5 << 40 << 0 << 0 << U(kWidowed) << U(kIdle) << 0 << 0 << 10 << true << "" << true;
-        QTest::newRow("prevention") << 12 << 1 << 17 << 3 << 3 << U(kMarried) << U(kWorking) << 2 << 2 << 0 << false << "" << false;
+        QTest::newRow("teaching") << 1 << 3 << 12 << 4 << 1 << U(kMarried) << U(kWorking) << 7 << 2
+                                  << 2 << true << "" << false;
+        QTest::newRow("supervision") << 2 << 0 << 5 << 0 << 0 << U(kSingle) << U(kIdle) << 0 << 0
+                                     << 0 << false << "120" << true;
+        QTest::newRow("inspection") << 3 << 2 << 1 << 50 << 50 << U(kWidowed) << U(kIdle) << 3 << 3
+                                    << 45 << true << "" << false;
+        QTest::newRow("guidance") << 4 << 3 << 7 << 0 << 3 << U(kMarried) << U(kIdle) << 0 << 0 << 0
+                                  << false << "" << false;
+        QTest::newRow("stewardship") << 5 << 6 << 2 << 1 << 0 << U(kSingle) << U(kIdle) << 0 << 0
+                                     << 90 << true << "33" << false;
+        QTest::newRow("administrative") << 6 << 9 << 11 << 2 << 2 << U(kMarried) << U(kIdle) << 1
+                                        << 0 << 0 << false << "250" << false;
+        QTest::newRow("technical") << 7 << 4 << 0 << 0 << 0 << U(kSingle) << U(kIdle) << 0 << 0 << 0
+                                   << false << "" << true;
+        QTest::newRow("professional") << 8 << 3 << 12 << 10 << 0 << U(kMarried) << U(kWorking) << 6
+                                      << 1 << 1 << true << "" << false;
+        QTest::newRow("drivers") << 9 << 0 << 0 << 0 << 1 << U(kSingle) << U(kIdle) << 0 << 0 << 0
+                                 << false << "" << false;
+        QTest::newRow("contract workers") << 10 << 0 << 5 << 0 << 0 << U(kSingle) << U(kIdle) << 0
+                                          << 0 << 0 << false << "" << false;
+        QTest::newRow("contract agents") << 11 << 5 << 40 << 0 << 0 << U(kWidowed) << U(kIdle) << 0
+                                         << 0 << 10 << true << "" << true;
+        QTest::newRow("prevention") << 12 << 1 << 17 << 3 << 3 << U(kMarried) << U(kWorking) << 2
+                                    << 2 << 0 << false << "" << false;
     }
 
     void computedFigures()
@@ -671,18 +724,42 @@ private slots:
         Session s;
         TForm1& f = s.f();
         switch (code) {
-        case 1: ChooseSpecial(f, f.N2); break;
-        case 2: ChooseSpecial(f, f.N3); break;
-        case 3: ChooseSpecial(f, f.N4); break;
-        case 4: ChooseSpecial(f, f.N5); break;
-        case 5: ChooseSpecial(f, f.N6); break;
-        case 6: ChooseCommon(f, nullptr, f.N8); break;
-        case 7: ChooseCommon(f, nullptr, f.N9); break;
-        case 8: ChooseCommon(f, f.N11, f.N13); break;
-        case 9: ChooseCommon(f, f.N11, f.N14); break;
-        case 10: ChooseCommon(f, f.N10, f.N15); break;
-        case 11: ChooseCommon(f, f.N10, f.N16); break;
-        case 12: ChooseCommon(f, f.N10, f.N17); break;
+        case 1:
+            ChooseSpecial(f, f.N2);
+            break;
+        case 2:
+            ChooseSpecial(f, f.N3);
+            break;
+        case 3:
+            ChooseSpecial(f, f.N4);
+            break;
+        case 4:
+            ChooseSpecial(f, f.N5);
+            break;
+        case 5:
+            ChooseSpecial(f, f.N6);
+            break;
+        case 6:
+            ChooseCommon(f, nullptr, f.N8);
+            break;
+        case 7:
+            ChooseCommon(f, nullptr, f.N9);
+            break;
+        case 8:
+            ChooseCommon(f, f.N11, f.N13);
+            break;
+        case 9:
+            ChooseCommon(f, f.N11, f.N14);
+            break;
+        case 10:
+            ChooseCommon(f, f.N10, f.N15);
+            break;
+        case 11:
+            ChooseCommon(f, f.N10, f.N16);
+            break;
+        case 12:
+            ChooseCommon(f, f.N10, f.N17);
+            break;
         }
         QCOMPARE(f.CorpsCode, code);
         const tolvo::CorpsRules* rules = tolvo::RulesFor(code);
@@ -691,7 +768,8 @@ private slots:
         QVERIFY(Shown(list));
         QCOMPARE(list->count(), int(rules->jobs.size()));
         for (int i = 0; i < list->count(); ++i)
-            QCOMPARE(list->itemText(i), QString::fromUtf8(rules->jobs[i].title.data(), rules->jobs[i].title.size()));
+            QCOMPARE(list->itemText(i),
+                     QString::fromUtf8(rules->jobs[i].title.data(), rules->jobs[i].title.size()));
         QCOMPARE(f.ElSpinEdit2->maxValue(), code >= 10 ? 40 : 12);
         QCOMPARE(Shown(f.Image5), code >= 10);
 
@@ -728,12 +806,15 @@ private slots:
         in.mutual = mutual;
         in.martyr = martyr;
         tolvo::TPayState expected;
-        expected.HigherPostBonus = Shown(f.ElEdit2) && !higherPost.isEmpty() ? higherPost.toInt() * 45 : 0;
+        expected.HigherPostBonus =
+            Shown(f.ElEdit2) && !higherPost.isEmpty() ? higherPost.toInt() * 45 : 0;
         QCOMPARE(tolvo::ComputePay(in, expected).outcome, tolvo::RunOutcome::Computed);
 
         QCOMPARE(Figures(f.PayState), Figures(expected));
-        QCOMPARE(f.Label1->text(), QString::fromStdString(tolvo::CategoryCaption(expected.Category)));
-        QCOMPARE(f.LMDGraphicLabel1->text(), Amount(tolvo::Exact::of(tolvo::NetPayExact(expected))));
+        QCOMPARE(f.Label1->text(),
+                 QString::fromStdString(tolvo::CategoryCaption(expected.Category)));
+        QCOMPARE(f.LMDGraphicLabel1->text(),
+                 Amount(tolvo::Exact::of(tolvo::NetPayExact(expected))));
         QCOMPARE(f.Label3->text(), QString::number(code >= 6 ? expected.PerformanceCeiling : 40));
         // The higher-post row: shown for codes 1 to 7, covered for 8 to 12.
         QCOMPARE(Shown(f.ElEdit2), code <= 7);
@@ -750,7 +831,8 @@ private slots:
         QVERIFY(Shown(f.Image6) && !Shown(f.ElSpinEdit1) && !Shown(f.ElComboBox3));
 
         f.ElComboBox2->setText(U(kMarried));
-        QVERIFY(!Shown(f.Image6) && !Shown(f.Image7) && Shown(f.ElSpinEdit1) && Shown(f.ElComboBox3));
+        QVERIFY(!Shown(f.Image6) && !Shown(f.Image7) && Shown(f.ElSpinEdit1) &&
+                Shown(f.ElComboBox3));
         QVERIFY(!Shown(f.ElSpinEdit5));
         QCOMPARE(f.PayState.SingleSalaryAllowance, 5.5);
 
@@ -782,7 +864,8 @@ private slots:
 
         // Single hides the rows but keeps their values, and pays no family allowance.
         f.ElComboBox2->setText(U(kSingle));
-        QVERIFY(Shown(f.Image6) && !Shown(f.ElSpinEdit1) && !Shown(f.ElSpinEdit5) && !Shown(f.ElComboBox3));
+        QVERIFY(Shown(f.Image6) && !Shown(f.ElSpinEdit1) && !Shown(f.ElSpinEdit5) &&
+                !Shown(f.ElComboBox3));
         QCOMPARE(f.ElSpinEdit1->text(), QStringLiteral("7"));
         QCOMPARE(f.PayState.ChildrenAllowance, 0.0);
 
@@ -1056,7 +1139,8 @@ private slots:
                             QPointF(globalGrip + QPoint(30, 20)), Qt::NoButton, Qt::LeftButton, {});
         QApplication::sendEvent(f.Image1, &dragged);
         QMouseEvent released(QEvent::MouseButtonRelease, QPointF(grip),
-                             QPointF(globalGrip + QPoint(30, 20)), Qt::LeftButton, Qt::NoButton, {});
+                             QPointF(globalGrip + QPoint(30, 20)), Qt::LeftButton, Qt::NoButton,
+                             {});
         QApplication::sendEvent(f.Image1, &released);
         QCOMPARE(f.pos(), start + QPoint(30, 20));
         QCOMPARE(splash.pos(), f.pos() - QPoint(18, 30));

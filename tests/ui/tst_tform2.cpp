@@ -5,12 +5,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QTemporaryDir>
-#include <QTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "controls/controls.h"
 #include "conversion.h"
@@ -52,8 +52,7 @@ struct Session {
         w = tolvo::app::CreateWindows(*qobject_cast<QApplication*>(QCoreApplication::instance()));
         w.Form1->Terminate = [] {};
         tolvo::ui::SetErrorSink([this](QWidget*, const QString& m) { errors << m; });
-        auto page = [this](const auto&, QWidget*)
-            -> std::optional<tolvo::report::DialogAnswers> {
+        auto page = [this](const auto&, QWidget*) -> std::optional<tolvo::report::DialogAnswers> {
             ++dialogPages;
             if (cancelPage) return std::nullopt;
             return tolvo::report::DialogAnswers{U("جانفي"), "2026"};
@@ -203,8 +202,9 @@ private slots:
         QCOMPARE(s.monthlyShown, 1);
         // Within the ceiling: the performance line holds the month's bonus.
         const auto& r = *s.f().frxReport1;
-        QCOMPARE(Text(r, "pr"), tolvo::FormatAmountText(tolvo::report::MonthBonus(s.f().PayState, false),
-                                                        r.numberSettings()));
+        QCOMPARE(Text(r, "pr"),
+                 tolvo::FormatAmountText(tolvo::report::MonthBonus(s.f().PayState, false),
+                                         r.numberSettings()));
     }
 
     // Saving from the preview suggests the document, the name and the period, in the
@@ -217,7 +217,8 @@ private slots:
         QVERIFY(QDir(home.path()).mkpath("Documents"));
         Session s;
         tolvo::report::PreparedReport shown;
-        s.f().frxReport1->setPreviewHandler([&](const tolvo::report::PreparedReport& r, QWidget*) { shown = r; });
+        s.f().frxReport1->setPreviewHandler(
+            [&](const tolvo::report::PreparedReport& r, QWidget*) { shown = r; });
         s.ComputeTeacher();
         s.d().Edit1->setText(U("علي بن أحمد"));
         s.d().ComboBox1->setCurrentText(U("شهري"));

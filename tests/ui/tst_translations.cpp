@@ -14,12 +14,14 @@ class TestTranslations : public QObject {
 private slots:
     void arabicInterface()
     {
-        QCOMPARE(tolvo::ui::InvalidIntegerMessage("x"), QStringLiteral("'x' is not a valid integer value"));
+        QCOMPARE(tolvo::ui::InvalidIntegerMessage("x"),
+                 QStringLiteral("'x' is not a valid integer value"));
         QCOMPARE(tolvo::app::InstallTranslators(*QCoreApplication::instance()), 2);
         QCOMPARE(QGuiApplication::layoutDirection(), Qt::RightToLeft);
         // Ours: the English source text, shown in Arabic with the user's text kept
         // left to right.
-        QCOMPARE(tolvo::ui::InvalidIntegerMessage("x"), QString::fromUtf8("\u2066'x'\u2069 ليست قيمة عددية صحيحة"));
+        QCOMPARE(tolvo::ui::InvalidIntegerMessage("x"),
+                 QString::fromUtf8("\u2066'x'\u2069 ليست قيمة عددية صحيحة"));
         QCOMPARE(tolvo::ui::InvalidFloatMessage("3,"),
                  QString::fromUtf8("\u2066'3,'\u2069 ليست قيمة عددية عشرية صالحة"));
 

@@ -66,7 +66,8 @@ Recorder Month(const Fixture& f, bool statement = false, const TPayState* state 
     src.bonus = f.bonus;
     Recorder r;
     ConversionError err;
-    EXPECT_TRUE(SetMonthValues(r, src, st, NumberSettings{".", ","}, statement, &err)) << err.message;
+    EXPECT_TRUE(SetMonthValues(r, src, st, NumberSettings{".", ","}, statement, &err))
+        << err.message;
     if (statement) SetYearValues(r, src, st, NumberSettings{".", ","});
     return r;
 }
@@ -86,10 +87,11 @@ TEST(MonthValues, OrderOfTheListForATeacher)
     f.mark = "35";
     const Recorder r = Month(f);
     const std::vector<std::string> want = {
-        "rr", "ent", "i2", "np", "a", "ab", "ac", "ad", "ae", "idp", "c", "aac", "b", "f", "d",
-        "sb", "iep", "iepp", "aay", "aaz", "iep1", "ega", "es1", "es2", "es3", "es4", "iept",
-        "boni", "bo", "pls", "boo", "plus", "sb1", "egal", "sbt", "ifc", "iq", "b15", "brut",
-        "su", "af", "allo", "ss", "irg", "mu", "ret", "abss", "abse", "net", "R", "cpr", "pr"};
+        "rr",   "ent", "i2",   "np",   "a",    "ab",   "ac",   "ad",  "ae",   "idp",  "c",
+        "aac",  "b",   "f",    "d",    "sb",   "iep",  "iepp", "aay", "aaz",  "iep1", "ega",
+        "es1",  "es2", "es3",  "es4",  "iept", "boni", "bo",   "pls", "boo",  "plus", "sb1",
+        "egal", "sbt", "ifc",  "iq",   "b15",  "brut", "su",   "af",  "allo", "ss",   "irg",
+        "mu",   "ret", "abss", "abse", "net",  "R",    "cpr",  "pr"};
     EXPECT_EQ(r.names(), want);
     EXPECT_EQ(r.clears, 1);
     EXPECT_EQ(std::get<long long>(r.ops[0].second), 1);  // box not ticked
@@ -123,7 +125,8 @@ TEST(MonthValues, ExperienceAndSupplementLines)
     r = Month(martyr);
     EXPECT_EQ(r.text("boo"), "منحة الحرب التحريرية ");
     EXPECT_EQ(r.text("sb1"), "4320.00");
-    for (const char* n : {"plus", "egal", "sbt", "bo", "pls", "boni"}) EXPECT_EQ(r.text(n), "") << n;
+    for (const char* n : {"plus", "egal", "sbt", "bo", "pls", "boni"})
+        EXPECT_EQ(r.text(n), "") << n;
 
     // Both: the line adds them up.
     martyr.higherPostPoints = 100;
@@ -145,7 +148,13 @@ TEST(MonthValues, ExperienceAndSupplementLines)
 
 TEST(MonthValues, CorpsCaptions)
 {
-    struct Case { int corps, job; const char* ab; const char* ad; const char* ae; const char* aac; };
+    struct Case {
+        int corps, job;
+        const char* ab;
+        const char* ad;
+        const char* ae;
+        const char* aac;
+    };
     const Case cases[] = {
         {5, 0, " تعويض التأهيل", "", " تعويض التوثيق البيداغوجي", "الدرجة"},
         {6, 0, " تعويض الخدمات الإدارية المشتركة", "", "", "الدرجة"},
@@ -162,8 +171,10 @@ TEST(MonthValues, CorpsCaptions)
         EXPECT_EQ(r.text("ae"), c.ae) << c.corps;
         EXPECT_EQ(r.text("aac"), c.aac) << c.corps;
         EXPECT_EQ(r.text("iepp"), "") << c.corps;
-        if (c.corps == 5) EXPECT_EQ(r.text("idp"), "2000.00");
-        else EXPECT_EQ(r.text("idp"), "") << c.corps;  // no guaranteed-wage difference
+        if (c.corps == 5)
+            EXPECT_EQ(r.text("idp"), "2000.00");
+        else
+            EXPECT_EQ(r.text("idp"), "") << c.corps;  // no guaranteed-wage difference
     }
 }
 
@@ -249,10 +260,11 @@ TEST(MonthValues, AMarkThatDoesNotConvertStopsTheList)
     ConversionError err;
     EXPECT_FALSE(SetMonthValues(r, src, st, NumberSettings{".", ","}, false, &err));
     EXPECT_EQ(err.message, "',' is not a valid floating point value");
-    EXPECT_EQ(r.text("cpr"), "40");      // set before the conversion
+    EXPECT_EQ(r.text("cpr"), "40");  // set before the conversion
     EXPECT_EQ(r.text("pr"), "<unset>");  // never reached
     // Valid where the separator is a comma: the mark is read with the settings given.
-    const SlipSources comma = SourcesFor(Job(1, 0), "35,5", DefaultRules(), NumberSettings{",", " "});
+    const SlipSources comma =
+        SourcesFor(Job(1, 0), "35,5", DefaultRules(), NumberSettings{",", " "});
     ASSERT_TRUE(comma.mark);
     EXPECT_EQ(comma.mark->mantissa, 355);
     EXPECT_EQ(comma.mark->scale, 1);
@@ -284,9 +296,9 @@ TEST(AnnualValues, StatementFormAndYearList)
     // Monthly list first (52 entries), then the yearly list in order.
     const std::vector<std::string> year(names.begin() + 52, names.end());
     const std::vector<std::string> want = {
-        "idpA", "sbA", "iepA", "ieppA", "aayA", "aaz", "iep1A", "ega", "es1", "es2", "es3", "es4",
-        "ieptA", "boniA", "plus", "sb1A", "egal", "sbtA", "ifcA", "iqA", "b15A", "brutA", "suA",
-        "afA", "alloA", "ssA", "irgA", "muA", "retA", "netA", "prA"};
+        "idpA", "sbA",   "iepA",  "ieppA", "aayA", "aaz",  "iep1A", "ega",  "es1", "es2",  "es3",
+        "es4",  "ieptA", "boniA", "plus",  "sb1A", "egal", "sbtA",  "ifcA", "iqA", "b15A", "brutA",
+        "suA",  "afA",   "alloA", "ssA",   "irgA", "muA",  "retA",  "netA", "prA"};
     EXPECT_EQ(year, want);
     for (const auto& op : r.ops) EXPECT_NE(op.second, Value(std::string("xxXXXxx"))) << op.first;
 

@@ -27,65 +27,72 @@ using namespace assetgen;
 
 namespace {
 
-QImage Plain(QSize size, QColor colour) {
-  QImage img(size, QImage::Format_RGB32);
-  img.fill(colour);
-  return img;
+QImage Plain(QSize size, QColor colour)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(colour);
+    return img;
 }
 
-bool HasTransparency(const QImage& image) {
-  if (!image.hasAlphaChannel()) return false;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if (qAlpha(image.pixel(x, y)) != 255) return true;
-  return false;
+bool HasTransparency(const QImage& image)
+{
+    if (!image.hasAlphaChannel()) return false;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) != 255) return true;
+    return false;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  const QStringList args = app.arguments();
-  if (args.size() != 2) {
-    std::fprintf(stderr, "usage: tolvo-assetgen <output directory>\n");
-    return 2;
-  }
-  const QDir out(args[1]);
-  if (!out.exists() && !QDir().mkpath(out.path())) {
-    std::fprintf(stderr, "cannot create %s\n", qPrintable(out.path()));
-    return 2;
-  }
-
-  QStringList problems;
-  std::vector<std::pair<QString, QImage>> files;
-
-  const MainWindowArt window = PaintMainWindow(problems);
-  files.emplace_back("main_background.png", window.background);
-  for (const CoverPicture& cover : MainWindowCovers()) files.emplace_back(cover.file, window.bare.copy(cover.place));
-  files.emplace_back("caption_years.png", window.captionYears);
-  files.emplace_back("input_texture.png", PaintInputTexture());
-  files.emplace_back("dialog_face.png", PaintDialogFace(problems));
-  files.emplace_back("splash.png", PaintSplash());
-  files.emplace_back("slip_background.png", PaintDocumentBackground(Document::MonthlySlip, problems));
-  files.emplace_back("statement_background.png", PaintDocumentBackground(Document::AnnualStatement, problems));
-  for (auto& [name, image] : PaintDocumentCaptions(problems)) files.emplace_back(name, image);
-  files.emplace_back("cover_white.png", Plain(QSize(771, 25), Qt::white));
-
-  if (!problems.isEmpty()) {
-    for (const QString& p : problems) std::fprintf(stderr, "layout: %s\n", qPrintable(p));
-    return 1;
-  }
-  for (const auto& [name, image] : files) {
-    const QString path = out.filePath(name);
-    // Opaque pictures are stored without alpha: smaller, and nobody takes
-    // them for shaped ones.
-    const QImage stored = HasTransparency(image) ? image : image.convertToFormat(QImage::Format_RGB32);
-    if (!stored.save(path, "PNG")) {
-      std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-      return 2;
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: tolvo-assetgen <output directory>\n");
+        return 2;
     }
-    std::printf("%s %dx%d\n", qPrintable(name), image.width(), image.height());
-  }
-  return 0;
+    const QDir out(args[1]);
+    if (!out.exists() && !QDir().mkpath(out.path())) {
+        std::fprintf(stderr, "cannot create %s\n", qPrintable(out.path()));
+        return 2;
+    }
+
+    QStringList problems;
+    std::vector<std::pair<QString, QImage>> files;
+
+    const MainWindowArt window = PaintMainWindow(problems);
+    files.emplace_back("main_background.png", window.background);
+    for (const CoverPicture& cover : MainWindowCovers())
+        files.emplace_back(cover.file, window.bare.copy(cover.place));
+    files.emplace_back("caption_years.png", window.captionYears);
+    files.emplace_back("input_texture.png", PaintInputTexture());
+    files.emplace_back("dialog_face.png", PaintDialogFace(problems));
+    files.emplace_back("splash.png", PaintSplash());
+    files.emplace_back("slip_background.png",
+                       PaintDocumentBackground(Document::MonthlySlip, problems));
+    files.emplace_back("statement_background.png",
+                       PaintDocumentBackground(Document::AnnualStatement, problems));
+    for (auto& [name, image] : PaintDocumentCaptions(problems)) files.emplace_back(name, image);
+    files.emplace_back("cover_white.png", Plain(QSize(771, 25), Qt::white));
+
+    if (!problems.isEmpty()) {
+        for (const QString& p : problems) std::fprintf(stderr, "layout: %s\n", qPrintable(p));
+        return 1;
+    }
+    for (const auto& [name, image] : files) {
+        const QString path = out.filePath(name);
+        // Opaque pictures are stored without alpha: smaller, and nobody takes
+        // them for shaped ones.
+        const QImage stored =
+            HasTransparency(image) ? image : image.convertToFormat(QImage::Format_RGB32);
+        if (!stored.save(path, "PNG")) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 2;
+        }
+        std::printf("%s %dx%d\n", qPrintable(name), image.width(), image.height());
+    }
+    return 0;
 }

@@ -2,10 +2,10 @@
 // gold frames and right-to-left Arabic text.
 #pragma once
 
-#include <QLinearGradient>
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainterPath>
 #include <QRectF>
 #include <QString>
@@ -30,13 +30,13 @@ float Hash01(int x, int y, uint32_t seed);
 // Wood ----------------------------------------------------------------------
 
 struct WoodStyle {
-  QColor dark;           // late wood, the grain lines
-  QColor light;          // early wood
-  float ringSpacing;     // pixels between growth rings across the grain
-  float warp;            // how far the rings wander
-  float fibre;           // strength of the fine fibres along the grain
-  float streakLength;    // length of the fibres along the grain, pixels
-  uint32_t seed;
+    QColor dark;  // late wood, the grain lines
+    QColor light;  // early wood
+    float ringSpacing;  // pixels between growth rings across the grain
+    float warp;  // how far the rings wander
+    float fibre;  // strength of the fine fibres along the grain
+    float streakLength;  // length of the fibres along the grain, pixels
+    uint32_t seed;
 };
 
 // A board of wood with its grain running along x; `origin` is the texture

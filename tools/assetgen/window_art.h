@@ -9,9 +9,9 @@
 namespace assetgen {
 
 struct CoverPicture {
-  const char* control;
-  const char* file;
-  QRect place;  // in the main window's client area
+    const char* control;
+    const char* file;
+    QRect place;  // in the main window's client area
 };
 
 // The blank patches laid over the background; each is the background without
@@ -19,9 +19,9 @@ struct CoverPicture {
 const std::vector<CoverPicture>& MainWindowCovers();
 
 struct MainWindowArt {
-  QImage background;    // with every painted caption
-  QImage bare;          // the same wood without captions
-  QImage captionYears;  // "سنوات العمل" over the echelon caption
+    QImage background;  // with every painted caption
+    QImage bare;  // the same wood without captions
+    QImage captionYears;  // "سنوات العمل" over the echelon caption
 };
 
 // Layout problems (letters touching controls, captions leaving their covers)

@@ -42,13 +42,15 @@ void WrongFieldCount(long line, std::size_t got, std::size_t expected)
 }
 
 // The header's columns in order; an empty list after a message on stderr.
-std::vector<const ColumnInfo*> HeaderColumns(const std::vector<std::string_view>& names, bool documents)
+std::vector<const ColumnInfo*> HeaderColumns(const std::vector<std::string_view>& names,
+                                             bool documents)
 {
     std::vector<const ColumnInfo*> cols;
     bool sawCorps = false, sawJob = false;
     for (std::size_t k = 0; k < names.size(); ++k) {
         const ColumnInfo* c = FindColumn(names[k]);
-        const std::string where = "line 1: column " + std::to_string(k + 1) + " (" + Escaped(names[k]) + "): ";
+        const std::string where =
+            "line 1: column " + std::to_string(k + 1) + " (" + Escaped(names[k]) + "): ";
         if (!c || (c->document && !documents)) {
             Line(where + "unknown column");
             return {};
@@ -63,7 +65,8 @@ std::vector<const ColumnInfo*> HeaderColumns(const std::vector<std::string_view>
         cols.push_back(c);
     }
     if (!sawCorps || !sawJob) {
-        Line(std::string("line 1: column ") + (sawCorps ? "job" : "corps") + ": required column missing");
+        Line(std::string("line 1: column ") + (sawCorps ? "job" : "corps") +
+             ": required column missing");
         return {};
     }
     return cols;
@@ -105,8 +108,10 @@ int RunBatch(std::FILE* in, const std::string& inputName, char delimiter, bool d
         const auto& f = reader.fields();
         if (blankLine != 0 || f.size() != cols.size()) {
             sink.abort();
-            if (blankLine != 0) WrongFieldCount(blankLine, 1, cols.size());
-            else WrongFieldCount(reader.line(), f.size(), cols.size());
+            if (blankLine != 0)
+                WrongFieldCount(blankLine, 1, cols.size());
+            else
+                WrongFieldCount(reader.line(), f.size(), cols.size());
             return kExitBadInput;
         }
         row.reset();

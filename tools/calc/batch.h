@@ -8,7 +8,7 @@
 
 namespace tolvo::calc {
 
-constexpr int kExitFailure = 1;   // a file that cannot be read or written
+constexpr int kExitFailure = 1;  // a file that cannot be read or written
 constexpr int kExitBadInput = 2;  // a bad row or a bad flag value
 constexpr int kExitUsage = 64;
 

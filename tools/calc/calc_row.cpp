@@ -67,7 +67,8 @@ bool IsUtf8(std::string_view text)
         if (c < 0x80) continue;
         int more;
         unsigned lo = 0x80, hi = 0xBF;  // bounds of the second byte
-        if (c >= 0xC2 && c <= 0xDF) more = 1;
+        if (c >= 0xC2 && c <= 0xDF)
+            more = 1;
         else if (c >= 0xE0 && c <= 0xEF) {
             more = 2;
             if (c == 0xE0) lo = 0xA0;
@@ -98,10 +99,18 @@ std::string Escaped(std::string_view text)
             continue;
         }
         switch (ch) {
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\0': out += "\\0"; break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\0':
+            out += "\\0";
+            break;
         default: {
             static const char kHex[] = "0123456789abcdef";
             out += "\\x";
@@ -165,15 +174,22 @@ bool CalcRow::set(Column c, std::string_view t, RowError& err)
     case Column::Echelon:
         return Ranged(c, t, 0, 40, in.echelon, err);
     case Column::Status:
-        if (t == "single") in.status = MaritalStatus::Single;
-        else if (t == "married") in.status = MaritalStatus::Married;
-        else if (t == "widowed") in.status = MaritalStatus::Widowed;
-        else return Fail(err, "status", t, "expected single, married or widowed");
+        if (t == "single")
+            in.status = MaritalStatus::Single;
+        else if (t == "married")
+            in.status = MaritalStatus::Married;
+        else if (t == "widowed")
+            in.status = MaritalStatus::Widowed;
+        else
+            return Fail(err, "status", t, "expected single, married or widowed");
         return true;
     case Column::Spouse:
-        if (t == "idle") in.spouse = SpouseWork::Idle;
-        else if (t == "working") in.spouse = SpouseWork::Working;
-        else return Fail(err, "spouse", t, "expected idle or working");
+        if (t == "idle")
+            in.spouse = SpouseWork::Idle;
+        else if (t == "working")
+            in.spouse = SpouseWork::Working;
+        else
+            return Fail(err, "spouse", t, "expected idle or working");
         return true;
     case Column::Children:
         return Ranged(c, t, 0, InputBounds::kChildren, in.children, err);
@@ -186,14 +202,20 @@ bool CalcRow::set(Column c, std::string_view t, RowError& err)
     case Column::Absence:
         return Ranged(c, t, 0, InputBounds::kAbsenceDays, in.absence, err);
     case Column::Mutual:
-        if (t == "yes") in.mutual = true;
-        else if (t == "no") in.mutual = false;
-        else return Fail(err, "mutual", t, "expected yes or no");
+        if (t == "yes")
+            in.mutual = true;
+        else if (t == "no")
+            in.mutual = false;
+        else
+            return Fail(err, "mutual", t, "expected yes or no");
         return true;
     case Column::Martyr:
-        if (t == "1") in.martyr = true;
-        else if (t == "0") in.martyr = false;
-        else return Fail(err, "martyr", t, "expected 0 or 1");
+        if (t == "1")
+            in.martyr = true;
+        else if (t == "0")
+            in.martyr = false;
+        else
+            return Fail(err, "martyr", t, "expected 0 or 1");
         return true;
     case Column::HigherPost:
         return Ranged(c, t, 0, InputBounds::kHigherPostPoints, higherPostPoints, err);
@@ -208,15 +230,22 @@ bool CalcRow::set(Column c, std::string_view t, RowError& err)
                                     "side)");
         hasMark = true;
         return true;
-    case Column::Name: return Text("name", t, name, err);
-    case Column::Employer: return Text("employer", t, employer, err);
-    case Column::Month: return Text("month", t, month, err);
-    case Column::Year: return Text("year", t, year, err);
+    case Column::Name:
+        return Text("name", t, name, err);
+    case Column::Employer:
+        return Text("employer", t, employer, err);
+    case Column::Month:
+        return Text("month", t, month, err);
+    case Column::Year:
+        return Text("year", t, year, err);
     case Column::Bonus:
         bonusGiven = true;
-        if (t == "yes") bonus = true;
-        else if (t == "no") bonus = false;
-        else return Fail(err, "bonus", t, "expected yes or no");
+        if (t == "yes")
+            bonus = true;
+        else if (t == "no")
+            bonus = false;
+        else
+            return Fail(err, "bonus", t, "expected yes or no");
         return true;
     }
     return true;
@@ -260,7 +289,8 @@ bool CalcRow::compute(TPayState& state, RowError& err) const
     }
     const RunResult r = ComputePay(in, state, *rules);
     if (r.outcome == RunOutcome::Computed) return true;
-    if (r.outcome == RunOutcome::Error) return Fail(err, r.error.field, r.error.value, r.error.message);
+    if (r.outcome == RunOutcome::Error)
+        return Fail(err, r.error.field, r.error.value, r.error.message);
     return Fail(err, "job", std::to_string(in.job), "no such job");
 }
 
@@ -272,20 +302,37 @@ namespace {
 char* WriteFigures(char* p, const TPayState& st, bool hasMark, int absence, const RuleSet& rules,
                    char sep, char last)
 {
-    const double amounts[] = {
-        st.BaseSalary, st.MartyrChildSupplement, st.BaseSupplements, st.EchelonAmount,
-        st.PedagogicalExperienceAllowance, st.DocumentationAllowance,
-        st.FlatCompensatoryAllowance, st.QualificationAllowance, st.PriorExperienceAllowance,
-        st.HigherPostBonus, st.GuaranteedWageDifference, st.GrossSalary,
-        st.SingleSalaryAllowance, st.ChildrenAllowance, st.SocialSecurity, st.IncomeTax,
-        st.MutualContribution, st.AbsenceDeduction, st.NetBeforeFamily, st.SupportAllowance,
-        st.TaxableIncome, st.TaxBeforeAbatement, st.TaxAbatement};
+    const double amounts[] = {st.BaseSalary,
+                              st.MartyrChildSupplement,
+                              st.BaseSupplements,
+                              st.EchelonAmount,
+                              st.PedagogicalExperienceAllowance,
+                              st.DocumentationAllowance,
+                              st.FlatCompensatoryAllowance,
+                              st.QualificationAllowance,
+                              st.PriorExperienceAllowance,
+                              st.HigherPostBonus,
+                              st.GuaranteedWageDifference,
+                              st.GrossSalary,
+                              st.SingleSalaryAllowance,
+                              st.ChildrenAllowance,
+                              st.SocialSecurity,
+                              st.IncomeTax,
+                              st.MutualContribution,
+                              st.AbsenceDeduction,
+                              st.NetBeforeFamily,
+                              st.SupportAllowance,
+                              st.TaxableIncome,
+                              st.TaxBeforeAbatement,
+                              st.TaxAbatement};
     for (double a : amounts) {
         p = WriteShortest(p, Exactly(a));
         *p++ = sep;
     }
-    if (hasMark) p = WriteMarkText(p, st.PerformanceRateExact);
-    else *p++ = '0';
+    if (hasMark)
+        p = WriteMarkText(p, st.PerformanceRateExact);
+    else
+        *p++ = '0';
     *p++ = sep;
     for (int v : {st.Category, st.Echelon, st.PerformanceCeiling, st.CorpsCode}) {
         p = WriteShortest(p, Money::dinars(v));
@@ -324,7 +371,8 @@ std::string ResultTable(const TPayState& st, const CalcRow& row)
     char line[512];
     const char* p = buf;
     for (int i = 0; i < kFigureCount && p < end; ++i) {
-        const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        const char* nl =
+            static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
         std::string value(p, nl);
         p = nl + 1;
         const FigureInfo& f = FigureTable()[static_cast<std::size_t>(i)];

@@ -13,10 +13,26 @@
 namespace tolvo::calc {
 
 enum class Column {
-    Corps, Job, Echelon, Status, Spouse, Children, Older, PublicYears, OtherYears, Absence,
-    Mutual, Martyr, HigherPost, Mark,
+    Corps,
+    Job,
+    Echelon,
+    Status,
+    Spouse,
+    Children,
+    Older,
+    PublicYears,
+    OtherYears,
+    Absence,
+    Mutual,
+    Martyr,
+    HigherPost,
+    Mark,
     // Document columns (batch slips only).
-    Name, Employer, Month, Year, Bonus,
+    Name,
+    Employer,
+    Month,
+    Year,
+    Bonus,
 };
 
 struct ColumnInfo {
@@ -77,7 +93,8 @@ constexpr std::size_t kMaxResultRow = kFigureCount * 32 + 64;  // figures of at 
 char* WriteResultRow(char* dst, const TPayState& st, const CalcRow& row);
 // The same from what the figures still need besides the state: the mark given,
 // the days of absence and the set of rules in force (for the estimate).
-char* WriteResultRow(char* dst, const TPayState& st, bool hasMark, int absence, const RuleSet& rules);
+char* WriteResultRow(char* dst, const TPayState& st, bool hasMark, int absence,
+                     const RuleSet& rules);
 void AppendResultRow(std::string& out, const TPayState& st, const CalcRow& row);
 
 // The readable table of single mode.

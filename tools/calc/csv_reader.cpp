@@ -153,7 +153,8 @@ CsvReader::Status CsvReader::next()
             if (buf_[i] == delimiter_) {
                 ++i;
                 if (i >= end_ && eof_) {
-                    spans_.push_back({false, i, i, i});  // a delimiter at the very end: one more empty field
+                    spans_.push_back(
+                        {false, i, i, i});  // a delimiter at the very end: one more empty field
                     break;
                 }
                 continue;

@@ -61,7 +61,7 @@ private:
     struct Span {
         bool quoted;
         std::size_t begin, end;  // into unquoted_ when quoted, else into buf_
-        std::size_t rawEnd;      // where the field ends in buf_
+        std::size_t rawEnd;  // where the field ends in buf_
     };
     std::vector<Span> spans_;
     long errorLine_ = 0;

@@ -95,7 +95,8 @@ private:
         std::size_t take = 0;
         auto flush = [&] {
             // After a failure the rows are still taken, so that the reader never waits.
-            if (writeErrno_ == 0 && std::fwrite(buf.get(), 1, used, stdout) != used) writeErrno_ = errno ? errno : EIO;
+            if (writeErrno_ == 0 && std::fwrite(buf.get(), 1, used, stdout) != used)
+                writeErrno_ = errno ? errno : EIO;
             used = 0;
         };
         for (;;) {
@@ -107,7 +108,8 @@ private:
             Batch& b = ring_[take];
             for (std::size_t i = 0; i < b.count; ++i) {
                 const Item& it = b.items[i];
-                char* end = WriteResultRow(buf.get() + used, it.state, it.hasMark, it.absence, *it.rules);
+                char* end =
+                    WriteResultRow(buf.get() + used, it.state, it.hasMark, it.absence, *it.rules);
                 used = static_cast<std::size_t>(end - buf.get());
                 if (used + kMaxResultRow > kBlock) flush();
             }
@@ -136,8 +138,8 @@ std::unique_ptr<RowSink> MakeCsvSink() { return std::make_unique<CsvSink>(); }
 
 int WriteOutput(std::string_view text)
 {
-    const bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-                    std::fflush(stdout) == 0;
+    const bool ok =
+        std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
     return ok || WriteFailed(errno) ? 0 : 1;
 }
 

@@ -10,30 +10,30 @@
 
 namespace tolvo::calc {
 
-#define DOCUMENT_USAGE                                                                          \
-    "  tolvo-calc --values monthly|annual --corps N --job N [situation flags]\n"              \
-    "             [--name TEXT] [--employer TEXT] [--bonus yes|no]\n"                         \
-    "                                     the documents' named values as a JSON array\n"      \
-    "  tolvo-calc --pdf OUT.pdf --document monthly|annual --corps N --job N [situation]\n"    \
+#define DOCUMENT_USAGE                                                                             \
+    "  tolvo-calc --values monthly|annual --corps N --job N [situation flags]\n"                   \
+    "             [--name TEXT] [--employer TEXT] [--bonus yes|no]\n"                              \
+    "                                     the documents' named values as a JSON array\n"           \
+    "  tolvo-calc --pdf OUT.pdf --document monthly|annual --corps N --job N [situation]\n"         \
     "             [--month TEXT] [--year TEXT] [--name TEXT] [--employer TEXT] [--bonus yes|no]\n" \
-    "                                     the pay slip or annual statement as a PDF\n"        \
-    "  tolvo-calc --printer QUEUE --document monthly|annual --corps N --job N [...]\n"     \
-    "                                     the same printed on a queue, as the preview prints\n" \
-    "  tolvo-calc --csv IN.csv --pdf OUT.pdf --document monthly|annual [--progress]\n"       \
-    "                                     one page per row; optional columns name, employer,\n" \
-    "                                     month, year, bonus (yes|no); page counts on stderr\n" \
+    "                                     the pay slip or annual statement as a PDF\n"             \
+    "  tolvo-calc --printer QUEUE --document monthly|annual --corps N --job N [...]\n"             \
+    "                                     the same printed on a queue, as the preview prints\n"    \
+    "  tolvo-calc --csv IN.csv --pdf OUT.pdf --document monthly|annual [--progress]\n"             \
+    "                                     one page per row; optional columns name, employer,\n"    \
+    "                                     month, year, bonus (yes|no); page counts on stderr\n"    \
     "                                     on a terminal or with --progress\n"
 
 struct DocumentOptions {
-    std::string values;    // "monthly" or "annual" for --values
-    std::string pdfPath;   // --pdf
-    std::string printer;   // --printer
+    std::string values;  // "monthly" or "annual" for --values
+    std::string pdfPath;  // --pdf
+    std::string printer;  // --printer
     std::string document;  // --document
     std::string month, year, name, employer;
     bool bonus = false;
     bool bonusGiven = false;
-    bool progress = false;           // --progress: page counts even when stderr is not a terminal
-    char** commandLine = nullptr;    // handed on whole to the renderer
+    bool progress = false;  // --progress: page counts even when stderr is not a terminal
+    char** commandLine = nullptr;  // handed on whole to the renderer
     std::string error;
 
     bool active() const { return !values.empty() || !pdfPath.empty() || !printer.empty(); }

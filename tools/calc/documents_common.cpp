@@ -36,8 +36,10 @@ public:
         first_ = false;
         JsonString(out_, name);
         out_ += ", \"value\": ";
-        if (const auto* i = std::get_if<long long>(&v)) out_ += std::to_string(*i);
-        else JsonString(out_, std::get<std::string>(v));
+        if (const auto* i = std::get_if<long long>(&v))
+            out_ += std::to_string(*i);
+        else
+            JsonString(out_, std::get<std::string>(v));
         out_ += "}";
     }
     void clearDeclaredVariables() override {}
@@ -54,23 +56,31 @@ bool DocumentOptions::check(bool batch)
 {
     if (int(!values.empty()) + int(!pdfPath.empty()) + int(!printer.empty()) > 1)
         error = "--values, --pdf and --printer go separately";
-    else if (!printer.empty() && batch) error = "--printer prints one employee's document";
-    else if (!printer.empty() && document.empty()) error = "--printer needs --document monthly|annual";
-    else if (!values.empty() && batch) error = "--values lists one employee's values";
-    else if (!pdfPath.empty() && document.empty()) error = "--pdf needs --document monthly|annual";
+    else if (!printer.empty() && batch)
+        error = "--printer prints one employee's document";
+    else if (!printer.empty() && document.empty())
+        error = "--printer needs --document monthly|annual";
+    else if (!values.empty() && batch)
+        error = "--values lists one employee's values";
+    else if (!pdfPath.empty() && document.empty())
+        error = "--pdf needs --document monthly|annual";
     else if (pdfPath.empty() && printer.empty() && !document.empty())
         error = "--document goes with --pdf or --printer";
-    else if (progress && (pdfPath.empty() || !batch)) error = "--progress goes with --csv and --pdf";
-    else if (!active() && (!month.empty() || !year.empty() || !name.empty() || !employer.empty() ||
-                           bonusGiven))
-        error = "--month, --year, --name, --employer and --bonus go with --values, --pdf or --printer";
-    else return true;
+    else if (progress && (pdfPath.empty() || !batch))
+        error = "--progress goes with --csv and --pdf";
+    else if (!active() &&
+             (!month.empty() || !year.empty() || !name.empty() || !employer.empty() || bonusGiven))
+        error =
+            "--month, --year, --name, --employer and --bonus go with --values, --pdf or --printer";
+    else
+        return true;
     return false;
 }
 
 int PrintValues(const DocumentOptions& doc, const TPayState& state, const CalcRow& row)
 {
-    report::SlipSources src = report::SourcesFor(row.in, row.hasMark ? std::optional(row.mark) : std::nullopt, *row.rules);
+    report::SlipSources src = report::SourcesFor(
+        row.in, row.hasMark ? std::optional(row.mark) : std::nullopt, *row.rules);
     src.name = doc.name;
     src.employer = doc.employer;
     src.bonus = doc.bonus;

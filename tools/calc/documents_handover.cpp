@@ -50,8 +50,8 @@ std::vector<std::string> RendererCandidates()
     }
     std::string where;
     for (const std::string& path : tried) where += (where.empty() ? "" : ", ") + path;
-    std::fprintf(stderr, "tolvo-calc: the PDF renderer %s is not installed (looked for %s)\n", kRenderer,
-                 where.c_str());
+    std::fprintf(stderr, "tolvo-calc: the PDF renderer %s is not installed (looked for %s)\n",
+                 kRenderer, where.c_str());
     std::exit(1);
 }
 

@@ -57,15 +57,18 @@ public:
     // The row's own document columns win over the flags.
     report::PreparedReport make(const TPayState& st, const CalcRow& row, bool rowColumns)
     {
-        report::SlipSources src = report::SourcesFor(row.in, row.hasMark ? std::optional(row.mark) : std::nullopt, *row.rules);
+        report::SlipSources src = report::SourcesFor(
+            row.in, row.hasMark ? std::optional(row.mark) : std::nullopt, *row.rules);
         src.name = rowColumns && !row.name.empty() ? row.name : doc_.name;
         src.employer = rowColumns && !row.employer.empty() ? row.employer : doc_.employer;
         src.bonus = rowColumns && row.bonusGiven ? row.bonus : doc_.bonus;
         report::SetMonthValues(report_, src, st, kPoint, annual_, nullptr);
         if (annual_) report::SetYearValues(report_, src, st, kPoint);
         report::DialogAnswers answers;
-        answers.month = QString::fromStdString(rowColumns && !row.month.empty() ? row.month : doc_.month);
-        answers.year = QString::fromStdString(rowColumns && !row.year.empty() ? row.year : doc_.year);
+        answers.month =
+            QString::fromStdString(rowColumns && !row.month.empty() ? row.month : doc_.month);
+        answers.year =
+            QString::fromStdString(rowColumns && !row.year.empty() ? row.year : doc_.year);
         return report_.prepare(answers);
     }
 
@@ -82,8 +85,7 @@ class PdfSink : public RowSink {
 public:
     explicit PdfSink(const DocumentOptions& doc)
         : doc_(doc), progress_(doc.progress || ::isatty(STDERR_FILENO) == 1)
-    {
-    }
+    {}
 
     bool begin() const override
     {
@@ -113,7 +115,8 @@ public:
                 return false;
             }
         }
-        if (++count_ % 1000 == 0 && progress_) std::fprintf(stderr, "tolvo-calc: %ld pages\n", count_);
+        if (++count_ % 1000 == 0 && progress_)
+            std::fprintf(stderr, "tolvo-calc: %ld pages\n", count_);
         return true;
     }
     void abort() const override { writer_.abort(); }
@@ -124,7 +127,8 @@ public:
             std::fprintf(stderr, "tolvo-calc: %s\n", error.toLocal8Bit().constData());
             return false;
         }
-        if (count_ >= 1000 && progress_) std::fprintf(stderr, "tolvo-calc: %ld pages written\n", count_);
+        if (count_ >= 1000 && progress_)
+            std::fprintf(stderr, "tolvo-calc: %ld pages written\n", count_);
         return true;
     }
 

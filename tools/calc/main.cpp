@@ -28,28 +28,32 @@ int Batch(const CommandLine& cl)
     std::FILE* in = fromStdin ? stdin : std::fopen(cl.csvPath.c_str(), "rb");
     const std::string inputName = fromStdin ? "standard input" : Escaped(cl.csvPath);
     if (!in) {
-        std::fprintf(stderr, "tolvo-calc: cannot open %s: %s\n", inputName.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "tolvo-calc: cannot open %s: %s\n", inputName.c_str(),
+                     std::strerror(errno));
         return kExitFailure;
     }
     std::string error;
     auto sink = MakeBatchSink(cl.doc, error);
     int rc = kExitFailure;
-    if (!sink) std::fprintf(stderr, "tolvo-calc: %s\n", error.c_str());
-    else rc = RunBatch(in, inputName, cl.delimiter, cl.doc.active(), *cl.rules.set, *sink);
+    if (!sink)
+        std::fprintf(stderr, "tolvo-calc: %s\n", error.c_str());
+    else
+        rc = RunBatch(in, inputName, cl.delimiter, cl.doc.active(), *cl.rules.set, *sink);
     if (!fromStdin) std::fclose(in);
     return rc;
 }
 
 int Single(CommandLine& cl)
 {
-    if (!cl.sawCorps || !cl.sawJob) return Usage(cl.sawCorps ? "--job is required" : "--corps is required");
+    if (!cl.sawCorps || !cl.sawJob)
+        return Usage(cl.sawCorps ? "--job is required" : "--corps is required");
     TPayState state;
     RowError err;
     if (!cl.row.finish(true, true, err) || !cl.row.compute(state, err)) {
         const ColumnInfo* c = FindColumn(err.column);
         std::fprintf(stderr, "tolvo-calc: flag --%s: value '%s': %s\n",
-                     c ? std::string(c->flag).c_str() : err.column.c_str(), Escaped(err.value).c_str(),
-                     err.message.c_str());
+                     c ? std::string(c->flag).c_str() : err.column.c_str(),
+                     Escaped(err.value).c_str(), err.message.c_str());
         return kExitBadInput;
     }
     if (cl.rules.explain) return PrintExplanation(cl.rules, cl.row, state);

@@ -9,10 +9,7 @@ const char* kHelp =
     "  tolvo-calc --csv IN.csv [--delimiter ,|;]\n"
     "                                     compute every row of IN.csv ('-' reads stdin)\n"
     "  tolvo-calc --corps N --job N [situation flags] [--csv-out]\n"
-    "                                     compute one employee\n"
-    DOCUMENT_USAGE
-    RULES_USAGE
-    "\n"
+    "                                     compute one employee\n" DOCUMENT_USAGE RULES_USAGE "\n"
     "Situation (CSV column / flag, default in brackets):\n"
     "  corps / --corps            1..12, required\n"
     "  job / --job                position in the corps' job list from 0, required\n"
@@ -57,7 +54,8 @@ const char* kHelpTail =
     "be opened or is refused, or a month before its first set, stops the run with exit\n"
     "status 2 before any row. Usage errors exit with status 64.\n";
 
-bool MonthlyOrAnnual(std::string& field, std::string_view flag, std::string_view v, std::string& error)
+bool MonthlyOrAnnual(std::string& field, std::string_view flag, std::string_view v,
+                     std::string& error)
 {
     if (v != "monthly" && v != "annual") {
         error = "--" + std::string(flag) + " takes monthly or annual";
@@ -77,7 +75,8 @@ bool TextFlag(std::string& field, std::string_view flag, std::string_view v, std
     return true;
 }
 
-bool NamedFlag(std::string& field, std::string_view flag, std::string_view v, const char* what, std::string& error)
+bool NamedFlag(std::string& field, std::string_view flag, std::string_view v, const char* what,
+               std::string& error)
 {
     if (v.empty()) {
         error = "--" + std::string(flag) + " needs " + what;
@@ -107,7 +106,8 @@ constexpr Flag kFlags[] = {
          cl.haveCsv = true;
          return true;
      }},
-    {"csv-out", false, [](CommandLine& cl, std::string_view, std::string&) { return cl.csvOut = true; }},
+    {"csv-out", false,
+     [](CommandLine& cl, std::string_view, std::string&) { return cl.csvOut = true; }},
     {"delimiter", true,
      [](CommandLine& cl, std::string_view v, std::string& error) {
          if (v != "," && v != ";") {
@@ -128,17 +128,25 @@ constexpr Flag kFlags[] = {
          return MonthlyOrAnnual(cl.doc.document, "document", v, error);
      }},
     {"pdf", true,
-     [](CommandLine& cl, std::string_view v, std::string& e) { return FileFlag(cl.doc.pdfPath, "pdf", v, e); }},
+     [](CommandLine& cl, std::string_view v, std::string& e) {
+         return FileFlag(cl.doc.pdfPath, "pdf", v, e);
+     }},
     {"printer", true,
      [](CommandLine& cl, std::string_view v, std::string& e) {
          return NamedFlag(cl.doc.printer, "printer", v, "a queue name", e);
      }},
     {"month", true,
-     [](CommandLine& cl, std::string_view v, std::string& e) { return TextFlag(cl.doc.month, "month", v, e); }},
+     [](CommandLine& cl, std::string_view v, std::string& e) {
+         return TextFlag(cl.doc.month, "month", v, e);
+     }},
     {"year", true,
-     [](CommandLine& cl, std::string_view v, std::string& e) { return TextFlag(cl.doc.year, "year", v, e); }},
+     [](CommandLine& cl, std::string_view v, std::string& e) {
+         return TextFlag(cl.doc.year, "year", v, e);
+     }},
     {"name", true,
-     [](CommandLine& cl, std::string_view v, std::string& e) { return TextFlag(cl.doc.name, "name", v, e); }},
+     [](CommandLine& cl, std::string_view v, std::string& e) {
+         return TextFlag(cl.doc.name, "name", v, e);
+     }},
     {"employer", true,
      [](CommandLine& cl, std::string_view v, std::string& e) {
          return TextFlag(cl.doc.employer, "employer", v, e);
@@ -153,17 +161,22 @@ constexpr Flag kFlags[] = {
          cl.doc.bonusGiven = true;
          return true;
      }},
-    {"print-rules", false, [](CommandLine& cl, std::string_view, std::string&) { return cl.rules.print = true; }},
+    {"print-rules", false,
+     [](CommandLine& cl, std::string_view, std::string&) { return cl.rules.print = true; }},
     {"rules", true,
-     [](CommandLine& cl, std::string_view v, std::string& e) { return FileFlag(cl.rules.file, "rules", v, e); }},
+     [](CommandLine& cl, std::string_view v, std::string& e) {
+         return FileFlag(cl.rules.file, "rules", v, e);
+     }},
     {"date", true,
      [](CommandLine& cl, std::string_view v, std::string& error) {
          if (cl.rules.takeDate(v)) return true;
          error = cl.rules.error;
          return false;
      }},
-    {"explain", false, [](CommandLine& cl, std::string_view, std::string&) { return cl.rules.explain = true; }},
-    {"json", false, [](CommandLine& cl, std::string_view, std::string&) { return cl.rules.json = true; }},
+    {"explain", false,
+     [](CommandLine& cl, std::string_view, std::string&) { return cl.rules.explain = true; }},
+    {"json", false,
+     [](CommandLine& cl, std::string_view, std::string&) { return cl.rules.json = true; }},
 };
 
 const Flag* FindOption(std::string_view name)
@@ -173,7 +186,10 @@ const Flag* FindOption(std::string_view name)
     return nullptr;
 }
 
-ParseResult Fails(ParseOutcome outcome, std::string message) { return {outcome, std::move(message)}; }
+ParseResult Fails(ParseOutcome outcome, std::string message)
+{
+    return {outcome, std::move(message)};
+}
 
 }  // namespace
 
@@ -224,7 +240,8 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& args, CommandL
         cl.sawJob = cl.sawJob || column->id == Column::Job;
         cl.anySituation = true;
     }
-    if (cl.delimiter != 0 && !cl.haveCsv) return Fails(ParseOutcome::Usage, "--delimiter goes with --csv");
+    if (cl.delimiter != 0 && !cl.haveCsv)
+        return Fails(ParseOutcome::Usage, "--delimiter goes with --csv");
     if (!cl.doc.check(cl.haveCsv)) return Fails(ParseOutcome::Usage, cl.doc.error);
     if (!cl.rules.check(cl.haveCsv, cl.doc.active(), cl.csvOut, cl.anySituation))
         return Fails(ParseOutcome::Usage, cl.rules.error);

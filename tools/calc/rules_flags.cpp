@@ -34,11 +34,14 @@ bool RulesOptions::takeDate(std::string_view value)
 
 bool RulesOptions::check(bool batch, bool documents, bool csvOut, bool situation)
 {
-    if (json && !explain) error = "--json goes with --explain";
+    if (json && !explain)
+        error = "--json goes with --explain";
     else if (explain && (batch || documents || csvOut))
         error = "--explain explains one employee, without --csv, --csv-out or documents";
-    else if (print && (batch || documents || situation)) error = "--print-rules prints the rules only";
-    else return true;
+    else if (print && (batch || documents || situation))
+        error = "--print-rules prints the rules only";
+    else
+        return true;
     return false;
 }
 
@@ -68,10 +71,7 @@ bool RulesOptions::resolve()
     return true;
 }
 
-int PrintRulesBook(const RulesOptions& opt)
-{
-    return WriteOutput(PrintRules(opt.book));
-}
+int PrintRulesBook(const RulesOptions& opt) { return WriteOutput(PrintRules(opt.book)); }
 
 int PrintExplanation(const RulesOptions& opt, const CalcRow& row, TPayState& state)
 {

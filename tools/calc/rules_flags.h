@@ -10,20 +10,20 @@
 
 namespace tolvo::calc {
 
-#define RULES_USAGE                                                                           \
-    "  tolvo-calc --print-rules [--rules FILE]\n"                                             \
-    "                                     the rules of pay in the rules file format\n"        \
-    "  tolvo-calc --corps N --job N [situation flags] --explain [--json]\n"                   \
-    "                                     every figure with its formula and operands\n"       \
+#define RULES_USAGE                                                                             \
+    "  tolvo-calc --print-rules [--rules FILE]\n"                                               \
+    "                                     the rules of pay in the rules file format\n"          \
+    "  tolvo-calc --corps N --job N [situation flags] --explain [--json]\n"                     \
+    "                                     every figure with its formula and operands\n"         \
     "  --rules FILE                       compute with the rules in FILE (default: built in)\n" \
-    "  --date YYYY-MM                     the month computed: its set of rules applies\n"     \
+    "  --date YYYY-MM                     the month computed: its set of rules applies\n"       \
     "                                     [the current month]\n"
 
 struct RulesOptions {
     bool print = false, explain = false, json = false;
     std::string file;  // --rules; empty for the built-in rules
     bool haveDate = false;
-    YearMonth date;    // --date
+    YearMonth date;  // --date
     RuleBook book;
     const RuleSet* set = nullptr;  // in force for the month, after resolve()
     std::string error;

@@ -31,17 +31,23 @@ int main(int argc, char** argv)
     std::set<std::pair<QString, bool>> drawn;
     for (const QString& path : args.mid(2)) {
         QFile f(path);
-        const QJsonObject root = f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+        const QJsonObject root = f.open(QIODevice::ReadOnly)
+                                     ? QJsonDocument::fromJson(f.readAll()).object()
+                                     : QJsonObject();
         if (root.isEmpty()) {
             std::fprintf(stderr, "tolvo-pdfpictures: cannot read %s\n", qPrintable(path));
             return 1;
         }
-        const QString background = root.value(QLatin1String("page")).toObject().value(QLatin1String("background")).toString();
+        const QString background = root.value(QLatin1String("page"))
+                                       .toObject()
+                                       .value(QLatin1String("background"))
+                                       .toString();
         if (!background.isEmpty()) drawn.emplace(background, false);
         for (const QJsonValue& v : root.value(QLatin1String("objects")).toArray()) {
             const QJsonObject o = v.toObject();
             if (o.value(QLatin1String("type")).toString() == QLatin1String("picture"))
-                drawn.emplace(o.value(QLatin1String("image")).toString(), o.value(QLatin1String("transparent")).toBool());
+                drawn.emplace(o.value(QLatin1String("image")).toString(),
+                              o.value(QLatin1String("transparent")).toBool());
         }
     }
     const QString assetPrefix = QStringLiteral(":/assets/");
@@ -54,7 +60,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "tolvo-pdfpictures: cannot read %s\n", qPrintable(file));
             return 1;
         }
-        pictures.push_back(CompressPicture(PictureKey(ref, transparent), DocumentPicture(image, transparent)));
+        pictures.push_back(
+            CompressPicture(PictureKey(ref, transparent), DocumentPicture(image, transparent)));
     }
     QDir().mkpath(QFileInfo(args[0]).path());
     QSaveFile out(args[0]);

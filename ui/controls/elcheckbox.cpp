@@ -15,9 +15,10 @@ namespace {
 constexpr int kBox = 13;
 constexpr int kGap = 4;
 
-} // namespace
+}  // namespace
 
-ElCheckBox::ElCheckBox(const QString& caption, QWidget* parent) : QWidget(parent), m_caption(caption)
+ElCheckBox::ElCheckBox(const QString& caption, QWidget* parent)
+    : QWidget(parent), m_caption(caption)
 {
     setFont(detail::controlFont(11, true));
     setFocusPolicy(Qt::StrongFocus);
@@ -30,8 +31,7 @@ bool ElCheckBox::isChecked() const { return m_checked; }
 
 void ElCheckBox::setChecked(bool on)
 {
-    if (on == m_checked)
-        return;
+    if (on == m_checked) return;
     m_checked = on;
     update();
     detail::raise(onClick);
@@ -69,13 +69,15 @@ QRect ElCheckBox::boxRect() const
 QRect ElCheckBox::captionRect() const
 {
     const QRect box = boxRect();
-    return boxOnLeft() ? QRect(box.right() + 1 + kGap, 0, width() - box.right() - 1 - kGap, height())
-                       : QRect(0, 0, box.left() - kGap, height());
+    return boxOnLeft()
+               ? QRect(box.right() + 1 + kGap, 0, width() - box.right() - 1 - kGap, height())
+               : QRect(0, 0, box.left() - kGap, height());
 }
 
 QSize ElCheckBox::sizeHint() const
 {
-    return QSize(kBox + kGap + fontMetrics().horizontalAdvance(m_caption) + 4, qMax(kBox + 2, fontMetrics().height()));
+    return QSize(kBox + kGap + fontMetrics().horizontalAdvance(m_caption) + 4,
+                 qMax(kBox + 2, fontMetrics().height()));
 }
 
 void ElCheckBox::paintEvent(QPaintEvent*)
@@ -98,13 +100,14 @@ void ElCheckBox::paintEvent(QPaintEvent*)
         tick.lineTo(box.left() + box.width() * 0.42, box.top() + box.height() * 0.76);
         tick.lineTo(box.left() + box.width() * 0.82, box.top() + box.height() * 0.24);
         p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(isEnabled() ? QColor(176, 58, 0) : QColor(150, 130, 110), 2.0, Qt::SolidLine, Qt::RoundCap,
-                      Qt::RoundJoin));
+        p.setPen(QPen(isEnabled() ? QColor(176, 58, 0) : QColor(150, 130, 110), 2.0, Qt::SolidLine,
+                      Qt::RoundCap, Qt::RoundJoin));
         p.drawPath(tick);
     }
 
     const QRect text = captionRect();
-    const QColor color = m_textColor.isValid() ? m_textColor : palette().color(QPalette::WindowText);
+    const QColor color =
+        m_textColor.isValid() ? m_textColor : palette().color(QPalette::WindowText);
     p.setPen(isEnabled() ? color : color.darker(160));
     p.setLayoutDirection(layoutDirection());
     // The caption stands against the box.
@@ -140,8 +143,7 @@ void ElCheckBox::mouseReleaseEvent(QMouseEvent* event)
     }
     m_down = false;
     update();
-    if (rect().contains(event->position().toPoint()))
-        setChecked(!m_checked);
+    if (rect().contains(event->position().toPoint())) setChecked(!m_checked);
 }
 
 void ElCheckBox::keyPressEvent(QKeyEvent* event)
@@ -166,10 +168,10 @@ void ElCheckBox::keyReleaseEvent(QKeyEvent* event)
 
 void ElCheckBox::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::EnabledChange
-        || event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::EnabledChange ||
+        event->type() == QEvent::FontChange)
         update();
     QWidget::changeEvent(event);
 }
 
-} // namespace tolvo::ui
+}  // namespace tolvo::ui

@@ -18,11 +18,12 @@ public:
 
     bool isChecked() const;
     void setChecked(bool on);
-    void setBoxOnLeft(bool on);   // box on the left of the caption text; until set, the box is on the leading side
+    void setBoxOnLeft(
+        bool on);  // box on the left of the caption text; until set, the box is on the leading side
     bool boxOnLeft() const;
     QString caption() const;
     void setCaption(const QString& caption);
-    void setTextColor(const QColor& c);   // caption colour; the palette's window text until set
+    void setTextColor(const QColor& c);  // caption colour; the palette's window text until set
     QRect boxRect() const;
 
     Handler onClick;
@@ -47,4 +48,4 @@ private:
     QColor m_textColor;
 };
 
-} // namespace tolvo::ui
+}  // namespace tolvo::ui

@@ -6,12 +6,12 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QMouseEvent>
-#include <QWheelEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QWheelEvent>
 
 namespace tolvo::ui {
 
@@ -26,8 +26,7 @@ public:
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override
     {
-        if (hint == SH_ComboBox_Popup)
-            return 0;
+        if (hint == SH_ComboBox_Popup) return 0;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
@@ -39,7 +38,7 @@ QStyle* listPopupStyle()
     return style;
 }
 
-} // namespace
+}  // namespace
 
 class ComboCore : public QComboBox {
 public:
@@ -55,9 +54,14 @@ public:
 
     QRect buttonRect() const
     {
-        const int w = m_owner->look() == ElComboBox::Look::JobList ? 17 : qBound(11, (height() * 11 + 10) / 20, 16);
-        const QRect r = isRightToLeft() ? QRect(0, 0, w, height()) : QRect(width() - w, 0, w, height());
-        return m_owner->look() == ElComboBox::Look::JobList ? r.adjusted(isRightToLeft() ? 1 : 0, 1, isRightToLeft() ? 0 : -1, -1) : r;
+        const int w = m_owner->look() == ElComboBox::Look::JobList
+                          ? 17
+                          : qBound(11, (height() * 11 + 10) / 20, 16);
+        const QRect r =
+            isRightToLeft() ? QRect(0, 0, w, height()) : QRect(width() - w, 0, w, height());
+        return m_owner->look() == ElComboBox::Look::JobList
+                   ? r.adjusted(isRightToLeft() ? 1 : 0, 1, isRightToLeft() ? 0 : -1, -1)
+                   : r;
     }
 
     void showPopup() override
@@ -79,8 +83,7 @@ public:
         }
         setMaxVisibleItems(qMax(1, m_owner->dropDownCount()));
         QComboBox::showPopup();
-        if (!frame->isVisible())
-            return;
+        if (!frame->isVisible()) return;
         // Wider than the box: it grows away from the leading edge, so in a right-to-left window
         // it keeps the box's right edge.
         QRect g = frame->geometry();
@@ -92,10 +95,8 @@ public:
             g.moveLeft(boxTopLeft.x());
         if (const QScreen* s = screen()) {
             const QRect avail = s->availableGeometry();
-            if (g.right() > avail.right())
-                g.moveRight(avail.right());
-            if (g.left() < avail.left())
-                g.moveLeft(avail.left());
+            if (g.right() > avail.right()) g.moveRight(avail.right());
+            if (g.left() < avail.left()) g.moveLeft(avail.left());
         }
         frame->setGeometry(g);
     }
@@ -118,23 +119,27 @@ protected:
         else
             detail::paintInputFace(p, all);
 
-        QRect textArea = isRightToLeft() ? QRect(button.right() + 1, 0, width() - button.right() - 1, height())
-                                         : QRect(0, 0, button.left(), height());
+        QRect textArea = isRightToLeft()
+                             ? QRect(button.right() + 1, 0, width() - button.right() - 1, height())
+                             : QRect(0, 0, button.left(), height());
         textArea.adjust(2, 2, -2, -2);
         const bool popupOpen = view()->isVisible();
         if (hasFocus() && !popupOpen)
             p.fillRect(textArea, jobList ? QColor(255, 228, 196) : QColor(255, 128, 64, 60));
 
-        p.setPen(isEnabled() ? palette().color(QPalette::Text) : palette().color(QPalette::Disabled, QPalette::Text));
+        p.setPen(isEnabled() ? palette().color(QPalette::Text)
+                             : palette().color(QPalette::Disabled, QPalette::Text));
         p.setLayoutDirection(layoutDirection());
-        const QString shown = fontMetrics().elidedText(currentText(), Qt::ElideRight, textArea.width());
+        const QString shown =
+            fontMetrics().elidedText(currentText(), Qt::ElideRight, textArea.width());
         p.drawText(textArea, Qt::AlignCenter | Qt::TextSingleLine, shown);
 
         if (jobList) {
             p.setPen(QColor(150, 108, 40));
             p.drawRect(all.adjusted(0, 0, -1, -1));
         }
-        detail::paintOrangeButton(p, button, detail::Arrow::Down, popupOpen, isEnabled() && count() > 0);
+        detail::paintOrangeButton(p, button, detail::Arrow::Down, popupOpen,
+                                  isEnabled() && count() > 0);
     }
 
     void wheelEvent(QWheelEvent* event) override
@@ -152,8 +157,7 @@ protected:
         // The owner's handler runs first and may hide or empty this very list.
         const QPointer<ComboCore> alive(this);
         detail::raise(m_owner->onMouseDown);
-        if (!alive || !isVisible() || !isEnabled())
-            return;
+        if (!alive || !isVisible() || !isEnabled()) return;
         QComboBox::mousePressEvent(event);
     }
 
@@ -161,7 +165,7 @@ private:
     ElComboBox* m_owner;
 };
 
-} // namespace detail
+}  // namespace detail
 
 ElComboBox::ElComboBox(QWidget* parent) : QWidget(parent)
 {
@@ -182,8 +186,7 @@ void ElComboBox::addItem(const QString& t)
     m_core->setItemData(row, int(Qt::AlignCenter), Qt::TextAlignmentRole);
     // Rows as tall as the Latin text needs: the Arabic fallback font would otherwise space them widely.
     m_core->setItemData(row, QSize(0, rowHeight()), Qt::SizeHintRole);
-    if (m_core->currentIndex() != m_index)
-        m_core->setCurrentIndex(m_index);
+    if (m_core->currentIndex() != m_index) m_core->setCurrentIndex(m_index);
     m_core->update();
 }
 
@@ -197,10 +200,8 @@ int ElComboBox::itemIndex() const { return m_core->currentIndex(); }
 
 void ElComboBox::setItemIndex(int i)
 {
-    if (i < 0 || i >= m_core->count())
-        i = -1;
-    if (i == m_core->currentIndex())
-        return;
+    if (i < 0 || i >= m_core->count()) i = -1;
+    if (i == m_core->currentIndex()) return;
     m_core->setCurrentIndex(i);
 }
 
@@ -267,8 +268,7 @@ int ElComboBox::rowHeight() const { return QFontMetrics(font()).height() + 4; }
 void ElComboBox::coreIndexChanged(int i)
 {
     m_core->update();
-    if (i == m_index)
-        return;
+    if (i == m_index) return;
     m_index = i;
     detail::raise(onChange);
 }
@@ -292,4 +292,4 @@ void ElComboBox::applyLook()
     m_core->update();
 }
 
-} // namespace tolvo::ui
+}  // namespace tolvo::ui

@@ -9,7 +9,9 @@ class QAbstractItemView;
 
 namespace tolvo::ui {
 
-namespace detail { class ComboCore; }
+namespace detail {
+class ComboCore;
+}
 
 // Pick-only list (drop-down, the user cannot type), right to left, centred text.
 class ElComboBox : public QWidget {
@@ -22,27 +24,32 @@ public:
     explicit ElComboBox(QWidget* parent = nullptr);
 
     void addItem(const QString& t);
-    void clearItems();               // removes every entry; itemIndex becomes -1 (raises onChange if it was >= 0)
+    void
+    clearItems();  // removes every entry; itemIndex becomes -1 (raises onChange if it was >= 0)
     int count() const;
     QString itemText(int i) const;
-    int itemIndex() const;           // -1 when nothing is chosen
-    void setItemIndex(int i);        // -1 (or any index outside the list) clears the choice; raises onChange if it changes
-    QString text() const;            // text of the chosen entry, "" when none
-    void setText(const QString& t);  // chooses the entry with exactly that text (or -1 if none); raises onChange if it changes
-    void setDropDownWidth(int px);   // width of the dropped-down list; never narrower than the box
-    void setDropDownCount(int rows); // rows shown before the list scrolls
+    int itemIndex() const;  // -1 when nothing is chosen
+    void setItemIndex(
+        int i);  // -1 (or any index outside the list) clears the choice; raises onChange if it changes
+    QString text() const;  // text of the chosen entry, "" when none
+    void setText(
+        const QString&
+            t);  // chooses the entry with exactly that text (or -1 if none); raises onChange if it changes
+    void setDropDownWidth(int px);  // width of the dropped-down list; never narrower than the box
+    void setDropDownCount(int rows);  // rows shown before the list scrolls
     int dropDownWidth() const;
     int dropDownCount() const;
 
     void setLook(Look look);
     Look look() const;
 
-    void showPopup();                // drops the list down, as a click would (without raising onMouseDown)
+    void showPopup();  // drops the list down, as a click would (without raising onMouseDown)
     void hidePopup();
-    QAbstractItemView* popupView() const;   // the dropped-down list, for placing and checking it
+    QAbstractItemView* popupView() const;  // the dropped-down list, for placing and checking it
 
     Handler onChange;
-    std::function<void()> onMouseDown;   // raised on a mouse press on the control, BEFORE the list drops down
+    std::function<void()>
+        onMouseDown;  // raised on a mouse press on the control, BEFORE the list drops down
 
     QSize sizeHint() const override;
 
@@ -58,9 +65,9 @@ private:
 
     detail::ComboCore* m_core = nullptr;
     Look m_look = Look::Situation;
-    int m_index = -1;          // the choice onChange was last raised for
+    int m_index = -1;  // the choice onChange was last raised for
     int m_dropDownWidth = 0;
     int m_dropDownCount = 8;
 };
 
-} // namespace tolvo::ui
+}  // namespace tolvo::ui

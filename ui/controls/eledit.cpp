@@ -16,7 +16,7 @@ namespace {
 
 bool isTypedCharacter(QChar c) { return c.unicode() >= 0x20 && c.unicode() != 0x7f; }
 
-} // namespace
+}  // namespace
 
 ElEdit::ElEdit(QWidget* parent) : ElEdit(Look::Plain, parent) {}
 
@@ -39,8 +39,7 @@ void ElEdit::selectAll() { m_edit->selectAll(); }
 
 void ElEdit::setText(const QString& t)
 {
-    if (t == m_edit->text())
-        return;
+    if (t == m_edit->text()) return;
     {
         const QSignalBlocker block(m_edit);
         m_edit->setText(t);
@@ -69,8 +68,7 @@ QSize ElEdit::sizeHint() const { return QSize(80, 24); }
 void ElEdit::sync()
 {
     const QString now = m_edit->text();
-    if (now == m_notified)
-        return;
+    if (now == m_notified) return;
     m_notified = now;
     detail::raise(onChange);
 }
@@ -86,13 +84,10 @@ bool ElEdit::filterTyped(const QString& typed)
             auto filter = onKeyPress;
             filter(key);
         }
-        if (!key.isNull())
-            kept.append(key);
+        if (!key.isNull()) kept.append(key);
     }
-    if (kept == typed)
-        return false;
-    if (!kept.isEmpty() && !m_edit->isReadOnly())
-        m_edit->insert(kept);
+    if (kept == typed) return false;
+    if (!kept.isEmpty() && !m_edit->isReadOnly()) m_edit->insert(kept);
     return true;
 }
 
@@ -105,9 +100,10 @@ bool ElEdit::eventFilter(QObject* watched, QEvent* event)
             const QString typed = key->text();
             // Control combinations are shortcuts, not typing (Ctrl with Alt is AltGr on Windows).
             const Qt::KeyboardModifiers mods = key->modifiers();
-            const bool shortcut = mods.testFlag(Qt::ControlModifier) && !mods.testFlag(Qt::AltModifier);
-            if (onKeyPress && !typed.isEmpty() && !shortcut
-                && std::all_of(typed.begin(), typed.end(), isTypedCharacter))
+            const bool shortcut =
+                mods.testFlag(Qt::ControlModifier) && !mods.testFlag(Qt::AltModifier);
+            if (onKeyPress && !typed.isEmpty() && !shortcut &&
+                std::all_of(typed.begin(), typed.end(), isTypedCharacter))
                 return filterTyped(typed);
             break;
         }
@@ -168,4 +164,4 @@ void ElEdit::applyLook()
     update();
 }
 
-} // namespace tolvo::ui
+}  // namespace tolvo::ui

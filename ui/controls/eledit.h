@@ -31,10 +31,11 @@ public:
     Look look() const;
 
     Handler onChange;
-    Handler onEnter;                              // raised when the box receives the focus
-    std::function<void(QChar& key)> onKeyPress;   // given each typed character; set key = QChar() to drop it.
-                                                  // Editing keys (Backspace, Delete, arrows) are not typed
-                                                  // characters and keep working.
+    Handler onEnter;  // raised when the box receives the focus
+    std::function<void(QChar& key)>
+        onKeyPress;  // given each typed character; set key = QChar() to drop it.
+        // Editing keys (Backspace, Delete, arrows) are not typed
+        // characters and keep working.
 
     QSize sizeHint() const override;
 
@@ -49,8 +50,8 @@ private:
     void applyLook();
 
     QLineEdit* m_edit = nullptr;
-    QString m_notified;   // the text onChange was last raised for
+    QString m_notified;  // the text onChange was last raised for
     Look m_look = Look::Plain;
 };
 
-} // namespace tolvo::ui
+}  // namespace tolvo::ui

@@ -23,7 +23,7 @@ constexpr int kRepeatIntervalMs = 60;
 
 int buttonWidth(int height) { return qBound(11, (height * 11 + 10) / 20, 16); }
 
-} // namespace
+}  // namespace
 
 ElSpinEdit::ElSpinEdit(QWidget* parent) : QWidget(parent)
 {
@@ -36,7 +36,8 @@ ElSpinEdit::ElSpinEdit(QWidget* parent) : QWidget(parent)
     m_edit->setAlignment(Qt::AlignCenter);
     m_edit->setMaxLength(kMaxTextLength);
     m_edit->setContextMenuPolicy(Qt::NoContextMenu);
-    m_edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), m_edit));
+    m_edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), m_edit));
     QPalette pal = m_edit->palette();
     pal.setColor(QPalette::Base, Qt::transparent);
     pal.setColor(QPalette::Text, Qt::black);
@@ -63,8 +64,7 @@ QString ElSpinEdit::text() const { return m_edit->text(); }
 
 void ElSpinEdit::setText(const QString& t)
 {
-    if (t == m_edit->text())
-        return;
+    if (t == m_edit->text()) return;
     {
         const QSignalBlocker block(m_edit);
         m_edit->setText(t);
@@ -86,12 +86,10 @@ int ElSpinEdit::minValue() const { return m_min; }
 void ElSpinEdit::setMinValue(int v)
 {
     m_min = v;
-    if (m_max < m_min)
-        m_max = m_min;
+    if (m_max < m_min) m_max = m_min;
     bool ok = false;
     const int current = m_edit->text().toInt(&ok);
-    if (ok && current < m_min)
-        setValue(m_min);
+    if (ok && current < m_min) setValue(m_min);
     update();
 }
 
@@ -100,12 +98,10 @@ int ElSpinEdit::maxValue() const { return m_max; }
 void ElSpinEdit::setMaxValue(int v)
 {
     m_max = v;
-    if (m_min > m_max)
-        m_min = m_max;
+    if (m_min > m_max) m_min = m_max;
     bool ok = false;
     const int current = m_edit->text().toInt(&ok);
-    if (ok && current > m_max)
-        setValue(m_max);
+    if (ok && current > m_max) setValue(m_max);
     update();
 }
 
@@ -147,7 +143,8 @@ QSize ElSpinEdit::minimumSizeHint() const { return QSize(buttonWidth(16) + 12, 1
 void ElSpinEdit::placeEditor()
 {
     const int w = buttonWidth(height());
-    const QRect area = isRightToLeft() ? QRect(w, 0, width() - w, height()) : QRect(0, 0, width() - w, height());
+    const QRect area =
+        isRightToLeft() ? QRect(w, 0, width() - w, height()) : QRect(0, 0, width() - w, height());
     m_edit->setGeometry(area.adjusted(1, 1, -1, -1));
 }
 
@@ -186,8 +183,7 @@ void ElSpinEdit::sync()
 {
     update();
     const QString now = m_edit->text();
-    if (now == m_notified)
-        return;
+    if (now == m_notified) return;
     m_notified = now;
     detail::raise(onChange);
 }
@@ -195,11 +191,20 @@ void ElSpinEdit::sync()
 bool ElSpinEdit::stepKey(int key)
 {
     switch (key) {
-    case Qt::Key_Up: stepBy(1); return true;
-    case Qt::Key_Down: stepBy(-1); return true;
-    case Qt::Key_PageUp: stepBy(10); return true;
-    case Qt::Key_PageDown: stepBy(-10); return true;
-    default: return false;
+    case Qt::Key_Up:
+        stepBy(1);
+        return true;
+    case Qt::Key_Down:
+        stepBy(-1);
+        return true;
+    case Qt::Key_PageUp:
+        stepBy(10);
+        return true;
+    case Qt::Key_PageDown:
+        stepBy(-10);
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -208,16 +213,14 @@ bool ElSpinEdit::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_edit) {
         switch (event->type()) {
         case QEvent::KeyPress:
-            if (stepKey(static_cast<QKeyEvent*>(event)->key()))
-                return true;
+            if (stepKey(static_cast<QKeyEvent*>(event)->key())) return true;
             break;
         case QEvent::FocusIn:
             update();
             break;
         case QEvent::FocusOut:
             update();
-            if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-                clampOnLeave();
+            if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) clampOnLeave();
             break;
         default:
             break;
@@ -228,8 +231,7 @@ bool ElSpinEdit::eventFilter(QObject* watched, QEvent* event)
 
 void ElSpinEdit::keyPressEvent(QKeyEvent* event)
 {
-    if (!stepKey(event->key()))
-        QWidget::keyPressEvent(event);
+    if (!stepKey(event->key())) QWidget::keyPressEvent(event);
 }
 
 void ElSpinEdit::paintEvent(QPaintEvent*)
@@ -242,7 +244,8 @@ void ElSpinEdit::paintEvent(QPaintEvent*)
     const bool canUp = isEnabled() && (!ok || v < m_max);
     const bool canDown = isEnabled() && (!ok || v > m_min);
     detail::paintOrangeButton(p, upButtonRect(), detail::Arrow::Up, m_pressed == Button::Up, canUp);
-    detail::paintOrangeButton(p, downButtonRect(), detail::Arrow::Down, m_pressed == Button::Down, canDown);
+    detail::paintOrangeButton(p, downButtonRect(), detail::Arrow::Down, m_pressed == Button::Down,
+                              canDown);
 
     if (m_edit->hasFocus()) {
         // No border: a thin warm line under the text tells where the keys go.
@@ -260,8 +263,7 @@ void ElSpinEdit::resizeEvent(QResizeEvent* event)
 
 void ElSpinEdit::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::LayoutDirectionChange)
-        placeEditor();
+    if (event->type() == QEvent::LayoutDirectionChange) placeEditor();
     if (event->type() == QEvent::EnabledChange || event->type() == QEvent::LayoutDirectionChange)
         update();
     QWidget::changeEvent(event);
@@ -271,8 +273,7 @@ void ElSpinEdit::pressButton(Button b)
 {
     m_pressed = b;
     update();
-    if (!m_edit->hasFocus())
-        m_edit->setFocus(Qt::MouseFocusReason);
+    if (!m_edit->hasFocus()) m_edit->setFocus(Qt::MouseFocusReason);
     m_repeat.start(kRepeatDelayMs);
     stepBy(b == Button::Up ? 1 : -1);
 }
@@ -285,8 +286,7 @@ void ElSpinEdit::repeatStep()
     }
     m_repeat.setInterval(kRepeatIntervalMs);
     const QRect r = m_pressed == Button::Up ? upButtonRect() : downButtonRect();
-    if (r.contains(mapFromGlobal(QCursor::pos())))
-        stepBy(m_pressed == Button::Up ? 1 : -1);
+    if (r.contains(mapFromGlobal(QCursor::pos()))) stepBy(m_pressed == Button::Up ? 1 : -1);
 }
 
 void ElSpinEdit::mousePressEvent(QMouseEvent* event)
@@ -328,4 +328,4 @@ void ElSpinEdit::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
 }
 
-} // namespace tolvo::ui
+}  // namespace tolvo::ui

@@ -17,16 +17,17 @@ class ElSpinEdit : public QWidget {
 public:
     explicit ElSpinEdit(QWidget* parent = nullptr);
 
-    QString text() const;            // what the box shows ("" possible when typable and emptied)
+    QString text() const;  // what the box shows ("" possible when typable and emptied)
     void setText(const QString& t);  // sets the text as is (raises onChange if different)
-    int value() const;               // text as integer, or minValue() if not a number
-    void setValue(int v);            // clamped to [min,max]; raises onChange if the text changes
+    int value() const;  // text as integer, or minValue() if not a number
+    void setValue(int v);  // clamped to [min,max]; raises onChange if the text changes
     int minValue() const;
-    void setMinValue(int v);         // a value below the new min is raised to it (raising onChange)
+    void setMinValue(int v);  // a value below the new min is raised to it (raising onChange)
     int maxValue() const;
-    void setMaxValue(int v);         // a value above the new max is lowered to it (raising onChange)
+    void setMaxValue(int v);  // a value above the new max is lowered to it (raising onChange)
     bool typable() const;
-    void setTypable(bool on);        // typable: digits and '-', typed values kept within limits; else only steps
+    void setTypable(
+        bool on);  // typable: digits and '-', typed values kept within limits; else only steps
 
     Handler onChange;
 
@@ -61,7 +62,7 @@ private:
     void repeatStep();
 
     QLineEdit* m_edit = nullptr;
-    QString m_notified;   // the text onChange was last raised for
+    QString m_notified;  // the text onChange was last raised for
     int m_min = 0;
     int m_max = 100;
     bool m_typable = false;
@@ -69,4 +70,4 @@ private:
     QTimer m_repeat;
 };
 
-} // namespace tolvo::ui
+}  // namespace tolvo::ui

@@ -18,5 +18,5 @@ inline void raise(const Handler& h)
     }
 }
 
-} // namespace detail
-} // namespace tolvo::ui
+}  // namespace detail
+}  // namespace tolvo::ui

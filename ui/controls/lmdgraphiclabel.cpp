@@ -13,7 +13,7 @@ namespace {
 // The light and shadow copies reach one pixel past the text on each side.
 constexpr int kEffectMargin = 1;
 
-} // namespace
+}  // namespace
 
 LMDGraphicLabel::LMDGraphicLabel(QWidget* parent) : QWidget(parent)
 {
@@ -24,8 +24,7 @@ QString LMDGraphicLabel::text() const { return m_text; }
 
 void LMDGraphicLabel::setText(const QString& t)
 {
-    if (t == m_text)
-        return;
+    if (t == m_text) return;
     m_text = t;
     fit();
     update();
@@ -90,19 +89,19 @@ void LMDGraphicLabel::fit()
 {
     // resize() keeps the top-left corner where it is. Empty, the label has nothing to draw and takes no
     // room, which spares measuring a font nothing is drawn in (the result labels start empty).
-    if (m_autoSize)
-        resize(m_text.isEmpty() ? QSize(0, 0) : sizeHint());
+    if (m_autoSize) resize(m_text.isEmpty() ? QSize(0, 0) : sizeHint());
 }
 
 void LMDGraphicLabel::paintEvent(QPaintEvent*)
 {
-    if (m_text.isEmpty())
-        return;
+    if (m_text.isEmpty()) return;
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setLayoutDirection(layoutDirection());
-    const QRect area = rect().adjusted(kEffectMargin, kEffectMargin, -kEffectMargin, -kEffectMargin);
-    const int flags = int(QStyle::visualAlignment(layoutDirection(), m_alignment)) | Qt::TextSingleLine;
+    const QRect area =
+        rect().adjusted(kEffectMargin, kEffectMargin, -kEffectMargin, -kEffectMargin);
+    const int flags =
+        int(QStyle::visualAlignment(layoutDirection(), m_alignment)) | Qt::TextSingleLine;
 
     if (m_effect != Effect::None) {
         // Light falls from the top left: a raised text catches it on its upper-left edges and casts its
@@ -122,7 +121,8 @@ void LMDGraphicLabel::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange) {
         fit();
         update();
-    } else if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::PaletteChange) {
+    } else if (event->type() == QEvent::LayoutDirectionChange ||
+               event->type() == QEvent::PaletteChange) {
         update();
     }
     QWidget::changeEvent(event);
@@ -134,4 +134,4 @@ void LMDGraphicLabel::mousePressEvent(QMouseEvent* event)
     detail::raise(onMouseDown);
 }
 
-} // namespace tolvo::ui
+}  // namespace tolvo::ui

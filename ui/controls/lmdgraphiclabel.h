@@ -20,15 +20,18 @@ public:
     void setText(const QString& t);
     void setEffect(Effect e);
     Effect effect() const;
-    void setLightColor(const QColor& c);   // e.g. red for the over-ceiling marker
+    void setLightColor(const QColor& c);  // e.g. red for the over-ceiling marker
     QColor lightColor() const;
     void setShadowColor(const QColor& c);
     QColor shadowColor() const;
-    void setTextColor(const QColor& c);    // the palette's window text until set
+    void setTextColor(const QColor& c);  // the palette's window text until set
     QColor textColor() const;
-    void setAutoSize(bool on);             // resizes to its text (no room when empty), keeping its left/top; off until set
+    void setAutoSize(
+        bool on);  // resizes to its text (no room when empty), keeping its left/top; off until set
     bool autoSize() const;
-    void setAlignment(Qt::Alignment a);    // where the text sits when the label is larger than it; leading, centred vertically by default
+    void setAlignment(
+        Qt::Alignment
+            a);  // where the text sits when the label is larger than it; leading, centred vertically by default
 
     // Raised on a mouse press (which the label takes, so it never reaches what lies below).
     Handler onMouseDown;
@@ -52,4 +55,4 @@ private:
     Qt::Alignment m_alignment = Qt::AlignLeading | Qt::AlignVCenter;
 };
 
-} // namespace tolvo::ui
+}  // namespace tolvo::ui

@@ -15,7 +15,7 @@ int padding(const QFontMetrics& fm) { return fm.height() / 2 + 2; }
 
 bool isBlank(const QString& line) { return line.trimmed().isEmpty(); }
 
-} // namespace
+}  // namespace
 
 LMDScrollText::LMDScrollText(QWidget* parent) : QWidget(parent)
 {
@@ -90,7 +90,8 @@ int LMDScrollText::period() const
 {
     render();
     const QRect view = viewRect();
-    return m_direction == Direction::BottomToTop ? m_block.height() + view.height() : m_block.width() + view.width();
+    return m_direction == Direction::BottomToTop ? m_block.height() + view.height()
+                                                 : m_block.width() + view.width();
 }
 
 void LMDScrollText::advance(int px) { setPosition(m_position + px); }
@@ -101,8 +102,7 @@ QRect LMDScrollText::viewRect() const { return m_bevel ? rect().adjusted(2, 2, -
 
 int LMDScrollText::depth() const
 {
-    if (!m_extruded)
-        return 0;
+    if (!m_extruded) return 0;
     return qMax(2, (QFontInfo(font()).pixelSize() + 4) / 8);
 }
 
@@ -114,8 +114,7 @@ void LMDScrollText::invalidate()
 
 void LMDScrollText::render() const
 {
-    if (m_pictureValid)
-        return;
+    if (m_pictureValid) return;
     const QFontMetrics fm = fontMetrics();
     const int pitch = fm.lineSpacing();
     const int pad = padding(fm);
@@ -126,8 +125,7 @@ void LMDScrollText::render() const
     // line with text, so a trailing blank line does not push the text off centre.
     int rows = int(m_lines.size());
     if (m_direction == Direction::LeftToRight)
-        while (rows > 0 && isBlank(m_lines.at(rows - 1)))
-            --rows;
+        while (rows > 0 && isBlank(m_lines.at(rows - 1))) --rows;
     int blockWidth = 0;
     if (m_direction == Direction::BottomToTop) {
         blockWidth = view.width();
@@ -138,7 +136,8 @@ void LMDScrollText::render() const
     const int blockHeight = rows * pitch;
 
     const qreal dpr = devicePixelRatioF();
-    QPixmap picture(QSize(qMax(1, blockWidth + 2 * pad + d), qMax(1, blockHeight + 2 * pad + d)) * dpr);
+    QPixmap picture(QSize(qMax(1, blockWidth + 2 * pad + d), qMax(1, blockHeight + 2 * pad + d)) *
+                    dpr);
     picture.setDevicePixelRatio(dpr);
     picture.fill(Qt::transparent);
     {
@@ -148,21 +147,21 @@ void LMDScrollText::render() const
         // Each line reads in the direction of its own text: Arabic right to left, a telephone number
         // or an address left to right, whatever the window's direction.
         p.setLayoutDirection(Qt::LayoutDirectionAuto);
-        const QColor text = m_textColor.isValid() ? m_textColor : palette().color(QPalette::WindowText);
+        const QColor text =
+            m_textColor.isValid() ? m_textColor : palette().color(QPalette::WindowText);
         const QColor shadow = m_shadowColor.isValid() ? m_shadowColor : text.darker(250);
-        const Qt::Alignment across = m_direction == Direction::BottomToTop
-                                         ? Qt::AlignHCenter
-                                         : (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+        const Qt::Alignment across =
+            m_direction == Direction::BottomToTop
+                ? Qt::AlignHCenter
+                : (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft);
         const int flags = int(across | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip);
         for (int i = 0; i < rows; ++i) {
             const QString& line = m_lines.at(i);
-            if (isBlank(line))
-                continue;
+            if (isBlank(line)) continue;
             const QRect row(pad, pad + i * pitch, blockWidth, pitch);
             // Extruded: the shadow colour stacked one pixel at a time down and to the right, the text on top.
             p.setPen(shadow);
-            for (int k = d; k >= 1; --k)
-                p.drawText(row.translated(k, k), flags, line);
+            for (int k = d; k >= 1; --k) p.drawText(row.translated(k, k), flags, line);
             p.setPen(text);
             p.drawText(row, flags, line);
         }
@@ -196,7 +195,8 @@ void LMDScrollText::paintEvent(QPaintEvent*)
         if (m_direction == Direction::BottomToTop)
             at = QPoint(view.left(), view.top() + view.height() - m_position);
         else
-            at = QPoint(view.left() - block.width() + m_position, view.top() + (view.height() - block.height()) / 2);
+            at = QPoint(view.left() - block.width() + m_position,
+                        view.top() + (view.height() - block.height()) / 2);
         p.save();
         p.setClipRect(view);
         p.drawPixmap(at - QPoint(pad, pad), m_picture);
@@ -241,4 +241,4 @@ void LMDScrollText::mousePressEvent(QMouseEvent* event)
     detail::raise(onMouseDown);
 }
 
-} // namespace tolvo::ui
+}  // namespace tolvo::ui

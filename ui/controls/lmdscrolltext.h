@@ -22,12 +22,12 @@ public:
     QStringList lines() const;
     void setDirection(Direction d);
     Direction direction() const;
-    void setInterval(int ms);        // one step every ms milliseconds
+    void setInterval(int ms);  // one step every ms milliseconds
     int interval() const;
     void setTextColor(const QColor& c);
-    void setShadowColor(const QColor& c);   // shadow used for the 3-D extruded effect when set
-    void setExtruded(bool on);       // three-dimensional extruded text effect
-    void setRaisedBevel(bool on);    // raised single bevel frame
+    void setShadowColor(const QColor& c);  // shadow used for the 3-D extruded effect when set
+    void setExtruded(bool on);  // three-dimensional extruded text effect
+    void setRaisedBevel(bool on);  // raised single bevel frame
     void start();
     void stop();
     bool isRunning() const;
@@ -36,7 +36,7 @@ public:
     int position() const;
     void setPosition(int px);
     int period() const;
-    void advance(int px = 1);        // what each timer step does
+    void advance(int px = 1);  // what each timer step does
 
     // Raised on a mouse press (which the ticker takes, so it never reaches what lies below).
     Handler onMouseDown;
@@ -67,9 +67,9 @@ private:
     // The lines drawn once, effects included; each step only moves this picture.
     mutable QPixmap m_picture;
     mutable bool m_pictureValid = false;
-    mutable QSize m_block;   // the lines' own extent inside the picture
-    mutable int m_pad = 0;   // margin of the picture around it
+    mutable QSize m_block;  // the lines' own extent inside the picture
+    mutable int m_pad = 0;  // margin of the picture around it
     bool m_drawQueued = false;  // the first picture is to be drawn after the first paint
 };
 
-} // namespace tolvo::ui
+}  // namespace tolvo::ui

@@ -24,8 +24,7 @@ bool isInstalled(const QString& family)
     // One look at the whole list: QFontDatabase::hasFamily() would run the system's alias rules for
     // each name it is asked about.
     static const QSet<QString> installed = [] {
-        if (const std::function<void()> wait = std::exchange(beforeFirstLookup(), {}))
-            wait();
+        if (const std::function<void()> wait = std::exchange(beforeFirstLookup(), {})) wait();
         QSet<QString> names;
         for (QString name : QFontDatabase::families()) {
             // A family with several foundries is listed once per foundry, as "Family [Foundry]".
@@ -38,26 +37,25 @@ bool isInstalled(const QString& family)
     return installed.contains(family.toLower());
 }
 
-} // namespace
+}  // namespace
 
 void setBeforeFirstFontLookup(std::function<void()> wait) { beforeFirstLookup() = std::move(wait); }
 
 QStringList installedFamilies(const QStringList& wanted)
 {
     QStringList tried = wanted;
-    for (const QString& family : wanted)
-        tried += QFont::substitutes(family);
+    for (const QString& family : wanted) tried += QFont::substitutes(family);
     QStringList out;
     for (const QString& family : std::as_const(tried))
-        if (!out.contains(family, Qt::CaseInsensitive) && isInstalled(family))
-            out << family;
+        if (!out.contains(family, Qt::CaseInsensitive) && isInstalled(family)) out << family;
     return out.isEmpty() ? wanted : out;
 }
 
 QFont controlFont(int pixelSize, bool bold)
 {
     QFont f;
-    f.setFamilies(installedFamilies({QStringLiteral("Tahoma"), QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Arabic")}));
+    f.setFamilies(installedFamilies({QStringLiteral("Tahoma"), QStringLiteral("Noto Sans"),
+                                     QStringLiteral("Noto Sans Arabic")}));
     f.setPixelSize(pixelSize);
     f.setBold(bold);
     return f;
@@ -91,8 +89,7 @@ void paintInputFace(QPainter& p, const QRect& r)
 
 void paintOrangeButton(QPainter& p, const QRect& r, Arrow arrow, bool pressed, bool enabled)
 {
-    if (r.isEmpty())
-        return;
+    if (r.isEmpty()) return;
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
     const QColor base = buttonOrange();
@@ -138,4 +135,4 @@ void paintOrangeButton(QPainter& p, const QRect& r, Arrow arrow, bool pressed, b
     p.restore();
 }
 
-} // namespace tolvo::ui::detail
+}  // namespace tolvo::ui::detail

@@ -38,4 +38,4 @@ enum class Arrow { Up, Down };
 // One orange button with a white arrow; `enabled` false fades the arrow (the value sits at its limit).
 void paintOrangeButton(QPainter& p, const QRect& r, Arrow arrow, bool pressed, bool enabled);
 
-} // namespace tolvo::ui::detail
+}  // namespace tolvo::ui::detail
