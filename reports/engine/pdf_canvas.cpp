@@ -51,8 +51,12 @@ void AddPath(cairo_t* cr, const QPainterPath& path)
     for (int i = 0; i < path.elementCount(); ++i) {
         const QPainterPath::Element& e = path.elementAt(i);
         switch (e.type) {
-        case QPainterPath::MoveToElement: cairo_move_to(cr, e.x, e.y); break;
-        case QPainterPath::LineToElement: cairo_line_to(cr, e.x, e.y); break;
+        case QPainterPath::MoveToElement:
+            cairo_move_to(cr, e.x, e.y);
+            break;
+        case QPainterPath::LineToElement:
+            cairo_line_to(cr, e.x, e.y);
+            break;
         case QPainterPath::CurveToElement: {
             const QPainterPath::Element& c2 = path.elementAt(i + 1);
             const QPainterPath::Element& to = path.elementAt(i + 2);
@@ -60,7 +64,8 @@ void AddPath(cairo_t* cr, const QPainterPath& path)
             i += 2;
             break;
         }
-        case QPainterPath::CurveToDataElement: break;
+        case QPainterPath::CurveToDataElement:
+            break;
         }
     }
 }
@@ -103,7 +108,8 @@ std::vector<ClusteredRun> ClusterLine(const QTextLayout& layout, const QTextLine
     std::vector<std::vector<int>> owner(runs.size());  // a character of each glyph
     std::vector<std::vector<bool>> advances(runs.size());
     for (qsizetype r = 0; r < runs.size(); ++r) {
-        const QList<QPointF> adv = runs[r].rawFont().advancesForGlyphIndexes(runs[r].glyphIndexes());
+        const QList<QPointF> adv =
+            runs[r].rawFont().advancesForGlyphIndexes(runs[r].glyphIndexes());
         owner[r].assign(adv.size(), -1);
         for (const QPointF& a : adv) advances[r].push_back(std::abs(a.x()) > 1e-6);
     }
@@ -120,8 +126,10 @@ std::vector<ClusteredRun> ClusterLine(const QTextLayout& layout, const QTextLine
                     if (rids[k] != ids[g] || std::abs(rat[k].x() - at[g].x()) > 1e-3 ||
                         std::abs(rat[k].y() - at[g].y()) > 1e-3)
                         continue;
-                    if (owner[r][k] < 0) owner[r][k] = c;
-                    else unite(owner[r][k], c);
+                    if (owner[r][k] < 0)
+                        owner[r][k] = c;
+                    else
+                        unite(owner[r][k], c);
                     *advancing = *advancing || advances[r][k];
                 }
         }
@@ -138,7 +146,8 @@ std::vector<ClusteredRun> ClusterLine(const QTextLayout& layout, const QTextLine
         for (qsizetype k = 0; k < qsizetype(owner[r].size()); ++k) {
             if (owner[r][k] < 0) continue;
             auto& best = carrier[find(owner[r][k])];
-            if (best.first < 0 || (advances[r][k] && !advances[best.first][best.second])) best = {r, k};
+            if (best.first < 0 || (advances[r][k] && !advances[best.first][best.second]))
+                best = {r, k};
         }
 
     std::vector<ClusteredRun> out;
@@ -156,7 +165,8 @@ std::vector<ClusteredRun> ClusterLine(const QTextLayout& layout, const QTextLine
             if (group >= 0 && carrier[group] == std::pair(r, k)) {
                 QString s;
                 for (int c = group; c < length; ++c)
-                    if (find(c) == group) s += text.at(start + c).isSpace() ? QChar(u' ') : text.at(start + c);
+                    if (find(c) == group)
+                        s += text.at(start + c).isSpace() ? QChar(u' ') : text.at(start + c);
                 // Several letters on one right-to-left glyph are written in
                 // visual order: poppler (pdftotext, the viewers built on it)
                 // reads them so and gives the lam-alef back as typed.
@@ -171,21 +181,35 @@ std::vector<ClusteredRun> ClusterLine(const QTextLayout& layout, const QTextLine
     return out;
 }
 
+// Surfaces kept for the whole run, released at exit so that nothing they hold
+// looks lost to a leak checker once the table itself is gone.
+template <typename Key>
+struct SurfaceTable {
+    QMutex mutex;
+    QHash<Key, cairo_surface_t*> surfaces;
+    void clear()
+    {
+        for (cairo_surface_t* s : std::as_const(surfaces)) cairo_surface_destroy(s);
+        surfaces.clear();
+    }
+    ~SurfaceTable() { clear(); }
+};
+
 // One cairo surface per picture for the whole run: a background drawn on
 // every page is converted once and stored once in each file, losslessly
 // (no JPEG data attached: the art is lettering and lines). The caller owns
 // the returned reference.
 cairo_surface_t* PictureSurface(const QImage& image)
 {
-    static QMutex mutex;
-    static QHash<qint64, cairo_surface_t*> pictures;
-    QMutexLocker lock(&mutex);
-    auto it = pictures.constFind(image.cacheKey());
-    if (it != pictures.constEnd()) return cairo_surface_reference(*it);
+    static SurfaceTable<qint64> pictures;
+    QMutexLocker lock(&pictures.mutex);
+    auto it = pictures.surfaces.constFind(image.cacheKey());
+    if (it != pictures.surfaces.constEnd()) return cairo_surface_reference(*it);
     const bool alpha = image.hasAlphaChannel();
-    const QImage converted = image.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    cairo_surface_t* s =
-        cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, converted.width(), converted.height());
+    const QImage converted =
+        image.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    cairo_surface_t* s = cairo_image_surface_create(
+        alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, converted.width(), converted.height());
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);
         return nullptr;
@@ -197,11 +221,8 @@ cairo_surface_t* PictureSurface(const QImage& image)
         std::copy_n(converted.constScanLine(y), converted.width() * 4, data + y * stride);
     cairo_surface_mark_dirty(s);
     // Bounded like the decoded pictures; a file holds its own references.
-    if (pictures.size() > 256) {
-        for (cairo_surface_t* old : std::as_const(pictures)) cairo_surface_destroy(old);
-        pictures.clear();
-    }
-    pictures.insert(image.cacheKey(), s);
+    if (pictures.surfaces.size() > 256) pictures.clear();
+    pictures.surfaces.insert(image.cacheKey(), s);
     return cairo_surface_reference(s);
 }
 
@@ -211,20 +232,17 @@ cairo_surface_t* PictureSurface(const QImage& image)
 // pack plus one), which is how its image object is recognised.
 constexpr int kPlaceholderWidth = 3;
 
-QSize PlaceholderSize(int index)
-{
-    return {kPlaceholderWidth, index + 1};
-}
+QSize PlaceholderSize(int index) { return {kPlaceholderWidth, index + 1}; }
 
 cairo_surface_t* PlaceholderSurface(int index)
 {
-    static QMutex mutex;
-    static QHash<int, cairo_surface_t*> placeholders;
-    QMutexLocker lock(&mutex);
-    auto it = placeholders.constFind(index);
-    if (it != placeholders.constEnd()) return cairo_surface_reference(*it);
+    static SurfaceTable<int> placeholders;
+    QMutexLocker lock(&placeholders.mutex);
+    auto it = placeholders.surfaces.constFind(index);
+    if (it != placeholders.surfaces.constEnd()) return cairo_surface_reference(*it);
     const QSize size = PlaceholderSize(index);
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.width(), size.height());
+    cairo_surface_t* s =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.width(), size.height());
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);
         return nullptr;
@@ -233,7 +251,7 @@ cairo_surface_t* PlaceholderSurface(int index)
     cairo_set_source_rgb(cr, 1, 0, 1);
     cairo_paint(cr);
     cairo_destroy(cr);
-    placeholders.insert(index, s);
+    placeholders.surfaces.insert(index, s);
     return cairo_surface_reference(s);
 }
 
@@ -266,11 +284,15 @@ public:
         if (flags & DirtyClipEnabled) clipOn_ = state.isClipEnabled();
         if (flags & (DirtyClipPath | DirtyClipRegion)) {
             QPainterPath path;
-            if (flags & DirtyClipPath) path = state.clipPath();
-            else path.addRegion(state.clipRegion());
+            if (flags & DirtyClipPath)
+                path = state.clipPath();
+            else
+                path.addRegion(state.clipRegion());
             path = transform_.map(path);
             switch (state.clipOperation()) {
-            case Qt::NoClip: clipOn_ = false; break;
+            case Qt::NoClip:
+                clipOn_ = false;
+                break;
             case Qt::ReplaceClip:
                 clip_ = path;
                 clipOn_ = true;
@@ -288,7 +310,8 @@ public:
         if (brush_.style() == Qt::NoBrush && pen_.style() == Qt::NoPen) return;
         startOp();
         AddPath(cr_, path);
-        cairo_set_fill_rule(cr_, path.fillRule() == Qt::WindingFill ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_set_fill_rule(cr_, path.fillRule() == Qt::WindingFill ? CAIRO_FILL_RULE_WINDING
+                                                                    : CAIRO_FILL_RULE_EVEN_ODD);
         if (brush_.style() != Qt::NoBrush) {
             SetColor(cr_, brush_.color());
             cairo_fill_preserve(cr_);
@@ -310,13 +333,15 @@ public:
         brush_ = keep;
     }
 
-    void drawImage(const QRectF& r, const QImage& image, const QRectF& sr, Qt::ImageConversionFlags) override
+    void drawImage(const QRectF& r, const QImage& image, const QRectF& sr,
+                   Qt::ImageConversionFlags) override
     {
         if (sr.isEmpty()) return;
         int index = -1;
-        const PdfPicture* packed = sr == QRectF(image.rect())
-                                       ? PackedPicture(image.text(QLatin1String(kPictureKeyText)), &index)
-                                       : nullptr;
+        const PdfPicture* packed =
+            sr == QRectF(image.rect())
+                ? PackedPicture(image.text(QLatin1String(kPictureKeyText)), &index)
+                : nullptr;
         if (packed && packed->width == image.width() && packed->height == image.height()) {
             if (cairo_surface_t* placeholder = PlaceholderSurface(index)) {
                 const QSize size = PlaceholderSize(index);
@@ -362,8 +387,9 @@ public:
                 cairo_matrix_t m;
                 cairo_matrix_init(&m, font.pixelSize() * stretch, 0, 0, font.pixelSize(), 0, 0);
                 cairo_set_font_matrix(cr_, &m);
-                cairo_show_text_glyphs(cr_, run.utf8.constData(), int(run.utf8.size()), run.glyphs.data(),
-                                       int(run.glyphs.size()), run.clusters.data(), int(run.clusters.size()),
+                cairo_show_text_glyphs(cr_, run.utf8.constData(), int(run.utf8.size()),
+                                       run.glyphs.data(), int(run.glyphs.size()),
+                                       run.clusters.data(), int(run.clusters.size()),
                                        cairo_text_cluster_flags_t(0));
                 finishOp();
             }
@@ -387,7 +413,8 @@ public:
             {CAIRO_PDF_METADATA_CREATOR, p.creator},
         };
         for (const auto& [key, value] : fields)
-            if (!value.isEmpty()) cairo_pdf_surface_set_metadata(surface_, key, value.toUtf8().constData());
+            if (!value.isEmpty())
+                cairo_pdf_surface_set_metadata(surface_, key, value.toUtf8().constData());
         language_ = p.language;
     }
 
@@ -395,7 +422,8 @@ public:
     {
         if (drawn_) cairo_show_page(cr_);
         cairo_surface_finish(surface_);
-        return cairo_status(cr_) == CAIRO_STATUS_SUCCESS && cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS &&
+        return cairo_status(cr_) == CAIRO_STATUS_SUCCESS &&
+               cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS &&
                output_.appendUpdate(language_);
     }
 
@@ -419,10 +447,12 @@ private:
     {
         SetColor(cr_, pen_.color());
         cairo_set_line_width(cr_, pen_.widthF() > 0 ? pen_.widthF() : 1.0);
-        cairo_set_line_join(cr_, pen_.joinStyle() == Qt::MiterJoin || pen_.joinStyle() == Qt::SvgMiterJoin
+        cairo_set_line_join(cr_, pen_.joinStyle() == Qt::MiterJoin ||
+                                         pen_.joinStyle() == Qt::SvgMiterJoin
                                      ? CAIRO_LINE_JOIN_MITER
-                                     : pen_.joinStyle() == Qt::BevelJoin ? CAIRO_LINE_JOIN_BEVEL : CAIRO_LINE_JOIN_ROUND);
-        cairo_set_line_cap(cr_, pen_.capStyle() == Qt::FlatCap ? CAIRO_LINE_CAP_BUTT
+                                 : pen_.joinStyle() == Qt::BevelJoin ? CAIRO_LINE_JOIN_BEVEL
+                                                                     : CAIRO_LINE_JOIN_ROUND);
+        cairo_set_line_cap(cr_, pen_.capStyle() == Qt::FlatCap    ? CAIRO_LINE_CAP_BUTT
                                 : pen_.capStyle() == Qt::RoundCap ? CAIRO_LINE_CAP_ROUND
                                                                   : CAIRO_LINE_CAP_SQUARE);
         cairo_stroke(cr_);
@@ -447,8 +477,10 @@ private:
     {
         for (int i = 0; i < path.elementCount(); ++i) {
             const QPainterPath::Element& e = path.elementAt(i);
-            if (e.type == QPainterPath::MoveToElement) cairo_move_to(cr_, e.x + x, e.y + y);
-            else if (e.type == QPainterPath::LineToElement) cairo_line_to(cr_, e.x + x, e.y + y);
+            if (e.type == QPainterPath::MoveToElement)
+                cairo_move_to(cr_, e.x + x, e.y + y);
+            else if (e.type == QPainterPath::LineToElement)
+                cairo_line_to(cr_, e.x + x, e.y + y);
             else if (e.type == QPainterPath::CurveToElement) {
                 const QPainterPath::Element& c2 = path.elementAt(i + 1);
                 const QPainterPath::Element& to = path.elementAt(i + 2);
@@ -485,10 +517,7 @@ void PdfCanvas::newPage(QSizeF sizeMm)
     engine_->newPage(sizeMm);
 }
 
-bool PdfCanvas::finish()
-{
-    return engine_->finish();
-}
+bool PdfCanvas::finish() { return engine_->finish(); }
 
 void PdfCanvas::drawLayout(QPainter& painter, const QTextLayout& layout, QPointF origin)
 {
@@ -501,26 +530,32 @@ void PdfCanvas::drawLayout(QPainter& painter, const QTextLayout& layout, QPointF
     canvas->engine_->drawGlyphs(layout, origin);
 }
 
-QPaintEngine* PdfCanvas::paintEngine() const
-{
-    return engine_.get();
-}
+QPaintEngine* PdfCanvas::paintEngine() const { return engine_.get(); }
 
 int PdfCanvas::metric(PaintDeviceMetric metric) const
 {
     switch (metric) {
-    case PdmWidth: return qRound(pageMm_.width() / 25.4 * kDpi);
-    case PdmHeight: return qRound(pageMm_.height() / 25.4 * kDpi);
-    case PdmWidthMM: return qRound(pageMm_.width());
-    case PdmHeightMM: return qRound(pageMm_.height());
-    case PdmNumColors: return INT_MAX;
-    case PdmDepth: return 32;
+    case PdmWidth:
+        return qRound(pageMm_.width() / 25.4 * kDpi);
+    case PdmHeight:
+        return qRound(pageMm_.height() / 25.4 * kDpi);
+    case PdmWidthMM:
+        return qRound(pageMm_.width());
+    case PdmHeightMM:
+        return qRound(pageMm_.height());
+    case PdmNumColors:
+        return INT_MAX;
+    case PdmDepth:
+        return 32;
     case PdmDpiX:
     case PdmDpiY:
     case PdmPhysicalDpiX:
-    case PdmPhysicalDpiY: return kDpi;
-    case PdmDevicePixelRatio: return 1;
-    case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+    case PdmPhysicalDpiY:
+        return kDpi;
+    case PdmDevicePixelRatio:
+        return 1;
+    case PdmDevicePixelRatioScaled:
+        return int(QPaintDevice::devicePixelRatioFScale());
     }
     return 0;
 }
