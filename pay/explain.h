@@ -37,7 +37,7 @@ bool ExplainPay(const PayInputs& in, TPayState& state, const RuleSet& rules, Exp
 std::string ExplanationLine(const ExplainedFigure& f);
 // One line per figure: "Name = formula with operands = value   caption".
 std::string ExplanationText(const Explanation& e);
-// [{"name", "caption", "formula", "operands": {name: value}, "value"}, ...]
+// [{"name", "caption", "formula", "operands": [{"name", "value"}, ...], "value"}, ...]
 std::string ExplanationJson(const Explanation& e);
 
 }  // namespace tolvo

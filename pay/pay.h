@@ -79,8 +79,6 @@ inline Money Exactly(double figure) { return Money::fromDouble(figure); }
 
 // The default rules of a corps, codes 1 to 12; nullptr for anything else.
 const CorpsRules* RulesFor(int corpsCode);
-// The performance ceiling of a corps and category (40, or 30 below category 12 in the common corps).
-int PerformanceCeilingFor(int corpsCode, int category);
 
 // ---------------------------------------------------------------- computation
 

@@ -25,6 +25,13 @@ std::string YearMonth::text() const
     return buf;
 }
 
+YearMonth YearMonth::current()
+{
+    const auto days = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
+    const std::chrono::year_month_day ymd{days};
+    return {int(ymd.year()), int(unsigned(ymd.month()))};
+}
+
 bool YearMonth::parse(std::string_view t, YearMonth& out)
 {
     if (t.size() != 7 || t[4] != '-') return false;
@@ -71,11 +78,8 @@ const RuleBook& BuiltinRuleBook()
 const RuleSet& DefaultRules()
 {
     static const RuleSet& rules = []() -> const RuleSet& {
-        const auto days = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
-        const std::chrono::year_month_day ymd{days};
-        const YearMonth today{int(ymd.year()), int(unsigned(ymd.month()))};
         const RuleBook& book = BuiltinRuleBook();
-        const RuleSet* s = book.inForce(today);
+        const RuleSet* s = book.inForce(YearMonth::current());
         return s ? *s : book.sets.front();
     }();
     return rules;

@@ -98,6 +98,8 @@ struct YearMonth {
     std::string text() const;  // "2026-01"
     // "YYYY-MM"; false on anything else.
     static bool parse(std::string_view text, YearMonth& out);
+    // This month, by the system clock (UTC).
+    static YearMonth current();
 };
 
 struct TaxBracket {

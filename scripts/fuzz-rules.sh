@@ -14,11 +14,8 @@ build=${BUILD_DIR:-$root/build-fuzz}
 mkdir -p "$build/rules-corpus" "$build/rules-findings"
 cmake -DIN="$root/pay/rules_builtin.json" -DOUT="$build/rules_builtin.cpp" \
       -P "$root/pay/embed_rules.cmake"
-srcs=(exact grid corps compute format figures explain json_value rules rules_load rules_print)
-files=()
-for s in "${srcs[@]}"; do files+=("$root/pay/$s.cpp"); done
 clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-        -I"$root/pay" "${files[@]}" "$build/rules_builtin.cpp" "$root/tests/fuzz/rules_fuzz.cpp" \
+        -I"$root/pay" "$root"/pay/*.cpp "$build/rules_builtin.cpp" "$root/tests/fuzz/rules_fuzz.cpp" \
         -o "$build/rules_fuzz"
 "$build/rules_fuzz" \
     -max_total_time="$secs" -max_len=65536 -rss_limit_mb=2048 -timeout=10 \

@@ -10,15 +10,7 @@ calc="$build/tools/tolvo-calc"
 
 sudo=()
 [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-pkgs=(cups printer-driver-cups-pdf poppler-utils imagemagick python3)
-missing=()
-for p in "${pkgs[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  "${sudo[@]}" apt-get update -q
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
-fi
+bash "$(dirname "$0")/deps.sh" cups printer-driver-cups-pdf poppler-utils imagemagick python3
 
 # The daemon: started here (and stopped at the end) where no service runs it.
 cupsd_pid=""

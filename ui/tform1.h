@@ -165,10 +165,6 @@ public:
     // Runs the computation of the current CorpsCode (nothing for 0 or an unknown code).
     void Recompute();
 
-    // True while the pay state holds a completed computation of a job of the
-    // current corps: only then is the details spot uncovered.
-    bool DetailsReady() const { return detailsReady_; }
-
     // The job list of a corps code (ElComboBox1 for the corps that share one), or nullptr.
     tolvo::ui::ElComboBox* JobListFor(int corpsCode) const;
 
@@ -212,6 +208,8 @@ private:
     QPoint dragStartWindow_;
     // N10 opened and no contract group chosen from it yet.
     bool contractMenuPending_ = false;
+    // True while the pay state holds a completed computation of a job of the
+    // current corps: only then is the details spot uncovered.
     bool detailsReady_ = false;
     tolvo::ui::RulesInForce rules_;
     tolvo::PayInputs computed_;  // the inputs of the last completed computation

@@ -375,10 +375,10 @@ public:
                 SetColor(cr_, pen_.color());
                 if (!face) {
                     // No file to embed: the outlines still draw the page.
-                    cairo_new_path(cr_);
-                    for (const cairo_glyph_t& g : run.glyphs) {
-                        AddPathAt(font.pathForGlyph(quint32(g.index)), g.x, g.y);
-                    }
+                    QPainterPath outlines;
+                    for (const cairo_glyph_t& g : run.glyphs)
+                        outlines.addPath(font.pathForGlyph(quint32(g.index)).translated(g.x, g.y));
+                    AddPath(cr_, outlines);
                     cairo_fill(cr_);
                     finishOp();
                     continue;
@@ -471,23 +471,6 @@ private:
         cairo_paint(cr_);
         cairo_surface_destroy(picture);
         finishOp();
-    }
-
-    void AddPathAt(const QPainterPath& path, double x, double y)
-    {
-        for (int i = 0; i < path.elementCount(); ++i) {
-            const QPainterPath::Element& e = path.elementAt(i);
-            if (e.type == QPainterPath::MoveToElement)
-                cairo_move_to(cr_, e.x + x, e.y + y);
-            else if (e.type == QPainterPath::LineToElement)
-                cairo_line_to(cr_, e.x + x, e.y + y);
-            else if (e.type == QPainterPath::CurveToElement) {
-                const QPainterPath::Element& c2 = path.elementAt(i + 1);
-                const QPainterPath::Element& to = path.elementAt(i + 2);
-                cairo_curve_to(cr_, e.x + x, e.y + y, c2.x + x, c2.y + y, to.x + x, to.y + y);
-                i += 2;
-            }
-        }
     }
 
     PdfOutput output_;

@@ -18,7 +18,6 @@
 #include <QRawFont>
 #include <QTextLayout>
 
-#include <filesystem>
 #include <optional>
 #include <vector>
 
@@ -227,16 +226,14 @@ QImage Decode(const QString& ref, bool transparent)
     return img;
 }
 
-QPageLayout PageLayoutOf(const PreparedPage& page, bool withMargins)
+// The sheet without margins: the page's own margins are drawn by renderPage.
+QPageLayout PageLayoutOf(const PreparedPage& page)
 {
     const bool landscape = page.paperWidthMm > page.paperHeightMm;
     const QSizeF portrait = landscape ? QSizeF(page.paperHeightMm, page.paperWidthMm)
                                       : QSizeF(page.paperWidthMm, page.paperHeightMm);
-    const QMarginsF margins = withMargins ? QMarginsF(page.marginLeftMm, page.marginTopMm,
-                                                      page.marginRightMm, page.marginBottomMm)
-                                          : QMarginsF();
     return QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
-                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, margins,
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(),
                        QPageLayout::Millimeter, QMarginsF());
 }
 
@@ -462,7 +459,7 @@ bool PrintReport(QPrinter& printer, const PreparedReport& report, QString* error
     QPainter p;
     for (int i = from; i <= to; ++i) {
         const PreparedPage& page = report.pages[i - 1];
-        printer.setPageLayout(PageLayoutOf(page, false));
+        printer.setPageLayout(PageLayoutOf(page));
         if (i == from) {
             if (!p.begin(&printer)) {
                 if (error) *error = QStringLiteral("Cannot start printing.");

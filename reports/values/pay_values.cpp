@@ -64,11 +64,6 @@ SlipSources SourcesFor(const PayInputs& in, std::string_view markText, const Rul
     return s;
 }
 
-Exact MonthBonus(const TPayState& st, bool atCeiling, const RuleSet& rules)
-{
-    return PerformanceMonthExact(st, atCeiling, rules);
-}
-
 bool SetMonthValues(ValueSink& sink, const SlipSources& src, const TPayState& st,
                     const NumberSettings& ns, bool statement, ConversionError* error)
 {
@@ -194,7 +189,7 @@ bool SetMonthValues(ValueSink& sink, const SlipSources& src, const TPayState& st
 
     if (statement) {
         // 14-15, the statement's form: the bonus at the ceiling rate, always.
-        const Exact c = MonthBonus(st, true, *src.rules);
+        const Exact c = PerformanceMonthExact(st, true, *src.rules);
         set.amount("net", src.bonus ? MonthNet(st) + c : MonthNet(st));
         set.amount("R", ExactInt(st.PerformanceCeiling));
         set.text("cpr", cpr);
@@ -203,7 +198,7 @@ bool SetMonthValues(ValueSink& sink, const SlipSources& src, const TPayState& st
     }
 
     // 14. Net pay.
-    const Exact bonus = MonthBonus(st, false, *src.rules);
+    const Exact bonus = PerformanceMonthExact(st, false, *src.rules);
     set.amount("net", src.bonus ? MonthNet(st) + bonus : MonthNet(st));
 
     // 15. Performance line.
@@ -296,7 +291,7 @@ void SetYearValues(ValueSink& sink, const SlipSources& src, const TPayState& st,
     }
 
     // 11.
-    const Exact c = MonthBonus(st, true, *src.rules);
+    const Exact c = PerformanceMonthExact(st, true, *src.rules);
     yearOf("brutA", st.GrossSalary);
     yearOf("suA", st.SingleSalaryAllowance);
     yearOf("afA", st.ChildrenAllowance);

@@ -56,8 +56,4 @@ bool SetMonthValues(ValueSink& sink, const SlipSources& src, const TPayState& st
 void SetYearValues(ValueSink& sink, const SlipSources& src, const TPayState& st,
                    const NumberSettings& ns);
 
-// The performance bonus of a month: (B + E + P) x the rules' factor x R / 100,
-// with R the stored mark (rate) or the ceiling itself (the statement's bonus).
-Exact MonthBonus(const TPayState& st, bool atCeiling, const RuleSet& rules = DefaultRules());
-
 }  // namespace tolvo::report

@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bool ok = true;
         for (std::size_t i = 0; ok && i < cols.size(); ++i)
             ok = row.set(cols[i]->id, reader.fields()[i], err);
-        ok = ok && row.finish(true, true, err) && row.compute(state, err);
+        ok = ok && row.finish(err) && row.compute(state, err);
         if (!ok) {
             const std::string shown = Escaped(err.value);
             for (char c : shown) Check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);

@@ -203,7 +203,7 @@ private slots:
         // Within the ceiling: the performance line holds the month's bonus.
         const auto& r = *s.f().frxReport1;
         QCOMPARE(Text(r, "pr"),
-                 tolvo::FormatAmountText(tolvo::report::MonthBonus(s.f().PayState, false),
+                 tolvo::FormatAmountText(tolvo::PerformanceMonthExact(s.f().PayState, false),
                                          r.numberSettings()));
     }
 

@@ -282,7 +282,7 @@ TEST(AnnualValues, StatementFormAndYearList)
     EXPECT_EQ(r.text("R"), "30.00");
     // C = (20385 + 428.085) x 30 / 100 x 0.819 = 5113.7749...
     EXPECT_EQ(r.text("pr"), "5113.77");
-    const Exact c = MonthBonus(st, true);
+    const Exact c = PerformanceMonthExact(st, true);
     const Exact net = Exact::of(NetPayExact(st)) + c;
     EXPECT_EQ(r.text("net"), FormatAmountText(net, {}));
     EXPECT_EQ(r.text("netA"), FormatAmountText(net * ExactInt(12), {}));

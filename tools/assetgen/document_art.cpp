@@ -23,8 +23,8 @@ constexpr QSize kPage(718, 1047);
 constexpr QSize kPrintPage(2421, 3449);  // 205 x 292 mm at 300 dpi
 constexpr qreal kPxPerMmX = 718.0 / 205.0;
 constexpr qreal kPxPerMmY = 1047.0 / 292.0;
-constexpr qreal kPageScaleX = 2421.0 / 718;
-constexpr qreal kPageScaleY = 3449.0 / 1047;
+constexpr qreal kPageScaleX = qreal(kPrintPage.width()) / kPage.width();
+constexpr qreal kPageScaleY = qreal(kPrintPage.height()) / kPage.height();
 constexpr qreal kCaptionScale = kPrintDpi / 96;
 
 // A transparent layer of the background at print resolution; its painter

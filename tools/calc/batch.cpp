@@ -117,7 +117,7 @@ int RunBatch(std::FILE* in, const std::string& inputName, char delimiter, bool d
         row.reset();
         bool ok = true;
         for (std::size_t i = 0; ok && i < f.size(); ++i) ok = row.set(cols[i]->id, f[i], err);
-        ok = ok && row.finish(true, true, err) && row.compute(state, err);
+        ok = ok && row.finish(err) && row.compute(state, err);
         if (!ok) {
             sink.abort();
             Line("line " + std::to_string(reader.line()) + ": column " + err.column + ": value '" +

@@ -251,10 +251,8 @@ bool CalcRow::set(Column c, std::string_view t, RowError& err)
     return true;
 }
 
-bool CalcRow::finish(bool sawCorps, bool sawJob, RowError& err)
+bool CalcRow::finish(RowError& err)
 {
-    if (!sawCorps) return Fail(err, "corps", "", "required");
-    if (!sawJob) return Fail(err, "job", "", "required");
     const CorpsRules* corps = rules->corpsRules(in.corps);
     if (!corps)
         return Fail(err, "corps", std::to_string(in.corps),

@@ -82,7 +82,7 @@ struct CalcRow {
     // Applies one column's text; false with `err` filled when the text is not valid there.
     bool set(Column c, std::string_view text, RowError& err);
     // Checks between columns, once every column is set.
-    bool finish(bool sawCorps, bool sawJob, RowError& err);
+    bool finish(RowError& err);
     // Fills a pay state for the engine (higher-post bonus and mark) and computes.
     bool compute(TPayState& state, RowError& err) const;
 };

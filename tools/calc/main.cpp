@@ -49,7 +49,7 @@ int Single(CommandLine& cl)
         return Usage(cl.sawCorps ? "--job is required" : "--corps is required");
     TPayState state;
     RowError err;
-    if (!cl.row.finish(true, true, err) || !cl.row.compute(state, err)) {
+    if (!cl.row.finish(err) || !cl.row.compute(state, err)) {
         const ColumnInfo* c = FindColumn(err.column);
         std::fprintf(stderr, "tolvo-calc: flag --%s: value '%s': %s\n",
                      c ? std::string(c->flag).c_str() : err.column.c_str(),

@@ -1,7 +1,6 @@
 #include "rules_flags.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -10,17 +9,6 @@
 #include "explain.h"
 
 namespace tolvo::calc {
-
-namespace {
-
-YearMonth ThisMonth()
-{
-    const auto days = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
-    const std::chrono::year_month_day ymd{days};
-    return {int(ymd.year()), int(unsigned(ymd.month()))};
-}
-
-}  // namespace
 
 bool RulesOptions::takeDate(std::string_view value)
 {
@@ -60,7 +48,7 @@ bool RulesOptions::resolve()
         if (!LoadRules(text.str(), file, book, error)) return false;
     }
     if (print) return true;
-    const YearMonth month = haveDate ? date : ThisMonth();
+    const YearMonth month = haveDate ? date : YearMonth::current();
     set = book.inForce(month);
     if (!set) {
         error = (file.empty() ? std::string("the built-in rules") : Escaped(file)) +
