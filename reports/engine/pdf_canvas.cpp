@@ -1,5 +1,7 @@
 #include "pdf_canvas.h"
 
+#include "pdf_art.h"
+#include "pdf_cairo.h"
 #include "pdf_fonts.h"
 #include "pdf_output.h"
 #include "pdf_pictures.h"
@@ -36,43 +38,6 @@ cairo_status_t WriteOut(void* closure, const unsigned char* data, unsigned int l
     return static_cast<PdfOutput*>(closure)->write(reinterpret_cast<const char*>(data), length)
                ? CAIRO_STATUS_SUCCESS
                : CAIRO_STATUS_WRITE_ERROR;
-}
-
-cairo_matrix_t CairoMatrix(const QTransform& t)
-{
-    cairo_matrix_t m;
-    cairo_matrix_init(&m, t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy());
-    return m;
-}
-
-void AddPath(cairo_t* cr, const QPainterPath& path)
-{
-    cairo_new_path(cr);
-    for (int i = 0; i < path.elementCount(); ++i) {
-        const QPainterPath::Element& e = path.elementAt(i);
-        switch (e.type) {
-        case QPainterPath::MoveToElement:
-            cairo_move_to(cr, e.x, e.y);
-            break;
-        case QPainterPath::LineToElement:
-            cairo_line_to(cr, e.x, e.y);
-            break;
-        case QPainterPath::CurveToElement: {
-            const QPainterPath::Element& c2 = path.elementAt(i + 1);
-            const QPainterPath::Element& to = path.elementAt(i + 2);
-            cairo_curve_to(cr, e.x, e.y, c2.x, c2.y, to.x, to.y);
-            i += 2;
-            break;
-        }
-        case QPainterPath::CurveToDataElement:
-            break;
-        }
-    }
-}
-
-void SetColor(cairo_t* cr, const QColor& c)
-{
-    cairo_set_source_rgba(cr, c.redF(), c.greenF(), c.blueF(), c.alphaF());
 }
 
 // The glyphs of one run with the text each group of them was shaped from,
@@ -255,6 +220,19 @@ cairo_surface_t* PlaceholderSurface(int index)
     return cairo_surface_reference(s);
 }
 
+// The vector art of a packed picture as a recording surface, made once for the
+// run; null when the picture has none. The caller owns the reference.
+cairo_surface_t* PackedArtSurface(const PdfPicture& packed, int index)
+{
+    if (packed.art.isEmpty()) return nullptr;
+    static SurfaceTable<int> arts;
+    QMutexLocker lock(&arts.mutex);
+    auto it = arts.surfaces.constFind(index);
+    if (it == arts.surfaces.constEnd())
+        it = arts.surfaces.insert(index, ArtSurface(ReadArt(packed.art)));
+    return *it ? cairo_surface_reference(*it) : nullptr;
+}
+
 }  // namespace
 
 class PdfCanvas::Engine : public QPaintEngine {
@@ -310,13 +288,14 @@ public:
         if (brush_.style() == Qt::NoBrush && pen_.style() == Qt::NoPen) return;
         startOp();
         AddPath(cr_, path);
-        cairo_set_fill_rule(cr_, path.fillRule() == Qt::WindingFill ? CAIRO_FILL_RULE_WINDING
-                                                                    : CAIRO_FILL_RULE_EVEN_ODD);
         if (brush_.style() != Qt::NoBrush) {
             SetColor(cr_, brush_.color());
             cairo_fill_preserve(cr_);
         }
-        if (pen_.style() != Qt::NoPen) stroke();
+        if (pen_.style() != Qt::NoPen) {
+            SetColor(cr_, pen_.color());
+            StrokeWithPen(cr_, pen_);
+        }
         finishOp();
     }
 
@@ -343,6 +322,11 @@ public:
                 ? PackedPicture(image.text(QLatin1String(kPictureKeyText)), &index)
                 : nullptr;
         if (packed && packed->width == image.width() && packed->height == image.height()) {
+            if (cairo_surface_t* art = PackedArtSurface(*packed, index)) {
+                cairo_rectangle_t extents{};
+                cairo_recording_surface_get_extents(art, &extents);
+                return paintSurface(art, r, QRectF(0, 0, extents.width, extents.height));
+            }
             if (cairo_surface_t* placeholder = PlaceholderSurface(index)) {
                 const QSize size = PlaceholderSize(index);
                 output_.replaceImages(size, packed);
@@ -376,6 +360,7 @@ public:
                 if (!face) {
                     // No file to embed: the outlines still draw the page.
                     QPainterPath outlines;
+                    outlines.setFillRule(Qt::WindingFill);
                     for (const cairo_glyph_t& g : run.glyphs)
                         outlines.addPath(font.pathForGlyph(quint32(g.index)).translated(g.x, g.y));
                     AddPath(cr_, outlines);
@@ -442,21 +427,6 @@ private:
         cairo_transform(cr_, &m);
     }
     void finishOp() { cairo_restore(cr_); }
-
-    void stroke()
-    {
-        SetColor(cr_, pen_.color());
-        cairo_set_line_width(cr_, pen_.widthF() > 0 ? pen_.widthF() : 1.0);
-        cairo_set_line_join(cr_, pen_.joinStyle() == Qt::MiterJoin ||
-                                         pen_.joinStyle() == Qt::SvgMiterJoin
-                                     ? CAIRO_LINE_JOIN_MITER
-                                 : pen_.joinStyle() == Qt::BevelJoin ? CAIRO_LINE_JOIN_BEVEL
-                                                                     : CAIRO_LINE_JOIN_ROUND);
-        cairo_set_line_cap(cr_, pen_.capStyle() == Qt::FlatCap    ? CAIRO_LINE_CAP_BUTT
-                                : pen_.capStyle() == Qt::RoundCap ? CAIRO_LINE_CAP_ROUND
-                                                                  : CAIRO_LINE_CAP_SQUARE);
-        cairo_stroke(cr_);
-    }
 
     // Paints the `sr` part of `picture` over `r`; takes the reference.
     void paintSurface(cairo_surface_t* picture, const QRectF& r, const QRectF& sr)

@@ -8,7 +8,7 @@ namespace tolvo::report {
 namespace {
 
 constexpr quint32 kPackMagic = 0x54504943;  // "TPIC"
-constexpr quint32 kPackVersion = 1;
+constexpr quint32 kPackVersion = 2;
 
 // qCompress puts the length in front of the zlib stream.
 QByteArray Deflate(const QByteArray& raw) { return qCompress(raw, 9).mid(4); }
@@ -38,7 +38,12 @@ PdfPicture CompressPicture(const QString& key, const QImage& picture)
             if (alpha) a[qsizetype(y) * w + x] = char(qAlpha(row[x]));
         }
     }
-    return {key, w, h, Deflate(rgb), alpha ? Deflate(a) : QByteArray()};
+    return {key, w, h, Deflate(rgb), alpha ? Deflate(a) : QByteArray(), {}};
+}
+
+PdfPicture ArtPicture(const QString& key, QSize size, const QByteArray& art)
+{
+    return {key, size.width(), size.height(), {}, {}, art};
 }
 
 QByteArray PackPictures(const QList<PdfPicture>& pictures)
@@ -47,7 +52,7 @@ QByteArray PackPictures(const QList<PdfPicture>& pictures)
     QDataStream out(&pack, QIODevice::WriteOnly);
     out << kPackMagic << kPackVersion << quint32(pictures.size());
     for (const PdfPicture& p : pictures)
-        out << p.key << qint32(p.width) << qint32(p.height) << p.rgb << p.alpha;
+        out << p.key << qint32(p.width) << qint32(p.height) << p.rgb << p.alpha << p.art;
     return pack;
 }
 
@@ -61,7 +66,7 @@ QList<PdfPicture> UnpackPictures(const QByteArray& pack)
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
         PdfPicture p;
         qint32 w = 0, h = 0;
-        in >> p.key >> w >> h >> p.rgb >> p.alpha;
+        in >> p.key >> w >> h >> p.rgb >> p.alpha >> p.art;
         p.width = w;
         p.height = h;
         pictures.push_back(std::move(p));

@@ -19,12 +19,17 @@ struct PdfPicture {
     int height = 0;
     QByteArray rgb;  // zlib stream (PDF FlateDecode) of 8-bit RGB rows
     QByteArray alpha;  // zlib stream of 8-bit alpha rows; empty when opaque
+    // Vector art (pdf_art.h) drawn in place of the pixels, which are then
+    // not packed; empty for a picture drawn as an image.
+    QByteArray art;
 };
 
 QString PictureKey(const QString& ref, bool transparent);
 
 // `picture` as DocumentPicture gives it.
 PdfPicture CompressPicture(const QString& key, const QImage& picture);
+// A picture of `size` pixels that files draw as the vector `art`.
+PdfPicture ArtPicture(const QString& key, QSize size, const QByteArray& art);
 
 QByteArray PackPictures(const QList<PdfPicture>& pictures);
 // Empty for anything but a pack.

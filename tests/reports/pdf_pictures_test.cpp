@@ -98,6 +98,7 @@ TEST(PdfPictures, SlipEmbedsThePackedDataAndDecodesToTheDrawnPixels)
         int index = -1;
         const PdfPicture* packed = PackedPicture(PictureKey(ref, transparent), &index);
         ASSERT_NE(packed, nullptr) << "not packed by the build";
+        if (!packed->art.isEmpty()) continue;  // drawn as vectors, not as an image
         EXPECT_TRUE(pdf.contains(packed->rgb));
         if (!packed->alpha.isEmpty()) {
             EXPECT_TRUE(pdf.contains(packed->alpha));

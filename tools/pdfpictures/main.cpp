@@ -1,7 +1,10 @@
 // Packs the pictures the document templates draw, with their PDF image
 // data deflated, for the report engine (run by the build).
 //   tolvo-pdfpictures OUT ASSETS_DIR TEMPLATE.json...
+// An opaque picture NAME.png with a NAME.art beside it (tools/assetgen) is
+// packed as that vector art instead of its pixels.
 #include "document_picture.h"
+#include "pdf_art.h"
 #include "pdf_pictures.h"
 
 #include <QCoreApplication>
@@ -59,6 +62,19 @@ int main(int argc, char** argv)
         if (image.isNull()) {
             std::fprintf(stderr, "tolvo-pdfpictures: cannot read %s\n", qPrintable(file));
             return 1;
+        }
+        // An opaque picture with its vector art beside it is drawn as that art.
+        QFile art(QFileInfo(file).path() + u'/' + QFileInfo(file).completeBaseName() +
+                  QStringLiteral(".art"));
+        if (!transparent && art.open(QIODevice::ReadOnly)) {
+            const QByteArray data = art.readAll();
+            if (ReadArt(data).ops.isEmpty()) {
+                std::fprintf(stderr, "tolvo-pdfpictures: no art in %s\n",
+                             qPrintable(art.fileName()));
+                return 1;
+            }
+            pictures.push_back(ArtPicture(PictureKey(ref, transparent), image.size(), data));
+            continue;
         }
         pictures.push_back(
             CompressPicture(PictureKey(ref, transparent), DocumentPicture(image, transparent)));
