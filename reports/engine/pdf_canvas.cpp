@@ -1,6 +1,5 @@
 #include "pdf_canvas.h"
 
-#include "pdf_art.h"
 #include "pdf_cairo.h"
 #include "pdf_fonts.h"
 #include "pdf_output.h"
@@ -220,19 +219,6 @@ cairo_surface_t* PlaceholderSurface(int index)
     return cairo_surface_reference(s);
 }
 
-// The vector art of a packed picture as a recording surface, made once for the
-// run; null when the picture has none. The caller owns the reference.
-cairo_surface_t* PackedArtSurface(const PdfPicture& packed, int index)
-{
-    if (packed.art.isEmpty()) return nullptr;
-    static SurfaceTable<int> arts;
-    QMutexLocker lock(&arts.mutex);
-    auto it = arts.surfaces.constFind(index);
-    if (it == arts.surfaces.constEnd())
-        it = arts.surfaces.insert(index, ArtSurface(ReadArt(packed.art)));
-    return *it ? cairo_surface_reference(*it) : nullptr;
-}
-
 }  // namespace
 
 class PdfCanvas::Engine : public QPaintEngine {
@@ -322,11 +308,6 @@ public:
                 ? PackedPicture(image.text(QLatin1String(kPictureKeyText)), &index)
                 : nullptr;
         if (packed && packed->width == image.width() && packed->height == image.height()) {
-            if (cairo_surface_t* art = PackedArtSurface(*packed, index)) {
-                cairo_rectangle_t extents{};
-                cairo_recording_surface_get_extents(art, &extents);
-                return paintSurface(art, r, QRectF(0, 0, extents.width, extents.height));
-            }
             if (cairo_surface_t* placeholder = PlaceholderSurface(index)) {
                 const QSize size = PlaceholderSize(index);
                 output_.replaceImages(size, packed);

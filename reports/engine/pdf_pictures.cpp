@@ -15,6 +15,10 @@ QByteArray Deflate(const QByteArray& raw) { return qCompress(raw, 9).mid(4); }
 
 }  // namespace
 
+// Found by lookup in the objects' namespace when a list of them is streamed.
+QDataStream& operator<<(QDataStream& out, const PdfObject& o) { return out << o.head << o.stream; }
+QDataStream& operator>>(QDataStream& in, PdfObject& o) { return in >> o.head >> o.stream; }
+
 QString PictureKey(const QString& ref, bool transparent)
 {
     return (transparent ? QLatin1String("t|") : QLatin1String("o|")) + ref;
@@ -41,9 +45,9 @@ PdfPicture CompressPicture(const QString& key, const QImage& picture)
     return {key, w, h, Deflate(rgb), alpha ? Deflate(a) : QByteArray(), {}};
 }
 
-PdfPicture ArtPicture(const QString& key, QSize size, const QByteArray& art)
+PdfPicture FormPicture(const QString& key, QSize size, const QList<PdfObject>& form)
 {
-    return {key, size.width(), size.height(), {}, {}, art};
+    return {key, size.width(), size.height(), {}, {}, form};
 }
 
 QByteArray PackPictures(const QList<PdfPicture>& pictures)
@@ -52,7 +56,7 @@ QByteArray PackPictures(const QList<PdfPicture>& pictures)
     QDataStream out(&pack, QIODevice::WriteOnly);
     out << kPackMagic << kPackVersion << quint32(pictures.size());
     for (const PdfPicture& p : pictures)
-        out << p.key << qint32(p.width) << qint32(p.height) << p.rgb << p.alpha << p.art;
+        out << p.key << qint32(p.width) << qint32(p.height) << p.rgb << p.alpha << p.form;
     return pack;
 }
 
@@ -66,7 +70,7 @@ QList<PdfPicture> UnpackPictures(const QByteArray& pack)
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
         PdfPicture p;
         qint32 w = 0, h = 0;
-        in >> p.key >> w >> h >> p.rgb >> p.alpha >> p.art;
+        in >> p.key >> w >> h >> p.rgb >> p.alpha >> p.form;
         p.width = w;
         p.height = h;
         pictures.push_back(std::move(p));

@@ -3,6 +3,7 @@
 //   tolvo-pdfpictures OUT ASSETS_DIR TEMPLATE.json...
 // An opaque picture NAME.png with a NAME.art beside it (tools/assetgen) is
 // packed as that vector art instead of its pixels.
+#include "art_form.h"
 #include "document_picture.h"
 #include "pdf_art.h"
 #include "pdf_pictures.h"
@@ -64,16 +65,18 @@ int main(int argc, char** argv)
             return 1;
         }
         // An opaque picture with its vector art beside it is drawn as that art.
-        QFile art(QFileInfo(file).path() + u'/' + QFileInfo(file).completeBaseName() +
-                  QStringLiteral(".art"));
-        if (!transparent && art.open(QIODevice::ReadOnly)) {
-            const QByteArray data = art.readAll();
-            if (ReadArt(data).ops.isEmpty()) {
-                std::fprintf(stderr, "tolvo-pdfpictures: no art in %s\n",
-                             qPrintable(art.fileName()));
+        QFile artFile(QFileInfo(file).path() + u'/' + QFileInfo(file).completeBaseName() +
+                      QStringLiteral(".art"));
+        if (!transparent && artFile.open(QIODevice::ReadOnly)) {
+            const VectorArt art = ReadArt(artFile.readAll());
+            QString error = QStringLiteral("no art");
+            const QList<PdfObject> form = art.ops.isEmpty() ? QList<PdfObject>() : ArtForm(art, &error);
+            if (form.isEmpty()) {
+                std::fprintf(stderr, "tolvo-pdfpictures: %s: %s\n", qPrintable(artFile.fileName()),
+                             qPrintable(error));
                 return 1;
             }
-            pictures.push_back(ArtPicture(PictureKey(ref, transparent), image.size(), data));
+            pictures.push_back(FormPicture(PictureKey(ref, transparent), image.size(), form));
             continue;
         }
         pictures.push_back(
