@@ -98,7 +98,11 @@ TEST(PdfPictures, SlipEmbedsThePackedDataAndDecodesToTheDrawnPixels)
         int index = -1;
         const PdfPicture* packed = PackedPicture(PictureKey(ref, transparent), &index);
         ASSERT_NE(packed, nullptr) << "not packed by the build";
-        if (!packed->art.isEmpty()) continue;  // drawn as vectors, not as an image
+        if (!packed->form.isEmpty()) {
+            // Drawn as vectors: the form's objects are copied, not an image.
+            for (const PdfObject& o : packed->form) EXPECT_TRUE(pdf.contains(o.stream));
+            continue;
+        }
         EXPECT_TRUE(pdf.contains(packed->rgb));
         if (!packed->alpha.isEmpty()) {
             EXPECT_TRUE(pdf.contains(packed->alpha));

@@ -1,7 +1,7 @@
 #include "art_form.h"
 
 #include "pdf_art.h"
-#include "pdf_cairo.h"
+#include "pdf_art_cairo.h"
 
 #include <QHash>
 #include <QMap>
