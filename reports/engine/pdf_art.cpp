@@ -1,5 +1,6 @@
 #include "pdf_art.h"
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QIODevice>
 
@@ -9,6 +10,16 @@ namespace {
 
 constexpr quint32 kArtMagic = 0x54415254;  // "TART"
 constexpr quint32 kArtVersion = 1;
+constexpr quint32 kArtEnd = 0x454E442E;  // "END."
+
+QByteArray Png(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
 
 }  // namespace
 
@@ -29,10 +40,11 @@ QByteArray WriteArt(const VectorArt& art)
             out << op.path << op.pen;
             break;
         case ArtOp::Kind::Image:
-            out << op.target << op.image;
+            out << op.target << Png(op.image);
             break;
         }
     }
+    out << kArtEnd;
     return data;
 }
 
@@ -59,15 +71,23 @@ VectorArt ReadArt(const QByteArray& data)
         case ArtOp::Kind::Stroke:
             in >> op.path >> op.pen;
             break;
-        case ArtOp::Kind::Image:
-            in >> op.target >> op.image;
+        case ArtOp::Kind::Image: {
+            QByteArray png;
+            in >> op.target >> png;
+            op.image = QImage::fromData(png, "PNG");
+            if (op.image.isNull()) return {};
             break;
+        }
         default:
             return {};
         }
         art.ops.push_back(std::move(op));
     }
-    if (in.status() != QDataStream::Ok || quint32(art.ops.size()) != count) return {};
+    quint32 end = 0;
+    in >> end;
+    if (in.status() != QDataStream::Ok || quint32(art.ops.size()) != count || end != kArtEnd ||
+        !in.atEnd())
+        return {};
     return art;
 }
 

@@ -15,7 +15,8 @@
 //     Fill:   QPainterPath path (with its fill rule), QBrush brush (solid,
 //             linear or radial gradient),
 //     Stroke: QPainterPath path, QPen pen (width, cap, join, solid brush),
-//     Image:  QRectF target, QImage image (PNG; alpha premultiplied on use).
+//     Image:  QRectF target, QByteArray PNG of the image,
+//   quint32 end mark "END.".
 #pragma once
 
 #include <QBrush>
