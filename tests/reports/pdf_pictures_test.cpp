@@ -177,6 +177,71 @@ TEST(PdfPictures, PlaceholdersAreReplacedWhereverTheStreamIsCut)
     }
 }
 
+// A picture packed as a form takes the placeholder's object, its other
+// objects new numbers; a form naming an object it lacks fails the file.
+TEST(PdfPictures, FormsTakeThePlaceholdersPlace)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "no pdftoppm";
+    const QSize placeholder(3, 2);
+    QBuffer plain;
+    plain.open(QIODevice::WriteOnly);
+    {
+        PdfCanvas canvas(&plain);
+        canvas.newPage(QSizeF(210, 297));
+        QPainter p(&canvas);
+        QImage stand(placeholder, QImage::Format_RGB32);
+        stand.fill(Qt::magenta);
+        p.drawImage(QRectF(1200, 1200, 2400, 2400), stand);  // 1 to 3 inches
+        p.end();
+        ASSERT_TRUE(canvas.finish());
+    }
+    // Green over the top half of a 10 x 10 art, y down.
+    const QByteArray content = "0 0.5 0 rg 0 0 10 5 re f";
+    const QList<PdfObject> form = {
+        {"\n<< /Type /XObject /Subtype /Form /BBox [ 0 0 10 10 ] /Matrix [ 0.1 0 0 -0.1 0 1 ] "
+         "/Resources @1 0 R /Length @2 0 R >>\n",
+         "stream\n" + content + "\nendstream\n"},
+        {"\n<< >>\n", {}},
+        {"\n" + QByteArray::number(content.size()) + "\n", {}},
+    };
+    QList<PdfObject> broken = form;
+    broken[1].head = "\n<< /ExtGState @7 0 R >>\n";
+
+    QTemporaryDir dir;
+    for (const bool whole : {true, false}) {
+        const PdfPicture packed =
+            FormPicture(QStringLiteral("test"), QSize(10, 10), whole ? form : broken);
+        const QString path = dir.filePath(QStringLiteral("form.pdf"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        PdfOutput out(&f);
+        out.replaceImages(placeholder, &packed);
+        ASSERT_TRUE(out.write(plain.data().constData(), plain.data().size()));
+        if (!whole) {
+            EXPECT_FALSE(out.appendUpdate(QString()));
+            continue;
+        }
+        ASSERT_TRUE(out.appendUpdate(QString()));
+        f.close();
+        QProcess render;
+        render.start(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")),
+                     {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png"),
+                      QStringLiteral("-singlefile"), path, dir.filePath(QStringLiteral("form"))});
+        ASSERT_TRUE(render.waitForFinished(30000) && render.exitCode() == 0);
+        const QImage page(dir.filePath(QStringLiteral("form.png")));
+        EXPECT_EQ(page.pixelColor(40, 30), QColor(0, 128, 0)) << "top half";
+        EXPECT_EQ(page.pixelColor(40, 50), QColor(Qt::white)) << "bottom half";
+        const QString qpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
+        if (!qpdf.isEmpty()) {
+            QProcess check;
+            check.start(qpdf, {QStringLiteral("--check"), path});
+            ASSERT_TRUE(check.waitForFinished(30000));
+            EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
+        }
+    }
+}
+
 // A document of `pages` copies of its filled page.
 PreparedReport Filled(Document kind, int pages)
 {
