@@ -28,9 +28,9 @@ cairo_pattern_t* GradientPattern(const QBrush& brush)
                                               l->finalStop().y());
     } else if (g->type() == QGradient::RadialGradient) {
         const auto* r = static_cast<const QRadialGradient*>(g);
-        pattern = cairo_pattern_create_radial(r->focalPoint().x(), r->focalPoint().y(),
-                                              r->focalRadius(), r->center().x(), r->center().y(),
-                                              r->centerRadius());
+        pattern =
+            cairo_pattern_create_radial(r->focalPoint().x(), r->focalPoint().y(), r->focalRadius(),
+                                        r->center().x(), r->center().y(), r->centerRadius());
     } else {
         return nullptr;
     }
@@ -38,9 +38,10 @@ cairo_pattern_t* GradientPattern(const QBrush& brush)
         cairo_pattern_add_color_stop_rgba(pattern, stop.first, stop.second.redF(),
                                           stop.second.greenF(), stop.second.blueF(),
                                           stop.second.alphaF());
-    cairo_pattern_set_extend(pattern, g->spread() == QGradient::RepeatSpread    ? CAIRO_EXTEND_REPEAT
-                                      : g->spread() == QGradient::ReflectSpread ? CAIRO_EXTEND_REFLECT
-                                                                                : CAIRO_EXTEND_PAD);
+    cairo_pattern_set_extend(pattern, g->spread() == QGradient::RepeatSpread ? CAIRO_EXTEND_REPEAT
+                                      : g->spread() == QGradient::ReflectSpread
+                                          ? CAIRO_EXTEND_REFLECT
+                                          : CAIRO_EXTEND_PAD);
     bool invertible = false;
     const QTransform inverse = brush.transform().inverted(&invertible);
     if (invertible) {
@@ -91,7 +92,9 @@ cairo_surface_t* TintMask(const QImage& image, QColor* colour)
     }
     if (qAlpha(top) == 0) return nullptr;
     const QColor tint = QColor::fromRgba(qUnpremultiply(top));
-    auto near = [](int have, int want, int alpha) { return std::abs(have - want * alpha / 255) <= 2; };
+    auto near = [](int have, int want, int alpha) {
+        return std::abs(have - want * alpha / 255) <= 2;
+    };
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, argb.width(), argb.height());
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);

@@ -191,7 +191,7 @@ cairo_surface_t* PictureSurface(const QImage& image)
 }
 
 // Stands in for a packed picture: the file's update swaps its data for the
-// picture's. Opaque, so cairo writes no soft mask for it, and of a size of
+// picture's, or the whole object for the picture's vector form. Opaque, so cairo writes no soft mask for it, and of a size of
 // its own (kPlaceholderWidth wide, as high as the picture's place in the
 // pack plus one), which is how its image object is recognised.
 constexpr int kPlaceholderWidth = 3;

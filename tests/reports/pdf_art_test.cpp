@@ -170,8 +170,13 @@ TEST(PdfArt, AnythingButAnArtFileReadsAsEmpty)
     otherKind[28] = 9;  // the first operation's kind, after the header
     QByteArray otherVersion = good;
     otherVersion[7] = 2;
-    const QByteArray bad[] = {{}, "TART", QByteArray(200, '\0'), good.left(good.size() / 2),
-                              good.left(good.size() - 1), otherKind, otherVersion};
+    const QByteArray bad[] = {{},
+                              "TART",
+                              QByteArray(200, '\0'),
+                              good.left(good.size() / 2),
+                              good.left(good.size() - 1),
+                              otherKind,
+                              otherVersion};
     for (const QByteArray& data : bad) {
         const VectorArt art = ReadArt(data);
         EXPECT_TRUE(art.size.isEmpty() && art.ops.isEmpty()) << data.size() << " bytes";

@@ -275,8 +275,8 @@ QImage BackgroundAlone(const PreparedPage& page, QSize size, int dpi)
     img.fill(Qt::white);
     for (const PreparedItem& it : page.items) {
         if (it.kind != PreparedItem::Kind::Picture || it.mode != PictureMode::Stretch) continue;
-        const QRectF at = it.rect.translated(page.marginLeftMm * kUnitsPerMm,
-                                             page.marginTopMm * kUnitsPerMm);
+        const QRectF at =
+            it.rect.translated(page.marginLeftMm * kUnitsPerMm, page.marginTopMm * kUnitsPerMm);
         const QRectF px(at.topLeft() * dpi / 96.0, at.size() * dpi / 96.0);
         QPainter p(&img);
         p.drawImage(px.topLeft(), CachedPicture(it.image, false)

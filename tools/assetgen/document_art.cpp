@@ -134,8 +134,9 @@ void DrawStateName(QPainter& p, Document which, QStringList& problems)
     const qreal baseline = room.center().y() - ink.center().y();
     const qreal cx = band.center().x();
 
-    if (!room.adjusted(-3, -3, 3, 3).toAlignedRect().contains(
-            InkBounds(name, font, cx, baseline, Qt::AlignHCenter)))
+    if (!room.adjusted(-3, -3, 3, 3)
+             .toAlignedRect()
+             .contains(InkBounds(name, font, cx, baseline, Qt::AlignHCenter)))
         problems << QStringLiteral("state name leaves its band");
     auto letters = [&](const QColor& colour, QPointF shift) {
         DrawTextLine(p, name, font, cx + shift.x(), baseline + shift.y(), Qt::AlignHCenter, colour);
@@ -301,8 +302,9 @@ void DrawBanner(QPainter& p, Document which, QStringList& problems)
     }
     const QRectF ink = QFontMetricsF(font).tightBoundingRect(title);
     const qreal baseline = room.center().y() - ink.center().y();
-    if (!room.adjusted(-2, -2, 2, 2).toAlignedRect().contains(
-            InkBounds(title, font, room.center().x(), baseline, Qt::AlignHCenter)))
+    if (!room.adjusted(-2, -2, 2, 2)
+             .toAlignedRect()
+             .contains(InkBounds(title, font, room.center().x(), baseline, Qt::AlignHCenter)))
         problems << QStringLiteral("banner title leaves its box");
     DrawTextLine(p, title, font, room.center().x(), baseline, Qt::AlignHCenter, QColor(140, 0, 0));
 }
@@ -314,8 +316,9 @@ void DrawLabel(QPainter& p, const QString& text, const QRectF& place, qreal px,
     const QFont font = ArabicFont(kSans, px, true);
     const QRectF ink = QFontMetricsF(font).tightBoundingRect(text);
     const qreal baseline = place.center().y() - ink.center().y();
-    if (!place.adjusted(-1, -3, 1, 3).toAlignedRect().contains(
-            InkBounds(text, font, place.right(), baseline, Qt::AlignRight)))
+    if (!place.adjusted(-1, -3, 1, 3)
+             .toAlignedRect()
+             .contains(InkBounds(text, font, place.right(), baseline, Qt::AlignRight)))
         problems << QStringLiteral("label %1 leaves its place").arg(text);
     DrawTextLine(p, text, font, place.right(), baseline, Qt::AlignRight, Qt::black);
 }

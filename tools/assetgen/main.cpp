@@ -8,6 +8,10 @@
 //   cmake --build <build> --target tolvo-assetgen
 //   QT_QPA_PLATFORM=offscreen <build>/tools/assetgen/tolvo-assetgen assets
 //
+// The two document backgrounds are also written as vector art (NAME.art,
+// reports/engine/pdf_art.h): what their painter drew, which PDF files draw
+// in place of the pixels, sharp at any resolution.
+//
 // The letters need the Noto Arabic fonts (Sans, Naskh, Kufi) and Noto Serif
 // Display. Painting is deterministic (fixed noise seeds, no clock, no system
 // random), so a run with the same fonts gives the same files. The program exits with

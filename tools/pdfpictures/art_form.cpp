@@ -117,8 +117,8 @@ QList<PdfObject> ArtForm(const VectorArt& art, QString* error)
                 place.insert(n, int(order.size()));
                 order.push_back(n);
             }
-            rewritten += head.mid(from, r.capturedStart(1) - from) + '@' +
-                         QByteArray::number(place[n]);
+            rewritten +=
+                head.mid(from, r.capturedStart(1) - from) + '@' + QByteArray::number(place[n]);
             from = r.capturedEnd(1);
         }
         rewritten += head.mid(from);
@@ -128,9 +128,8 @@ QList<PdfObject> ArtForm(const VectorArt& art, QString* error)
     PdfObject& f = out.front();
     if (f.head.contains("/Matrix") || !f.head.startsWith("\n<<"))
         return fail("the form's dictionary is not as expected");
-    f.head.insert(3, " /Matrix [ " + QByteArray::number(1 / art.size.width(), 'g', 9) +
-                         " 0 0 " + QByteArray::number(-1 / art.size.height(), 'g', 9) +
-                         " 0 1 ]");
+    f.head.insert(3, " /Matrix [ " + QByteArray::number(1 / art.size.width(), 'g', 9) + " 0 0 " +
+                         QByteArray::number(-1 / art.size.height(), 'g', 9) + " 0 1 ]");
     return out;
 }
 

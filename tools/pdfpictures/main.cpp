@@ -70,7 +70,8 @@ int main(int argc, char** argv)
         if (!transparent && artFile.open(QIODevice::ReadOnly)) {
             const VectorArt art = ReadArt(artFile.readAll());
             QString error = QStringLiteral("no art");
-            const QList<PdfObject> form = art.ops.isEmpty() ? QList<PdfObject>() : ArtForm(art, &error);
+            const QList<PdfObject> form =
+                art.ops.isEmpty() ? QList<PdfObject>() : ArtForm(art, &error);
             if (form.isEmpty()) {
                 std::fprintf(stderr, "tolvo-pdfpictures: %s: %s\n", qPrintable(artFile.fileName()),
                              qPrintable(error));
