@@ -64,21 +64,6 @@ void SetBrush(cairo_t* cr, const QBrush& brush)
     SetColor(cr, brush.color());
 }
 
-cairo_surface_t* ImageSurface(const QImage& image)
-{
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    cairo_surface_t* s =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, argb.width(), argb.height());
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) return s;
-    cairo_surface_flush(s);
-    unsigned char* data = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    for (int y = 0; y < argb.height(); ++y)
-        std::copy_n(argb.constScanLine(y), argb.width() * 4, data + y * stride);
-    cairo_surface_mark_dirty(s);
-    return s;
-}
-
 // The one colour of an image that is that colour at varying opacity (a
 // shadow), with its opacity as an A8 surface; null when it has several.
 cairo_surface_t* TintMask(const QImage& image, QColor* colour)
@@ -95,29 +80,20 @@ cairo_surface_t* TintMask(const QImage& image, QColor* colour)
     auto near = [](int have, int want, int alpha) {
         return std::abs(have - want * alpha / 255) <= 2;
     };
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_A8, argb.width(), argb.height());
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
-        return nullptr;
-    }
-    cairo_surface_flush(s);
-    unsigned char* data = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
+    QImage opacity(argb.size(), QImage::Format_Alpha8);
     for (int y = 0; y < argb.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        uchar* out = opacity.scanLine(y);
         for (int x = 0; x < argb.width(); ++x) {
             const int a = qAlpha(row[x]);
             if (!near(qRed(row[x]), tint.red(), a) || !near(qGreen(row[x]), tint.green(), a) ||
-                !near(qBlue(row[x]), tint.blue(), a)) {
-                cairo_surface_destroy(s);
+                !near(qBlue(row[x]), tint.blue(), a))
                 return nullptr;
-            }
-            data[y * stride + x] = static_cast<unsigned char>(a);
+            out[x] = uchar(a);
         }
     }
-    cairo_surface_mark_dirty(s);
     *colour = tint;
-    return s;
+    return ImageSurface(opacity);
 }
 
 // Art is drawn in design pixels, a third of a printed pixel at 300 dpi: a
@@ -164,6 +140,7 @@ void PaintImage(cairo_t* cr, const ArtOp& op)
         cairo_surface_destroy(mask);
     } else {
         cairo_surface_t* image = ImageSurface(op.image);
+        if (!image) return;
         cairo_set_source_surface(cr, image, 0, 0);
         cairo_surface_destroy(image);
     }

@@ -1,9 +1,12 @@
 #include "pdf_cairo.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPainterPath>
 #include <QPen>
 #include <QTransform>
+
+#include <algorithm>
 
 namespace tolvo::report {
 
@@ -59,6 +62,32 @@ void StrokeWithPen(cairo_t* cr, const QPen& pen)
                            : pen.capStyle() == Qt::RoundCap ? CAIRO_LINE_CAP_ROUND
                                                             : CAIRO_LINE_CAP_SQUARE);
     cairo_stroke(cr);
+}
+
+cairo_surface_t* ImageSurface(const QImage& image)
+{
+    const bool mask = image.format() == QImage::Format_Alpha8;
+    const bool alpha = image.hasAlphaChannel();
+    const QImage converted = mask
+                                 ? image
+                                 : image.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied
+                                                               : QImage::Format_RGB32);
+    cairo_surface_t* s = cairo_image_surface_create(mask    ? CAIRO_FORMAT_A8
+                                                    : alpha ? CAIRO_FORMAT_ARGB32
+                                                            : CAIRO_FORMAT_RGB24,
+                                                    converted.width(), converted.height());
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return nullptr;
+    }
+    cairo_surface_flush(s);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < converted.height(); ++y)
+        std::copy_n(converted.constScanLine(y), converted.width() * (mask ? 1 : 4),
+                    data + y * stride);
+    cairo_surface_mark_dirty(s);
+    return s;
 }
 
 }  // namespace tolvo::report

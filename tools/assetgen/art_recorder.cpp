@@ -1,51 +1,19 @@
 #include "art_recorder.h"
 
-#include <QPaintEngine>
-#include <QPainter>
-#include <QPixmap>
+#include "path_paint_engine.h"
 
 using tolvo::report::ArtOp;
 using tolvo::report::VectorArt;
 
 namespace assetgen {
 
-class ArtRecorder::Engine : public QPaintEngine {
+class ArtRecorder::Engine : public tolvo::report::PathPaintEngine {
 public:
-    explicit Engine(QSize size) : QPaintEngine(AllFeatures) { art_.size = size; }
+    explicit Engine(QSize size) { art_.size = size; }
 
     bool begin(QPaintDevice*) override { return true; }
     bool end() override { return true; }
     Type type() const override { return QPaintEngine::User; }
-
-    void updateState(const QPaintEngineState& state) override
-    {
-        const DirtyFlags flags = state.state();
-        if (flags & DirtyTransform) transform_ = state.transform();
-        if (flags & DirtyPen) pen_ = state.pen();
-        if (flags & DirtyBrush) brush_ = state.brush();
-        if (flags & DirtyClipEnabled) clipOn_ = state.isClipEnabled();
-        if (flags & (DirtyClipPath | DirtyClipRegion)) {
-            QPainterPath path;
-            if (flags & DirtyClipPath)
-                path = state.clipPath();
-            else
-                path.addRegion(state.clipRegion());
-            path = transform_.map(path);
-            switch (state.clipOperation()) {
-            case Qt::NoClip:
-                clipOn_ = false;
-                break;
-            case Qt::ReplaceClip:
-                clip_ = path;
-                clipOn_ = true;
-                break;
-            case Qt::IntersectClip:
-                clip_ = clipOn_ ? clip_.intersected(path) : path;
-                clipOn_ = true;
-                break;
-            }
-        }
-    }
 
     void drawPath(const QPainterPath& path) override
     {
@@ -63,19 +31,6 @@ public:
         }
     }
 
-    void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override
-    {
-        QPainterPath path;
-        path.addPolygon(QPolygonF(QList<QPointF>(points, points + count)));
-        if (mode != PolylineMode) path.closeSubpath();
-        if (mode == WindingMode) path.setFillRule(Qt::WindingFill);
-        if (mode != PolylineMode) return drawPath(path);
-        const QBrush keep = brush_;
-        brush_ = Qt::NoBrush;
-        drawPath(path);
-        brush_ = keep;
-    }
-
     void drawImage(const QRectF& r, const QImage& image, const QRectF& sr,
                    Qt::ImageConversionFlags) override
     {
@@ -83,11 +38,6 @@ public:
         op.target = r;
         op.image = sr == QRectF(image.rect()) ? image : image.copy(sr.toAlignedRect());
         art_.ops.push_back(std::move(op));
-    }
-
-    void drawPixmap(const QRectF& r, const QPixmap& pm, const QRectF& sr) override
-    {
-        drawImage(r, pm.toImage(), sr, Qt::AutoColor);
     }
 
     VectorArt art_;
@@ -102,12 +52,6 @@ private:
         if (clipOn_) op.clip = clip_;
         return op;
     }
-
-    QTransform transform_;
-    QPen pen_;
-    QBrush brush_;
-    QPainterPath clip_;
-    bool clipOn_ = false;
 };
 
 ArtRecorder::ArtRecorder(QSize size) : engine_(std::make_unique<Engine>(size)), size_(size) {}
@@ -120,30 +64,7 @@ QPaintEngine* ArtRecorder::paintEngine() const { return engine_.get(); }
 
 int ArtRecorder::metric(PaintDeviceMetric metric) const
 {
-    switch (metric) {
-    case PdmWidth:
-        return size_.width();
-    case PdmHeight:
-        return size_.height();
-    case PdmWidthMM:
-        return qRound(size_.width() * 25.4 / 96);
-    case PdmHeightMM:
-        return qRound(size_.height() * 25.4 / 96);
-    case PdmNumColors:
-        return INT_MAX;
-    case PdmDepth:
-        return 32;
-    case PdmDpiX:
-    case PdmDpiY:
-    case PdmPhysicalDpiX:
-    case PdmPhysicalDpiY:
-        return 96;
-    case PdmDevicePixelRatio:
-        return 1;
-    case PdmDevicePixelRatioScaled:
-        return int(QPaintDevice::devicePixelRatioFScale());
-    }
-    return 0;
+    return tolvo::report::PathDeviceMetric(metric, QSizeF(size_) * 25.4 / 96, 96);
 }
 
 }  // namespace assetgen
