@@ -66,7 +66,7 @@ const QString kNaskh = QStringLiteral("Noto Naskh Arabic");
 const QString kSans = QStringLiteral("Noto Sans Arabic");
 const QString kKufi = QStringLiteral("Noto Kufi Arabic");
 
-// Where the letters of a centred line would ink the page, in design pixels.
+// Where the letters of a line would ink the page, in design pixels.
 QRect InkBounds(const QString& text, const QFont& font, qreal anchorX, qreal baseline,
                 Qt::Alignment align)
 {
