@@ -1,5 +1,7 @@
 #include "pdf_canvas.h"
 
+#include "path_paint_engine.h"
+#include "pdf_cairo.h"
 #include "pdf_fonts.h"
 #include "pdf_output.h"
 #include "pdf_pictures.h"
@@ -36,43 +38,6 @@ cairo_status_t WriteOut(void* closure, const unsigned char* data, unsigned int l
     return static_cast<PdfOutput*>(closure)->write(reinterpret_cast<const char*>(data), length)
                ? CAIRO_STATUS_SUCCESS
                : CAIRO_STATUS_WRITE_ERROR;
-}
-
-cairo_matrix_t CairoMatrix(const QTransform& t)
-{
-    cairo_matrix_t m;
-    cairo_matrix_init(&m, t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy());
-    return m;
-}
-
-void AddPath(cairo_t* cr, const QPainterPath& path)
-{
-    cairo_new_path(cr);
-    for (int i = 0; i < path.elementCount(); ++i) {
-        const QPainterPath::Element& e = path.elementAt(i);
-        switch (e.type) {
-        case QPainterPath::MoveToElement:
-            cairo_move_to(cr, e.x, e.y);
-            break;
-        case QPainterPath::LineToElement:
-            cairo_line_to(cr, e.x, e.y);
-            break;
-        case QPainterPath::CurveToElement: {
-            const QPainterPath::Element& c2 = path.elementAt(i + 1);
-            const QPainterPath::Element& to = path.elementAt(i + 2);
-            cairo_curve_to(cr, e.x, e.y, c2.x, c2.y, to.x, to.y);
-            i += 2;
-            break;
-        }
-        case QPainterPath::CurveToDataElement:
-            break;
-        }
-    }
-}
-
-void SetColor(cairo_t* cr, const QColor& c)
-{
-    cairo_set_source_rgba(cr, c.redF(), c.greenF(), c.blueF(), c.alphaF());
 }
 
 // The glyphs of one run with the text each group of them was shaped from,
@@ -205,21 +170,8 @@ cairo_surface_t* PictureSurface(const QImage& image)
     QMutexLocker lock(&pictures.mutex);
     auto it = pictures.surfaces.constFind(image.cacheKey());
     if (it != pictures.surfaces.constEnd()) return cairo_surface_reference(*it);
-    const bool alpha = image.hasAlphaChannel();
-    const QImage converted =
-        image.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    cairo_surface_t* s = cairo_image_surface_create(
-        alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, converted.width(), converted.height());
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
-        return nullptr;
-    }
-    cairo_surface_flush(s);
-    unsigned char* data = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    for (int y = 0; y < converted.height(); ++y)
-        std::copy_n(converted.constScanLine(y), converted.width() * 4, data + y * stride);
-    cairo_surface_mark_dirty(s);
+    cairo_surface_t* s = ImageSurface(image);
+    if (!s) return nullptr;
     // Bounded like the decoded pictures; a file holds its own references.
     if (pictures.surfaces.size() > 256) pictures.clear();
     pictures.surfaces.insert(image.cacheKey(), s);
@@ -227,8 +179,8 @@ cairo_surface_t* PictureSurface(const QImage& image)
 }
 
 // Stands in for a packed picture: the file's update swaps its data for the
-// picture's. Opaque, so cairo writes no soft mask for it, and of a size of
-// its own (kPlaceholderWidth wide, as high as the picture's place in the
+// picture's, or the whole object for the picture's vector form. Opaque, so
+// cairo writes no soft mask for it, and of a size of its own (kPlaceholderWidth wide, as high as the picture's place in the
 // pack plus one), which is how its image object is recognised.
 constexpr int kPlaceholderWidth = 3;
 
@@ -257,9 +209,9 @@ cairo_surface_t* PlaceholderSurface(int index)
 
 }  // namespace
 
-class PdfCanvas::Engine : public QPaintEngine {
+class PdfCanvas::Engine : public PathPaintEngine {
 public:
-    Engine(PdfCanvas* canvas, QIODevice* out) : QPaintEngine(AllFeatures), output_(out)
+    Engine(PdfCanvas* canvas, QIODevice* out) : output_(out)
     {
         const QSizeF pt = canvas->pageMm_ * kPointsPerMm;
         surface_ = cairo_pdf_surface_create_for_stream(WriteOut, &output_, pt.width(), pt.height());
@@ -275,62 +227,20 @@ public:
     bool end() override { return true; }
     Type type() const override { return QPaintEngine::User; }
 
-    void updateState(const QPaintEngineState& state) override
-    {
-        const DirtyFlags flags = state.state();
-        if (flags & DirtyTransform) transform_ = state.transform();
-        if (flags & DirtyPen) pen_ = state.pen();
-        if (flags & DirtyBrush) brush_ = state.brush();
-        if (flags & DirtyClipEnabled) clipOn_ = state.isClipEnabled();
-        if (flags & (DirtyClipPath | DirtyClipRegion)) {
-            QPainterPath path;
-            if (flags & DirtyClipPath)
-                path = state.clipPath();
-            else
-                path.addRegion(state.clipRegion());
-            path = transform_.map(path);
-            switch (state.clipOperation()) {
-            case Qt::NoClip:
-                clipOn_ = false;
-                break;
-            case Qt::ReplaceClip:
-                clip_ = path;
-                clipOn_ = true;
-                break;
-            case Qt::IntersectClip:
-                clip_ = clipOn_ ? clip_.intersected(path) : path;
-                clipOn_ = true;
-                break;
-            }
-        }
-    }
-
     void drawPath(const QPainterPath& path) override
     {
         if (brush_.style() == Qt::NoBrush && pen_.style() == Qt::NoPen) return;
         startOp();
         AddPath(cr_, path);
-        cairo_set_fill_rule(cr_, path.fillRule() == Qt::WindingFill ? CAIRO_FILL_RULE_WINDING
-                                                                    : CAIRO_FILL_RULE_EVEN_ODD);
         if (brush_.style() != Qt::NoBrush) {
             SetColor(cr_, brush_.color());
             cairo_fill_preserve(cr_);
         }
-        if (pen_.style() != Qt::NoPen) stroke();
+        if (pen_.style() != Qt::NoPen) {
+            SetColor(cr_, pen_.color());
+            StrokeWithPen(cr_, pen_);
+        }
         finishOp();
-    }
-
-    void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override
-    {
-        QPainterPath path;
-        path.addPolygon(QPolygonF(QList<QPointF>(points, points + count)));
-        if (mode != PolylineMode) path.closeSubpath();
-        if (mode == WindingMode) path.setFillRule(Qt::WindingFill);
-        if (mode != PolylineMode) return drawPath(path);
-        const QBrush keep = brush_;
-        brush_ = Qt::NoBrush;
-        drawPath(path);
-        brush_ = keep;
     }
 
     void drawImage(const QRectF& r, const QImage& image, const QRectF& sr,
@@ -352,11 +262,6 @@ public:
         if (cairo_surface_t* picture = PictureSurface(image)) paintSurface(picture, r, sr);
     }
 
-    void drawPixmap(const QRectF& r, const QPixmap& pm, const QRectF& sr) override
-    {
-        drawImage(r, pm.toImage(), sr, Qt::AutoColor);
-    }
-
     void drawGlyphs(const QTextLayout& layout, QPointF origin)
     {
         const double stretch = layout.font().stretch() > 0 ? layout.font().stretch() / 100.0 : 1.0;
@@ -376,6 +281,7 @@ public:
                 if (!face) {
                     // No file to embed: the outlines still draw the page.
                     QPainterPath outlines;
+                    outlines.setFillRule(Qt::WindingFill);
                     for (const cairo_glyph_t& g : run.glyphs)
                         outlines.addPath(font.pathForGlyph(quint32(g.index)).translated(g.x, g.y));
                     AddPath(cr_, outlines);
@@ -443,21 +349,6 @@ private:
     }
     void finishOp() { cairo_restore(cr_); }
 
-    void stroke()
-    {
-        SetColor(cr_, pen_.color());
-        cairo_set_line_width(cr_, pen_.widthF() > 0 ? pen_.widthF() : 1.0);
-        cairo_set_line_join(cr_, pen_.joinStyle() == Qt::MiterJoin ||
-                                         pen_.joinStyle() == Qt::SvgMiterJoin
-                                     ? CAIRO_LINE_JOIN_MITER
-                                 : pen_.joinStyle() == Qt::BevelJoin ? CAIRO_LINE_JOIN_BEVEL
-                                                                     : CAIRO_LINE_JOIN_ROUND);
-        cairo_set_line_cap(cr_, pen_.capStyle() == Qt::FlatCap    ? CAIRO_LINE_CAP_BUTT
-                                : pen_.capStyle() == Qt::RoundCap ? CAIRO_LINE_CAP_ROUND
-                                                                  : CAIRO_LINE_CAP_SQUARE);
-        cairo_stroke(cr_);
-    }
-
     // Paints the `sr` part of `picture` over `r`; takes the reference.
     void paintSurface(cairo_surface_t* picture, const QRectF& r, const QRectF& sr)
     {
@@ -477,11 +368,6 @@ private:
     QString language_;
     cairo_surface_t* surface_ = nullptr;
     cairo_t* cr_ = nullptr;
-    QTransform transform_;
-    QPen pen_;
-    QBrush brush_;
-    QPainterPath clip_;
-    bool clipOn_ = false;
     bool drawn_ = false;
 };
 
@@ -517,30 +403,7 @@ QPaintEngine* PdfCanvas::paintEngine() const { return engine_.get(); }
 
 int PdfCanvas::metric(PaintDeviceMetric metric) const
 {
-    switch (metric) {
-    case PdmWidth:
-        return qRound(pageMm_.width() / 25.4 * kDpi);
-    case PdmHeight:
-        return qRound(pageMm_.height() / 25.4 * kDpi);
-    case PdmWidthMM:
-        return qRound(pageMm_.width());
-    case PdmHeightMM:
-        return qRound(pageMm_.height());
-    case PdmNumColors:
-        return INT_MAX;
-    case PdmDepth:
-        return 32;
-    case PdmDpiX:
-    case PdmDpiY:
-    case PdmPhysicalDpiX:
-    case PdmPhysicalDpiY:
-        return kDpi;
-    case PdmDevicePixelRatio:
-        return 1;
-    case PdmDevicePixelRatioScaled:
-        return int(QPaintDevice::devicePixelRatioFScale());
-    }
-    return 0;
+    return PathDeviceMetric(metric, pageMm_, kDpi);
 }
 
 }  // namespace tolvo::report

@@ -5,6 +5,8 @@
 #include <QIODevice>
 #include <QRegularExpression>
 
+#include <cctype>
+
 namespace tolvo::report {
 
 namespace {
@@ -20,6 +22,24 @@ QByteArray XrefEntry(int object, qint64 offset)
     return Number(object) + " 1\n" + Number(offset).rightJustified(10, '0') + " 00000 n \n";
 }
 
+// `head` with each "@k 0 R" pointing at the object numbered numbers[k]; empty
+// when it names an object the picture lacks.
+QByteArray Renumbered(const QByteArray& head, const QList<int>& numbers)
+{
+    QByteArray out;
+    qsizetype from = 0;
+    for (qsizetype at = head.indexOf('@'); at >= 0; at = head.indexOf('@', from)) {
+        qsizetype end = at + 1;
+        while (end < head.size() && std::isdigit(static_cast<unsigned char>(head[end]))) ++end;
+        bool ok = false;
+        const int k = head.mid(at + 1, end - at - 1).toInt(&ok);
+        if (!ok || k < 0 || k >= numbers.size()) return {};
+        out += head.mid(from, at - from) + Number(numbers[k]);
+        from = end;
+    }
+    return out + head.mid(from);
+}
+
 }  // namespace
 
 bool PdfOutput::write(const char* data, qint64 length)
@@ -30,8 +50,15 @@ bool PdfOutput::write(const char* data, qint64 length)
     if (!placeholders_.isEmpty()) findImages();
     if (!inCatalog_) {
         // The last object that calls itself a catalog; the trailer says which is.
-        const qsizetype type = recent_.lastIndexOf(kCatalog);
-        if (type >= catalogFrom_) {
+        // Only the new bytes (and a name cut by the last write) are searched:
+        // a writer's many small writes would otherwise scan the whole buffer.
+        const qsizetype from =
+            std::max(catalogFrom_, recent_.size() - qsizetype(length) - kCatalog.size() + 1);
+        qsizetype type = -1;
+        for (qsizetype at = recent_.indexOf(kCatalog, from); at >= 0;
+             at = recent_.indexOf(kCatalog, at + 1))
+            type = at;
+        if (type >= 0) {
             const qsizetype start = recent_.lastIndexOf(" 0 obj", type);
             qsizetype line = start < 0 ? -1 : recent_.lastIndexOf('\n', start);
             catalog_ = recent_.mid(line + 1);
@@ -116,6 +143,19 @@ bool PdfOutput::appendUpdate(const QString& language)
 
     for (auto it = replaced_.constBegin(); it != replaced_.constEnd(); ++it) {
         const PdfPicture& p = **it;
+        if (!p.form.isEmpty()) {
+            // The form takes the placeholder's number, its other objects new ones.
+            QList<int> numbers{it.key()};
+            while (numbers.size() < p.form.size()) numbers.push_back(next++);
+            for (qsizetype k = 0; k < p.form.size(); ++k) {
+                const QByteArray head = Renumbered(p.form[k].head, numbers);
+                offsets.insert(numbers[k], written_);
+                if (head.isEmpty() || !put(Number(numbers[k]) + " 0 obj\n" + head) ||
+                    !put(p.form[k].stream) || !put("endobj\n"))
+                    return false;
+            }
+            continue;
+        }
         const QByteArray dims = "/Width " + Number(p.width) + " /Height " + Number(p.height);
         QByteArray smask;
         if (!p.alpha.isEmpty()) {

@@ -2,7 +2,8 @@
 // the trailer and the image objects as they pass, so that once the writer has
 // finished an incremental update can give the document its language (cairo
 // writes none) and give placeholder images their packed pictures' data
-// (cairo cannot take ready-deflated data).
+// (cairo cannot take ready-deflated data), or put a packed picture's vector
+// form in the placeholder's place.
 #pragma once
 
 #include <QByteArray>
@@ -22,8 +23,9 @@ public:
     explicit PdfOutput(QIODevice* device) : device_(device) {}
 
     bool write(const char* data, qint64 length);
-    // Image objects of `placeholder`'s size are to become `picture`; before
-    // the writer writes them.
+    // Image objects of `placeholder`'s size are to become `picture` (its
+    // image, or its form with the objects it needs); before the writer
+    // writes them.
     void replaceImages(QSize placeholder, const PdfPicture* picture);
     // After the writer's last byte: the replaced images, and a catalog with
     // /Lang in place of the written one when `language` is given. False when

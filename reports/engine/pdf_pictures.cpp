@@ -8,12 +8,16 @@ namespace tolvo::report {
 namespace {
 
 constexpr quint32 kPackMagic = 0x54504943;  // "TPIC"
-constexpr quint32 kPackVersion = 1;
+constexpr quint32 kPackVersion = 2;
 
 // qCompress puts the length in front of the zlib stream.
 QByteArray Deflate(const QByteArray& raw) { return qCompress(raw, 9).mid(4); }
 
 }  // namespace
+
+// Found by lookup in the objects' namespace when a list of them is streamed.
+QDataStream& operator<<(QDataStream& out, const PdfObject& o) { return out << o.head << o.stream; }
+QDataStream& operator>>(QDataStream& in, PdfObject& o) { return in >> o.head >> o.stream; }
 
 QString PictureKey(const QString& ref, bool transparent)
 {
@@ -38,7 +42,12 @@ PdfPicture CompressPicture(const QString& key, const QImage& picture)
             if (alpha) a[qsizetype(y) * w + x] = char(qAlpha(row[x]));
         }
     }
-    return {key, w, h, Deflate(rgb), alpha ? Deflate(a) : QByteArray()};
+    return {key, w, h, Deflate(rgb), alpha ? Deflate(a) : QByteArray(), {}};
+}
+
+PdfPicture FormPicture(const QString& key, QSize size, const QList<PdfObject>& form)
+{
+    return {key, size.width(), size.height(), {}, {}, form};
 }
 
 QByteArray PackPictures(const QList<PdfPicture>& pictures)
@@ -47,7 +56,7 @@ QByteArray PackPictures(const QList<PdfPicture>& pictures)
     QDataStream out(&pack, QIODevice::WriteOnly);
     out << kPackMagic << kPackVersion << quint32(pictures.size());
     for (const PdfPicture& p : pictures)
-        out << p.key << qint32(p.width) << qint32(p.height) << p.rgb << p.alpha;
+        out << p.key << qint32(p.width) << qint32(p.height) << p.rgb << p.alpha << p.form;
     return pack;
 }
 
@@ -61,7 +70,7 @@ QList<PdfPicture> UnpackPictures(const QByteArray& pack)
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
         PdfPicture p;
         qint32 w = 0, h = 0;
-        in >> p.key >> w >> h >> p.rgb >> p.alpha;
+        in >> p.key >> w >> h >> p.rgb >> p.alpha >> p.form;
         p.width = w;
         p.height = h;
         pictures.push_back(std::move(p));

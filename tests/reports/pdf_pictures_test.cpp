@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -98,6 +99,11 @@ TEST(PdfPictures, SlipEmbedsThePackedDataAndDecodesToTheDrawnPixels)
         int index = -1;
         const PdfPicture* packed = PackedPicture(PictureKey(ref, transparent), &index);
         ASSERT_NE(packed, nullptr) << "not packed by the build";
+        if (!packed->form.isEmpty()) {
+            // Drawn as vectors: the form's objects are copied, not an image.
+            for (const PdfObject& o : packed->form) EXPECT_TRUE(pdf.contains(o.stream));
+            continue;
+        }
         EXPECT_TRUE(pdf.contains(packed->rgb));
         if (!packed->alpha.isEmpty()) {
             EXPECT_TRUE(pdf.contains(packed->alpha));
@@ -170,6 +176,202 @@ TEST(PdfPictures, PlaceholdersAreReplacedWhereverTheStreamIsCut)
         }
     }
 }
+
+// A picture packed as a form takes the placeholder's object, its other
+// objects new numbers; a form naming an object it lacks fails the file.
+TEST(PdfPictures, FormsTakeThePlaceholdersPlace)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "no pdftoppm";
+    const QSize placeholder(3, 2);
+    QBuffer plain;
+    plain.open(QIODevice::WriteOnly);
+    {
+        PdfCanvas canvas(&plain);
+        canvas.newPage(QSizeF(210, 297));
+        QPainter p(&canvas);
+        QImage stand(placeholder, QImage::Format_RGB32);
+        stand.fill(Qt::magenta);
+        p.drawImage(QRectF(1200, 1200, 2400, 2400), stand);  // 1 to 3 inches
+        p.end();
+        ASSERT_TRUE(canvas.finish());
+    }
+    // Green over the top half of a 10 x 10 art, y down.
+    const QByteArray content = "0 0.5 0 rg 0 0 10 5 re f";
+    const QList<PdfObject> form = {
+        {"\n<< /Type /XObject /Subtype /Form /BBox [ 0 0 10 10 ] /Matrix [ 0.1 0 0 -0.1 0 1 ] "
+         "/Resources @1 0 R /Length @2 0 R >>\n",
+         "stream\n" + content + "\nendstream\n"},
+        {"\n<< >>\n", {}},
+        {"\n" + QByteArray::number(content.size()) + "\n", {}},
+    };
+    QList<PdfObject> broken = form;
+    broken[1].head = "\n<< /ExtGState @7 0 R >>\n";
+
+    QTemporaryDir dir;
+    for (const bool whole : {true, false}) {
+        const PdfPicture packed =
+            FormPicture(QStringLiteral("test"), QSize(10, 10), whole ? form : broken);
+        const QString path = dir.filePath(QStringLiteral("form.pdf"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        PdfOutput out(&f);
+        out.replaceImages(placeholder, &packed);
+        ASSERT_TRUE(out.write(plain.data().constData(), plain.data().size()));
+        if (!whole) {
+            EXPECT_FALSE(out.appendUpdate(QString()));
+            continue;
+        }
+        ASSERT_TRUE(out.appendUpdate(QString()));
+        f.close();
+        QProcess render;
+        render.start(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")),
+                     {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png"),
+                      QStringLiteral("-singlefile"), path, dir.filePath(QStringLiteral("form"))});
+        ASSERT_TRUE(render.waitForFinished(30000) && render.exitCode() == 0);
+        const QImage page(dir.filePath(QStringLiteral("form.png")));
+        EXPECT_EQ(page.pixelColor(40, 30), QColor(0, 128, 0)) << "top half";
+        EXPECT_EQ(page.pixelColor(40, 50), QColor(Qt::white)) << "bottom half";
+        const QString qpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
+        if (!qpdf.isEmpty()) {
+            QProcess check;
+            check.start(qpdf, {QStringLiteral("--check"), path});
+            ASSERT_TRUE(check.waitForFinished(30000));
+            EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
+        }
+    }
+}
+
+// A document of `pages` copies of its filled page.
+PreparedReport Filled(Document kind, int pages)
+{
+    Report r(kind);
+    test::FillMonth(r);
+    if (kind == Document::AnnualStatement) test::FillYear(r);
+    PreparedReport prepared = r.prepare({QStringLiteral("ماي"), QStringLiteral("2024")});
+    while (prepared.pages.size() < pages) prepared.pages.push_back(prepared.pages.front());
+    return prepared;
+}
+
+// The page as the preview draws it, without its background, at `dpi`.
+QImage WithoutBackground(PreparedPage page, QSize size, int dpi)
+{
+    page.items.removeIf([](const PreparedItem& it) {
+        return it.kind == PreparedItem::Kind::Picture && it.mode == PictureMode::Stretch;
+    });
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.scale(dpi / 96.0, dpi / 96.0);
+    p.translate(page.marginLeftMm * kUnitsPerMm, page.marginTopMm * kUnitsPerMm);
+    renderPage(p, page);
+    return img;
+}
+
+// The background's PNG alone in its place on the page, averaged down to `dpi`.
+QImage BackgroundAlone(const PreparedPage& page, QSize size, int dpi)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    for (const PreparedItem& it : page.items) {
+        if (it.kind != PreparedItem::Kind::Picture || it.mode != PictureMode::Stretch) continue;
+        const QRectF at =
+            it.rect.translated(page.marginLeftMm * kUnitsPerMm, page.marginTopMm * kUnitsPerMm);
+        const QRectF px(at.topLeft() * dpi / 96.0, at.size() * dpi / 96.0);
+        QPainter p(&img);
+        p.drawImage(px.topLeft(), CachedPicture(it.image, false)
+                                      .scaled(px.size().toSize(), Qt::IgnoreAspectRatio,
+                                              Qt::SmoothTransformation));
+    }
+    return img;
+}
+
+// The mean grey of each block of 8 x 8 pixels, and whether it is all white.
+struct Block {
+    int grey = 0;
+    bool blank = true;
+};
+std::vector<Block> Blocks(const QImage& img)
+{
+    std::vector<Block> out;
+    for (int by = 0; by + 8 <= img.height(); by += 8)
+        for (int bx = 0; bx + 8 <= img.width(); bx += 8) {
+            Block b;
+            for (int y = by; y < by + 8; ++y)
+                for (int x = bx; x < bx + 8; ++x) {
+                    b.grey += qGray(img.pixel(x, y));
+                    b.blank = b.blank && (img.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+                }
+            b.grey /= 64;
+            out.push_back(b);
+        }
+    return out;
+}
+
+class PdfPage : public ::testing::TestWithParam<Document> {};
+
+// A page stays small (the background drawn as vectors and stored once a
+// file), and a batch grows by little more than each page's own text.
+TEST_P(PdfPage, OnePageUnder150KBAndFurtherPagesShareTheBackground)
+{
+    QTemporaryDir dir;
+    QString error;
+    qint64 size[2] = {};
+    for (int pages : {1, 3}) {
+        const QString path = dir.filePath(QStringLiteral("%1.pdf").arg(pages));
+        ASSERT_TRUE(exportPdf(Filled(GetParam(), pages), path, &error)) << error.toStdString();
+        size[pages / 3] = QFileInfo(path).size();
+    }
+    EXPECT_LT(size[0], 150 * 1024);
+    EXPECT_LT((size[1] - size[0]) / 2, 20 * 1024) << "a page of a 1,000-page batch";
+}
+
+// The file draws the background as its PNG shows it, and not as an image of
+// its pixels.
+TEST_P(PdfPage, DrawsTheBackgroundAsThePreviewDoes)
+{
+    for (const char* tool : {"pdftoppm", "pdfimages"})
+        if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
+            GTEST_SKIP() << "no " << tool;
+    const PreparedReport r = Filled(GetParam(), 1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("doc.pdf"));
+    QString error;
+    ASSERT_TRUE(exportPdf(r, path, &error)) << error.toStdString();
+    constexpr int kDpi = 50;
+    QProcess render;
+    render.start(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")),
+                 {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"),
+                  QStringLiteral("-singlefile"), path, dir.filePath(QStringLiteral("page"))});
+    ASSERT_TRUE(render.waitForFinished(30000) && render.exitCode() == 0);
+    const QImage pdf =
+        QImage(dir.filePath(QStringLiteral("page.png"))).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(pdf.isNull());
+    // Where only the background draws (blank without it, inked by it), the
+    // file's page looks as its PNG.
+    const std::vector<Block> file = Blocks(pdf),
+                             shown = Blocks(BackgroundAlone(r.pages.front(), pdf.size(), kDpi)),
+                             bare = Blocks(WithoutBackground(r.pages.front(), pdf.size(), kDpi));
+    int inked = 0, alike = 0;
+    for (size_t i = 0; i < file.size(); ++i) {
+        if (!bare[i].blank || shown[i].grey > 230) continue;
+        ++inked;
+        alike += std::abs(file[i].grey - shown[i].grey) <= 16;
+    }
+    EXPECT_GT(inked, 40) << "too little background to compare";
+    EXPECT_GE(alike, inked * 95 / 100) << alike << " of " << inked << " blocks alike";
+
+    const QImage png = CachedPicture(r.pages.front().items.front().image, false);
+    for (const Extracted& e : ExtractPictures(path, dir.path()))
+        EXPECT_NE(e.image.size(), png.size()) << "the background stored as pixels";
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, PdfPage,
+                         ::testing::Values(Document::MonthlySlip, Document::AnnualStatement),
+                         [](const auto& info) {
+                             return info.param == Document::MonthlySlip ? std::string("Slip")
+                                                                        : std::string("Statement");
+                         });
 
 }  // namespace
 }  // namespace tolvo::report

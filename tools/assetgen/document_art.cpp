@@ -1,5 +1,6 @@
 #include "document_art.h"
 
+#include "art_recorder.h"
 #include "paint.h"
 
 #include <QFontMetricsF>
@@ -7,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QtMath>
 #include <cmath>
 
 namespace assetgen {
@@ -38,12 +40,6 @@ QImage PageLayer()
 
 void ToDesign(QPainter& p) { p.scale(kPageScaleX, kPageScaleY); }
 
-// Lays a layer on the background, shifted by design pixels.
-void DrawLayer(QPainter& p, const QImage& layer, QPointF offset = {})
-{
-    p.drawImage(QRectF(offset, QSizeF(kPage)), layer);
-}
-
 // The inked part of a layer, in design pixels.
 QRect DesignBounds(const QImage& layer)
 {
@@ -70,17 +66,44 @@ const QString kNaskh = QStringLiteral("Noto Naskh Arabic");
 const QString kSans = QStringLiteral("Noto Sans Arabic");
 const QString kKufi = QStringLiteral("Noto Kufi Arabic");
 
-// Letters as a layer: shaped and laid out right to left by drawText.
-QImage TextMask(const QString& text, const QFont& font, qreal centreX, qreal baseline,
-                const QColor& colour)
+// Where the letters of a line would ink the page, in design pixels.
+QRect InkBounds(const QString& text, const QFont& font, qreal anchorX, qreal baseline,
+                Qt::Alignment align)
 {
     QImage img = PageLayer();
     QPainter q(&img);
     ToDesign(q);
-    q.setRenderHint(QPainter::Antialiasing);
     q.setRenderHint(QPainter::TextAntialiasing);
-    DrawTextLine(q, text, font, centreX, baseline, Qt::AlignHCenter, colour);
-    return img;
+    DrawTextLine(q, text, font, anchorX, baseline, align, Qt::black);
+    q.end();
+    return DesignBounds(img);
+}
+
+// A soft shadow of a centred line, shifted by `offset`. It is blurred on a
+// layer of the painter's resolution (at least the design's: a recorded
+// shadow is smoothed when scaled) cut to the letters and the blur.
+void DrawSoftShadow(QPainter& p, const QString& text, const QFont& font, qreal centreX,
+                    qreal baseline, const QColor& colour, QPointF offset)
+{
+    const QTransform device = p.deviceTransform();
+    const qreal sx = std::max<qreal>(1, device.m11()), sy = std::max<qreal>(1, device.m22());
+    const int radius = qRound(sx);
+    QImage layer(qCeil(kPage.width() * sx), qCeil(kPage.height() * sy),
+                 QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter q(&layer);
+        q.scale(sx, sy);
+        q.setRenderHint(QPainter::Antialiasing);
+        q.setRenderHint(QPainter::TextAntialiasing);
+        DrawTextLine(q, text, font, centreX, baseline, Qt::AlignHCenter, colour);
+    }
+    // Three box passes reach three radii beyond the letters.
+    const int reach = 3 * radius + 1;
+    const QRect cut = OpaqueBounds(layer).adjusted(-reach, -reach, reach, reach) & layer.rect();
+    const QRectF place(offset.x() + cut.x() / sx, offset.y() + cut.y() / sy, cut.width() / sx,
+                       cut.height() / sy);
+    p.drawImage(place, Blur(layer.copy(cut), radius));
 }
 
 // The state's name between two rules, across the top of the page.
@@ -111,26 +134,27 @@ void DrawStateName(QPainter& p, Document which, QStringList& problems)
     const qreal baseline = room.center().y() - ink.center().y();
     const qreal cx = band.center().x();
 
-    const QImage letters = TextMask(name, font, cx, baseline, Qt::white);
-    if (!room.adjusted(-3, -3, 3, 3).toAlignedRect().contains(DesignBounds(letters)))
+    if (!room.adjusted(-3, -3, 3, 3)
+             .toAlignedRect()
+             .contains(InkBounds(name, font, cx, baseline, Qt::AlignHCenter)))
         problems << QStringLiteral("state name leaves its band");
+    auto letters = [&](const QColor& colour, QPointF shift) {
+        DrawTextLine(p, name, font, cx + shift.x(), baseline + shift.y(), Qt::AlignHCenter, colour);
+    };
     if (statement) {
         // Squarer letters, white with a grey outline and a light shadow.
-        const QImage shadow = TextMask(name, font, cx + 1.5, baseline + 1.5, QColor(170, 170, 170));
-        DrawLayer(p, Blur(shadow, qRound(kPageScaleX)));
-        const QImage outline = TextMask(name, font, cx, baseline, QColor(110, 110, 110));
+        DrawSoftShadow(p, name, font, cx + 1.5, baseline + 1.5, QColor(170, 170, 170), {});
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
-                if (dx || dy) DrawLayer(p, outline, QPointF(dx, dy));
-        DrawLayer(p, letters);
+                if (dx || dy) letters(QColor(110, 110, 110), QPointF(dx, dy));
+        letters(Qt::white, {});
     } else {
         // White letters standing out of the paper on a grey shadow.
-        const QImage shadow = TextMask(name, font, cx, baseline, QColor(120, 120, 120));
-        DrawLayer(p, Blur(shadow, qRound(kPageScaleX)), QPointF(3, 2));
-        DrawLayer(p, shadow, QPointF(2, 2));
-        const QImage rim = TextMask(name, font, cx, baseline, QColor(200, 200, 200));
-        DrawLayer(p, rim, QPointF(-1, -1));
-        DrawLayer(p, letters);
+        const QColor shadow(120, 120, 120);
+        DrawSoftShadow(p, name, font, cx, baseline, shadow, QPointF(3, 2));
+        letters(shadow, QPointF(2, 2));
+        letters(QColor(200, 200, 200), QPointF(-1, -1));
+        letters(Qt::white, {});
     }
 }
 
@@ -278,10 +302,11 @@ void DrawBanner(QPainter& p, Document which, QStringList& problems)
     }
     const QRectF ink = QFontMetricsF(font).tightBoundingRect(title);
     const qreal baseline = room.center().y() - ink.center().y();
-    const QImage letters = TextMask(title, font, room.center().x(), baseline, QColor(140, 0, 0));
-    if (!room.adjusted(-2, -2, 2, 2).toAlignedRect().contains(DesignBounds(letters)))
+    if (!room.adjusted(-2, -2, 2, 2)
+             .toAlignedRect()
+             .contains(InkBounds(title, font, room.center().x(), baseline, Qt::AlignHCenter)))
         problems << QStringLiteral("banner title leaves its box");
-    DrawLayer(p, letters);
+    DrawTextLine(p, title, font, room.center().x(), baseline, Qt::AlignHCenter, QColor(140, 0, 0));
 }
 
 // One black label of the identity block, right aligned in its place.
@@ -291,27 +316,16 @@ void DrawLabel(QPainter& p, const QString& text, const QRectF& place, qreal px,
     const QFont font = ArabicFont(kSans, px, true);
     const QRectF ink = QFontMetricsF(font).tightBoundingRect(text);
     const qreal baseline = place.center().y() - ink.center().y();
-    QImage img = PageLayer();
-    {
-        QPainter q(&img);
-        ToDesign(q);
-        q.setRenderHint(QPainter::TextAntialiasing);
-        DrawTextLine(q, text, font, place.right(), baseline, Qt::AlignRight, Qt::black);
-    }
-    if (!place.adjusted(-1, -3, 1, 3).toAlignedRect().contains(DesignBounds(img)))
+    if (!place.adjusted(-1, -3, 1, 3)
+             .toAlignedRect()
+             .contains(InkBounds(text, font, place.right(), baseline, Qt::AlignRight)))
         problems << QStringLiteral("label %1 leaves its place").arg(text);
-    DrawLayer(p, img);
+    DrawTextLine(p, text, font, place.right(), baseline, Qt::AlignRight, Qt::black);
 }
 
-}  // namespace
-
-QImage PaintDocumentBackground(Document which, QStringList& problems)
+// The whole background in design pixels, on any device.
+void DrawDocumentBackground(QPainter& p, Document which, QStringList& problems)
 {
-    QImage img(kPrintPage, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::white);
-    MarkPrintDpi(img);
-    QPainter p(&img);
-    ToDesign(p);
     p.setRenderHint(QPainter::Antialiasing);
     DrawStateName(p, which, problems);
     DrawBanner(p, which, problems);
@@ -327,8 +341,31 @@ QImage PaintDocumentBackground(Document which, QStringList& problems)
     for (const auto& [text, place] : labels)
         px = std::min(px, FitPixelSize(text, kSans, true, place.width(), 16, 8));
     for (const auto& [text, place] : labels) DrawLabel(p, text, place, px, problems);
+}
+
+}  // namespace
+
+QImage PaintDocumentBackground(Document which, QStringList& problems)
+{
+    // Marked 300 dpi once painted: while painting it has the 96 dpi of the
+    // layers, which is what the fonts' point sizes are meant for.
+    QImage img(kPrintPage, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    ToDesign(p);
+    DrawDocumentBackground(p, which, problems);
     p.end();
+    MarkPrintDpi(img);
     return img;
+}
+
+tolvo::report::VectorArt RecordDocumentBackground(Document which, QStringList& problems)
+{
+    ArtRecorder recorder(kPage);
+    QPainter p(&recorder);
+    DrawDocumentBackground(p, which, problems);
+    p.end();
+    return recorder.art();
 }
 
 namespace {

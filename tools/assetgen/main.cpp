@@ -8,6 +8,10 @@
 //   cmake --build <build> --target tolvo-assetgen
 //   QT_QPA_PLATFORM=offscreen <build>/tools/assetgen/tolvo-assetgen assets
 //
+// The two document backgrounds are also written as vector art (NAME.art,
+// reports/engine/pdf_art.h): what their painter drew, which PDF files draw
+// in place of the pixels, sharp at any resolution.
+//
 // The letters need the Noto Arabic fonts (Sans, Naskh, Kufi) and Noto Serif
 // Display. Painting is deterministic (fixed noise seeds, no clock, no system
 // random), so a run with the same fonts gives the same files. The program exits with
@@ -15,6 +19,7 @@
 // the cover that must hide it.
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <cstdio>
@@ -24,6 +29,7 @@
 #include "window_art.h"
 
 using namespace assetgen;
+using tolvo::report::WriteArt;
 
 namespace {
 
@@ -75,6 +81,13 @@ int main(int argc, char** argv)
                        PaintDocumentBackground(Document::MonthlySlip, problems));
     files.emplace_back("statement_background.png",
                        PaintDocumentBackground(Document::AnnualStatement, problems));
+    // The backgrounds again as vector art, which PDF files draw in their place.
+    const std::pair<QString, QByteArray> arts[] = {
+        {"slip_background.art",
+         WriteArt(RecordDocumentBackground(Document::MonthlySlip, problems))},
+        {"statement_background.art",
+         WriteArt(RecordDocumentBackground(Document::AnnualStatement, problems))},
+    };
     for (auto& [name, image] : PaintDocumentCaptions(problems)) files.emplace_back(name, image);
     files.emplace_back("cover_white.png", Plain(QSize(771, 25), Qt::white));
 
@@ -93,6 +106,14 @@ int main(int argc, char** argv)
             return 2;
         }
         std::printf("%s %dx%d\n", qPrintable(name), image.width(), image.height());
+    }
+    for (const auto& [name, data] : arts) {
+        QFile f(out.filePath(name));
+        if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size()) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(f.fileName()));
+            return 2;
+        }
+        std::printf("%s %lld bytes\n", qPrintable(name), qlonglong(data.size()));
     }
     return 0;
 }

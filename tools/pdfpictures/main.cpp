@@ -1,7 +1,11 @@
 // Packs the pictures the document templates draw, with their PDF image
 // data deflated, for the report engine (run by the build).
 //   tolvo-pdfpictures OUT ASSETS_DIR TEMPLATE.json...
+// An opaque picture NAME.png with a NAME.art beside it (tools/assetgen) is
+// packed as that vector art instead of its pixels.
+#include "art_form.h"
 #include "document_picture.h"
+#include "pdf_art.h"
 #include "pdf_pictures.h"
 
 #include <QCoreApplication>
@@ -59,6 +63,22 @@ int main(int argc, char** argv)
         if (image.isNull()) {
             std::fprintf(stderr, "tolvo-pdfpictures: cannot read %s\n", qPrintable(file));
             return 1;
+        }
+        // An opaque picture with its vector art beside it is drawn as that art.
+        QFile artFile(QFileInfo(file).path() + u'/' + QFileInfo(file).completeBaseName() +
+                      QStringLiteral(".art"));
+        if (!transparent && artFile.open(QIODevice::ReadOnly)) {
+            const VectorArt art = ReadArt(artFile.readAll());
+            QString error = QStringLiteral("no art");
+            const QList<PdfObject> form =
+                art.ops.isEmpty() ? QList<PdfObject>() : ArtForm(art, &error);
+            if (form.isEmpty()) {
+                std::fprintf(stderr, "tolvo-pdfpictures: %s: %s\n", qPrintable(artFile.fileName()),
+                             qPrintable(error));
+                return 1;
+            }
+            pictures.push_back(FormPicture(PictureKey(ref, transparent), image.size(), form));
+            continue;
         }
         pictures.push_back(
             CompressPicture(PictureKey(ref, transparent), DocumentPicture(image, transparent)));
