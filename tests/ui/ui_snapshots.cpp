@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "controls/controls.h"
+#include "controls/lmdscrolltext.h"
 #include "startup.h"
 #include "tform1.h"
 
@@ -39,6 +40,11 @@ int main(int argc, char** argv)
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
     tolvo::app::Windows w = tolvo::app::CreateWindows(app);
     TForm1& f = *w.Form1;
+    // The tickers move with the clock: left out, so that two runs give the same pixels.
+    for (QWidget* ticker : {static_cast<QWidget*>(f.LMDScrollText1),
+                            static_cast<QWidget*>(f.LMDScrollText2),
+                            static_cast<QWidget*>(f.LMDScrollText3)})
+        ticker->hide();
     f.show();
     (void)QTest::qWaitForWindowExposed(&f);
     auto shot = [&](const char* name) {
