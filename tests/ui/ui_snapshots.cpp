@@ -8,7 +8,6 @@
 #include <QTest>
 
 #include "controls/controls.h"
-#include "controls/lmdscrolltext.h"
 #include "startup.h"
 #include "tform1.h"
 
