@@ -201,8 +201,13 @@ TEST(MonthValues, FamilyAndAbsence)
     EXPECT_EQ(r.text("f"), "(متزوج(ة");
     EXPECT_EQ(r.text("abss"), "(12)");
     EXPECT_EQ(r.text("allo"), "2611.25");  // 800 + 1800 + 11.25
+    f.in.status = MaritalStatus::Widowed;
+    r = Month(f);
+    EXPECT_EQ(r.text("f"), "(أرمل(ة");
+    EXPECT_EQ(r.text("d"), "(1/3)");
     f.in.status = MaritalStatus::Single;  // children kept but ignored
     r = Month(f);
+    EXPECT_EQ(r.text("f"), "(عازب (ة");
     EXPECT_EQ(r.text("d"), "(0/0)");
 }
 
