@@ -19,8 +19,7 @@ namespace tolvo {
 
 // The window's pick-only lists: their items in list order, so that an item's
 // position is its value.
-inline constexpr std::array<std::string_view, 3> kStatusItems = {"(عازب (ة", "(متزوج(ة",
-                                                                  "(أرمل(ة"};
+inline constexpr std::array<std::string_view, 3> kStatusItems = {"(عازب (ة", "(متزوج(ة", "(أرمل(ة"};
 inline constexpr std::array<std::string_view, 2> kSpouseItems = {"(بطال (ة", "(عامل (ة"};
 enum class Mutual { Yes, No };
 inline constexpr std::array<std::string_view, 2> kMutualItems = {"نعم", "لا"};

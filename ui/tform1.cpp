@@ -14,20 +14,18 @@
 #include "format.h"
 #include "sysmenu.h"
 #include "tform1_parts.h"
-#include "tform1_texts.h"
 #include "tform2.h"
 
 using namespace tolvo::ui;
 using namespace tolvo::ui::form1;
-namespace texts = tolvo::ui::texts;
 
 namespace {
 
 // "ج.د " and the amount in the pattern "### #00.00".
-QString AmountText(const tolvo::Exact& amount)
+QString AmountText(const tolvo::Exact& amount, const tolvo::NumberSettings& ns)
 {
     return Utf8(tolvo::kCurrencyPrefix) +
-           QString::fromStdString(tolvo::FormatMainAmount(amount, UserNumberSettings()));
+           QString::fromStdString(tolvo::FormatMainAmount(amount, ns));
 }
 
 }  // namespace
@@ -216,7 +214,8 @@ void TForm1::ComputeCorps(int corps, ElComboBox* list)
         return;
     }
     SetCeiling(PayState.PerformanceCeiling);
-    LMDGraphicLabel1->setText(AmountText(Exact::of(NetPayExact(PayState))));
+    LMDGraphicLabel1->setText(
+        AmountText(Exact::of(NetPayExact(PayState)), situation_.numberSettings()));
     ShowEstimate(in.absence);
     SetDetailsReady(corps == CorpsCode);
     unsetCursor();
@@ -260,7 +259,8 @@ void TForm1::ShowEstimate(int absenceDays)
 {
     if (!ElEdit1->text().isEmpty())
         LMDGraphicLabel2->setText(
-            AmountText(tolvo::PerformanceBonusExact(PayState, absenceDays, Rules())));
+            AmountText(tolvo::PerformanceBonusExact(PayState, absenceDays, Rules()),
+                       situation_.numberSettings()));
     else
         LMDGraphicLabel2->setText(QString());
     if (tolvo::MarkAboveCeiling(PayState)) ShowOverCeiling();
@@ -355,7 +355,8 @@ void TForm1::ElEdit1Change()
         ShowError(this, InvalidIntegerMessage(ElSpinEdit3->text()));
         return;
     }
-    LMDGraphicLabel2->setText(AmountText(tolvo::PerformanceBonusExact(PayState, absence, Rules())));
+    LMDGraphicLabel2->setText(AmountText(tolvo::PerformanceBonusExact(PayState, absence, Rules()),
+                                         situation_.numberSettings()));
 }
 
 void TForm1::ElCheckBox3Click() { Recompute(); }
@@ -371,7 +372,7 @@ void TForm1::ElEdit1KeyPress(QChar& key)
     if (key.isNull()) return;
     if ((key >= QLatin1Char('0') && key <= QLatin1Char('9')) || key == QLatin1Char(',')) return;
     // The decimal separator the mark is read with, where it is not a comma.
-    const QString separator = DecimalSeparator();
+    const QString separator = QString::fromStdString(situation_.numberSettings().decimalSeparator);
     if (separator.size() == 1 && key == separator.at(0)) return;
     key = QChar();
 }

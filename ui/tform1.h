@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "pay.h"
-#include "situation.h"
 #include "rules_in_force.h"
+#include "situation.h"
 
 class QLabel;
 class QMenu;

@@ -306,7 +306,8 @@ void TForm1::BuildControls()
         e->setAlignment(Qt::AlignCenter);
     };
 
-    spin(ElSpinEdit2, "ElSpinEdit2", {474, 127, 50, 24}, tolvo::EchelonLimit(Rules(), false), false);
+    spin(ElSpinEdit2, "ElSpinEdit2", {474, 127, 50, 24}, tolvo::EchelonLimit(Rules(), false),
+         false);
     list(ElComboBox2, "ElComboBox2", {443, 157, 81, 24}, tolvo::kStatusItems);
     list(ElComboBox3, "ElComboBox3", {440, 187, 84, 24}, tolvo::kSpouseItems);
     spin(ElSpinEdit1, "ElSpinEdit1", {483, 217, 41, 24}, tolvo::InputBounds::kChildren, false);

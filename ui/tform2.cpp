@@ -164,8 +164,8 @@ void TForm2::CnButton1Click()
     const tolvo::Situation& situation = owner_->Situation();
     // The mark as the main window read it: a mark it refused makes no document.
     if (situation.markReading() == tolvo::MarkReading::Refused) {
-        tolvo::ui::ShowError(this, tolvo::ui::InvalidFloatMessage(
-                                       QString::fromStdString(situation.refusedMark())));
+        tolvo::ui::ShowError(
+            this, tolvo::ui::InvalidFloatMessage(QString::fromStdString(situation.refusedMark())));
         done(MarkRejected);
         return;
     }

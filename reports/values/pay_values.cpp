@@ -8,6 +8,15 @@ Exact X(double figure) { return Exact::of(Exactly(figure)); }
 
 std::string Str(std::string_view s) { return std::string(s); }
 
+// "(" inner ")", as the slip prints counts.
+std::string InBrackets(std::string_view inner)
+{
+    std::string out(1, '(');
+    out += inner;
+    out += ')';
+    return out;
+}
+
 struct Setter {
     ValueSink& sink;
     const NumberSettings& ns;
@@ -83,7 +92,7 @@ bool SetMonthValues(ValueSink& sink, const Situation& s, const DocumentFields& f
     if (in.status == MaritalStatus::Single)
         set.text("d", "(0/0)");
     else
-        set.text("d", "(" + std::to_string(in.older) + "/" + std::to_string(in.children) + ")");
+        set.text("d", InBrackets(std::to_string(in.older) + '/' + std::to_string(in.children)));
 
     // 8. Basic pay.
     set.amount("sb", st.BaseSalary);
@@ -153,7 +162,7 @@ bool SetMonthValues(ValueSink& sink, const Situation& s, const DocumentFields& f
     set.amount("ret", X(st.SocialSecurity) + X(st.IncomeTax) + X(st.MutualContribution));
 
     // 13. Absence.
-    set.text("abss", "(" + std::to_string(in.absence) + ")");
+    set.text("abss", InBrackets(std::to_string(in.absence)));
     set.amount("abse", st.AbsenceDeduction);
 
     std::string cpr = std::to_string(st.PerformanceCeiling);
@@ -177,8 +186,7 @@ bool SetMonthValues(ValueSink& sink, const Situation& s, const DocumentFields& f
     set.amount("R", ExactOf(st.PerformanceRateExact));
     set.text("cpr", cpr);
     if (s.markReading() == MarkReading::Refused) {
-        if (error)
-            error->message = InputError{InputError::Kind::Float, s.refusedMark()}.message();
+        if (error) error->message = InputError{InputError::Kind::Float, s.refusedMark()}.message();
         return false;
     }
     const std::optional<Decimal> mark = s.mark();

@@ -40,9 +40,9 @@ int main(int argc, char** argv)
     tolvo::app::Windows w = tolvo::app::CreateWindows(app);
     TForm1& f = *w.Form1;
     // The tickers move with the clock: left out, so that two runs give the same pixels.
-    for (QWidget* ticker : {static_cast<QWidget*>(f.LMDScrollText1),
-                            static_cast<QWidget*>(f.LMDScrollText2),
-                            static_cast<QWidget*>(f.LMDScrollText3)})
+    for (QWidget* ticker :
+         {static_cast<QWidget*>(f.LMDScrollText1), static_cast<QWidget*>(f.LMDScrollText2),
+          static_cast<QWidget*>(f.LMDScrollText3)})
         ticker->hide();
     f.show();
     (void)QTest::qWaitForWindowExposed(&f);

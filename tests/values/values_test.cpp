@@ -287,8 +287,8 @@ TEST(MonthValues, AMarkThatDoesNotConvertStopsTheList)
     ASSERT_TRUE(comma.mark());
     EXPECT_EQ(comma.mark()->mantissa, 355);
     EXPECT_EQ(comma.mark()->scale, 1);
-    EXPECT_TRUE(FillDocument(r, DocumentKind::MonthlySlip, comma, {}, st, NumberSettings{",", " "},
-                             &err));
+    EXPECT_TRUE(
+        FillDocument(r, DocumentKind::MonthlySlip, comma, {}, st, NumberSettings{",", " "}, &err));
 }
 
 TEST(AnnualValues, StatementFormAndYearList)
