@@ -257,7 +257,7 @@ void TForm1::SetCeiling(int ceiling)
 
 void TForm1::ShowEstimate(int absenceDays)
 {
-    if (!ElEdit1->text().isEmpty())
+    if (situation_.markReading() != tolvo::MarkReading::Empty)
         LMDGraphicLabel2->setText(
             AmountText(tolvo::PerformanceBonusExact(PayState, absenceDays, Rules()),
                        situation_.numberSettings()));

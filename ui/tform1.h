@@ -111,8 +111,6 @@ public:
     // computation and the mark box as its last change read it (a Read mark is in
     // PayState). The documents are made from it.
     const tolvo::Situation& Situation() const { return situation_; }
-    using MarkReading = tolvo::MarkReading;
-    MarkReading Mark() const { return situation_.markReading(); }
     int CorpsCode = 0;
     TForm2* Form2 = nullptr;  // the pay-slip dialog, set at start-up
     TForm3* Form3 = nullptr;  // the splash frame, set at start-up

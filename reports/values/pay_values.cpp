@@ -41,8 +41,8 @@ bool Common(const CorpsRules* r) { return r && r->group != CorpsGroup::Special; 
 // The month's net: NetBeforeFamily + SingleSalary + Children - Absence (+ bonus).
 Exact MonthNet(const TPayState& st) { return Exact::of(NetPayExact(st)); }
 
-}  // namespace
-
+// The monthly list; `statement` gives the annual statement's form of the net and
+// performance rows.
 bool SetMonthValues(ValueSink& sink, const Situation& s, const DocumentFields& f,
                     const TPayState& st, const NumberSettings& ns, bool statement,
                     ConversionError* error)
@@ -285,6 +285,8 @@ void SetYearValues(ValueSink& sink, const Situation& s, const DocumentFields& f,
     year("netA", f.bonus ? MonthNet(st) + c : MonthNet(st));
     year("prA", c);
 }
+
+}  // namespace
 
 bool FillDocument(ValueSink& sink, DocumentKind kind, const Situation& s, const DocumentFields& f,
                   const TPayState& st, const NumberSettings& ns, ConversionError* error)

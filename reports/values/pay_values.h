@@ -23,21 +23,12 @@ struct ConversionError {
     std::string message;  // "'x' is not a valid floating point value"
 };
 
-// The monthly list into `sink`, in the order it is set, from the situation's
-// typed inputs and its computed state. `statement` gives the annual statement's
-// form of the net and performance rows. Returns false, with `error` filled, when
-// the situation's mark was refused (the values set so far stay).
-bool SetMonthValues(ValueSink& sink, const Situation& s, const DocumentFields& f,
-                    const TPayState& st, const NumberSettings& ns, bool statement,
-                    ConversionError* error);
-
-// The yearly list of the annual statement, after its monthly list.
-void SetYearValues(ValueSink& sink, const Situation& s, const DocumentFields& f,
-                   const TPayState& st, const NumberSettings& ns);
-
-// One document's named values: the monthly slip's list, or the annual
-// statement's form of it followed by the yearly list. The one way the window,
-// the calculator and the tests fill a document.
+// One document's named values into `sink`, in the order they are set, from the
+// situation's typed inputs and its computed state: the monthly slip's list
+// (`SetMonthValues`), or the annual statement's form of it followed by the
+// yearly list (`SetYearValues`). The one way the window, the calculator and the
+// tests fill a document. Returns false, with `error` filled, when the monthly
+// slip is asked for with a mark the situation refused (the values set so far stay).
 bool FillDocument(ValueSink& sink, DocumentKind kind, const Situation& s, const DocumentFields& f,
                   const TPayState& st, const NumberSettings& ns, ConversionError* error = nullptr);
 
