@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <limits>
 
 namespace tolvo::ui {
 
@@ -29,28 +28,11 @@ QString InvalidFloatMessage(const QString& text)
         .arg(text);
 }
 
-bool TextToInt(const QString& text, int& out)
+QString InputErrorMessage(const tolvo::InputError& error)
 {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && text[i] == QLatin1Char(' ')) ++i;
-    bool negative = false;
-    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
-        negative = text[i] == QLatin1Char('-');
-        ++i;
-    }
-    if (i == n) return false;
-    long long v = 0;
-    for (; i < n; ++i) {
-        const QChar c = text[i];
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-        v = v * 10 + (c.unicode() - '0');
-        if (v > static_cast<long long>(std::numeric_limits<int>::max()) + 1) return false;
-    }
-    if (negative) v = -v;
-    if (v > std::numeric_limits<int>::max() || v < std::numeric_limits<int>::min()) return false;
-    out = static_cast<int>(v);
-    return true;
+    const QString text = QString::fromStdString(error.text);
+    return error.kind == tolvo::InputError::Kind::Integer ? InvalidIntegerMessage(text)
+                                                          : InvalidFloatMessage(text);
 }
 
 tolvo::NumberSettings UserNumberSettings()
@@ -60,11 +42,6 @@ tolvo::NumberSettings UserNumberSettings()
 }
 
 QString DecimalSeparator() { return QString::fromStdString(UserNumberSettings().decimalSeparator); }
-
-bool ReadMark(const QString& text, tolvo::Decimal& out)
-{
-    return tolvo::ParseMark(text.toStdString(), UserNumberSettings(), out);
-}
 
 ErrorSink SetErrorSink(ErrorSink sink)
 {

@@ -14,20 +14,18 @@
 #include "format.h"
 #include "sysmenu.h"
 #include "tform1_parts.h"
-#include "tform1_texts.h"
 #include "tform2.h"
 
 using namespace tolvo::ui;
 using namespace tolvo::ui::form1;
-namespace texts = tolvo::ui::texts;
 
 namespace {
 
 // "ج.د " and the amount in the pattern "### #00.00".
-QString AmountText(const tolvo::Exact& amount)
+QString AmountText(const tolvo::Exact& amount, const tolvo::NumberSettings& ns)
 {
     return Utf8(tolvo::kCurrencyPrefix) +
-           QString::fromStdString(tolvo::FormatMainAmount(amount, UserNumberSettings()));
+           QString::fromStdString(tolvo::FormatMainAmount(amount, ns));
 }
 
 }  // namespace
@@ -44,6 +42,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent, Qt::Window | Qt::Frameless
     Terminate = [] { QCoreApplication::quit(); };
     QString rulesError;
     rules_ = LoadRulesInForce(UserRulesPath(), CurrentMonth(), rulesError);
+    situation_ = tolvo::Situation(rules_.set, UserNumberSettings());
 
     BuildMenu();
     Client = new QWidget(this);
@@ -184,56 +183,39 @@ void TForm1::ComputeCorps(int corps, ElComboBox* list)
     PayInputs in;
     in.corps = corps;
     in.job = job;
-    // A text that is not a whole number stops the run with the toolkit's error.
-    auto read = [this](ElSpinEdit* box, int& out) {
-        if (TextToInt(box->text(), out)) return true;
-        unsetCursor();
-        ShowError(this, InvalidIntegerMessage(box->text()));
-        return false;
-    };
-    if (!read(ElSpinEdit2, in.echelon) || !read(ElSpinEdit4, in.publicYears) ||
-        !read(ElSpinEdit6, in.otherYears))
+    if (!ReadInteger(ElSpinEdit2, in.echelon) || !ReadInteger(ElSpinEdit4, in.publicYears) ||
+        !ReadInteger(ElSpinEdit6, in.otherYears))
         return;
 
     // Family rows, by the situation.
-    const QString status = ElComboBox2->text();
-    if (status == Utf8(texts::kSingle)) {
-        in.status = MaritalStatus::Single;
-        Image6->show();
-        ElComboBox3->hide();
-        ElSpinEdit1->hide();
-    } else {
-        if (status == Utf8(texts::kWidowed)) {
-            in.status = MaritalStatus::Widowed;
-            ElComboBox3->setText(Utf8(texts::kSpouseIdle));
-            ElComboBox3->hide();
-        } else {
-            in.status = MaritalStatus::Married;
-            ElComboBox3->show();
-        }
-        Image6->hide();
-        ElSpinEdit1->show();
-        in.spouse = ElComboBox3->text() == Utf8(texts::kSpouseIdle) ? SpouseWork::Idle
-                                                                    : SpouseWork::Working;
+    const std::optional<MaritalStatus> status = StatusAt(ElComboBox2->itemIndex());
+    in.status = status.value_or(MaritalStatus::Married);
+    const FamilyRows rows = FamilyRowsAfter(FamilyEvent::Computed, status, 0);
+    if (rows.spouseToIdle) ElComboBox3->setItemIndex(IndexOf(SpouseWork::Idle));
+    ShowFamilyRows(rows);
+    if (in.status != MaritalStatus::Single) {
+        in.spouse = SpouseAt(ElComboBox3->itemIndex());
         if (ElSpinEdit1->text() != QLatin1String("0")) {
-            if (!read(ElSpinEdit1, in.children) || !read(ElSpinEdit5, in.older)) return;
+            if (!ReadInteger(ElSpinEdit1, in.children) || !ReadInteger(ElSpinEdit5, in.older))
+                return;
         }
     }
-    if (!read(ElSpinEdit3, in.absence)) return;
-    in.mutual = ElComboBox4->text() == Utf8(texts::kYes);
+    if (!ReadInteger(ElSpinEdit3, in.absence)) return;
+    in.mutual = MutualAt(ElComboBox4->itemIndex()) == Mutual::Yes;
     in.martyr = ElCheckBox3->isChecked();
-    in.markTyped = !ElEdit1->text().isEmpty();
+    in.markTyped = situation_.markReading() != MarkReading::Empty;
 
-    const RunResult result = ComputePay(in, PayState, Rules());
+    situation_.in = in;
+    const RunResult result = situation_.compute(PayState);
     if (result.outcome != RunOutcome::Computed) {
         unsetCursor();
         if (result.outcome == RunOutcome::Error)
             ShowError(this, QString::fromStdString(result.error.message));
         return;
     }
-    computed_ = in;
     SetCeiling(PayState.PerformanceCeiling);
-    LMDGraphicLabel1->setText(AmountText(Exact::of(NetPayExact(PayState))));
+    LMDGraphicLabel1->setText(
+        AmountText(Exact::of(NetPayExact(PayState)), situation_.numberSettings()));
     ShowEstimate(in.absence);
     SetDetailsReady(corps == CorpsCode);
     unsetCursor();
@@ -242,8 +224,8 @@ void TForm1::ComputeCorps(int corps, ElComboBox* list)
 QString TForm1::ExplanationTip() const
 {
     if (!detailsReady_) return QString();
-    tolvo::PayInputs in = computed_;
-    in.markTyped = !ElEdit1->text().isEmpty();
+    tolvo::PayInputs in = situation_.in;
+    in.markTyped = situation_.markReading() != tolvo::MarkReading::Empty;
     tolvo::TPayState state = PayState;
     tolvo::Explanation why;
     if (!tolvo::ExplainPay(in, state, Rules(), why)) return QString();
@@ -275,9 +257,10 @@ void TForm1::SetCeiling(int ceiling)
 
 void TForm1::ShowEstimate(int absenceDays)
 {
-    if (!ElEdit1->text().isEmpty())
+    if (situation_.markReading() != tolvo::MarkReading::Empty)
         LMDGraphicLabel2->setText(
-            AmountText(tolvo::PerformanceBonusExact(PayState, absenceDays, Rules())));
+            AmountText(tolvo::PerformanceBonusExact(PayState, absenceDays, Rules()),
+                       situation_.numberSettings()));
     else
         LMDGraphicLabel2->setText(QString());
     if (tolvo::MarkAboveCeiling(PayState)) ShowOverCeiling();
@@ -295,6 +278,28 @@ void TForm1::SetAutoLabel(QLabel* label, const QString& text)
     label->adjustSize();
 }
 
+bool TForm1::ReadInteger(ElSpinEdit* box, int& out)
+{
+    // A text that is not a whole number stops the run with the toolkit's error.
+    if (tolvo::ParseInteger(box->text().toStdString(), out)) return true;
+    unsetCursor();
+    ShowError(this, InvalidIntegerMessage(box->text()));
+    return false;
+}
+
+void TForm1::ShowFamilyRows(const tolvo::FamilyRows& rows)
+{
+    auto apply = [](QWidget* w, const std::optional<bool>& shown) {
+        if (shown) w->setVisible(*shown);
+    };
+    apply(Image6, rows.familyCover);
+    apply(Image7, rows.singleSalaryCover);
+    apply(ElComboBox3, rows.spouse);
+    apply(ElSpinEdit1, rows.children);
+    apply(ElSpinEdit5, rows.older);
+    if (rows.olderLimit > 0) ElSpinEdit5->setMaxValue(rows.olderLimit);
+}
+
 // ------------------------------------------------------------ the inputs
 
 void TForm1::ElSpinEdit1Change()
@@ -302,52 +307,24 @@ void TForm1::ElSpinEdit1Change()
     const int children = ElSpinEdit1->value();
     if (children < ElSpinEdit5->value()) ElSpinEdit5->setText(ElSpinEdit1->text());
     Recompute();
-    if (children <= 0 || ElComboBox2->text() == Utf8(texts::kSingle)) {
-        ElSpinEdit5->hide();
-    } else {
-        ElSpinEdit5->show();
-        ElSpinEdit5->setMaxValue(children);
-    }
+    ShowFamilyRows(tolvo::FamilyRowsAfter(tolvo::FamilyEvent::ChildrenChanged,
+                                          tolvo::StatusAt(ElComboBox2->itemIndex()), children));
 }
 
 void TForm1::ElComboBox2Change()
 {
     Recompute();
-    const QString status = ElComboBox2->text();
-    const bool withChildren = ElSpinEdit1->value() > 0;
-    if (status == Utf8(texts::kMarried)) {
-        Image6->hide();
-        ElComboBox3->show();
-        ElSpinEdit1->show();
-        Image7->hide();
-        if (withChildren) ElSpinEdit5->show();
-    } else if (status == Utf8(texts::kWidowed)) {
-        ElComboBox3->hide();
-        ElSpinEdit1->show();
-        ElSpinEdit5->hide();
-        Image6->hide();
-        Image7->show();
-        if (withChildren) ElSpinEdit5->show();
-    } else if (status == Utf8(texts::kSingle)) {
-        ElComboBox3->hide();
-        ElSpinEdit1->hide();
-        ElSpinEdit5->hide();
-        Image6->show();
-    }
+    ShowFamilyRows(tolvo::FamilyRowsAfter(tolvo::FamilyEvent::StatusChosen,
+                                          tolvo::StatusAt(ElComboBox2->itemIndex()),
+                                          ElSpinEdit1->value()));
 }
 
 void TForm1::ElEdit2Change()
 {
-    const QString text = ElEdit2->text();
-    if (text.isEmpty()) {
-        PayState.HigherPostBonus = 0;
-    } else {
-        int points = 0;
-        if (!TextToInt(text, points)) {
-            ShowError(this, InvalidIntegerMessage(text));
-            return;
-        }
-        PayState.HigherPostBonus = Rules().higherPostAmount(points).toDouble();
+    tolvo::InputError error;
+    if (!situation_.setHigherPost(ElEdit2->text().toStdString(), PayState, &error)) {
+        ShowError(this, InputErrorMessage(error));
+        return;
     }
     Recompute();
 }
@@ -355,20 +332,18 @@ void TForm1::ElEdit2Change()
 void TForm1::ElEdit1Change()
 {
     const QString text = ElEdit1->text();
-    if (text.isEmpty()) {
-        mark_ = MarkReading::Empty;
+    tolvo::InputError error;
+    switch (situation_.setMark(text.toStdString(), &error)) {
+    case tolvo::MarkReading::Empty:
         LMDGraphicLabel2->setText(QString());
         return;
-    }
-    tolvo::Decimal mark;
-    if (!ReadMark(text, mark)) {
-        mark_ = MarkReading::Refused;
-        ShowError(this, InvalidFloatMessage(text));
+    case tolvo::MarkReading::Refused:
+        ShowError(this, InputErrorMessage(error));
         return;
+    case tolvo::MarkReading::Read:
+        break;
     }
-    mark_ = MarkReading::Read;
-    PayState.PerformanceRateExact = mark;
-    PayState.PerformanceRate = mark.toDouble();
+    situation_.applyMark(PayState);
     if (const tolvo::CorpsRules* corps = Rules().corpsRules(CorpsCode))
         SetCeiling(corps->ceilingFor(PayState.Category));
     if (tolvo::MarkAboveCeiling(PayState)) {
@@ -376,11 +351,12 @@ void TForm1::ElEdit1Change()
         return;
     }
     int absence = 0;
-    if (!TextToInt(ElSpinEdit3->text(), absence)) {
+    if (!tolvo::ParseInteger(ElSpinEdit3->text().toStdString(), absence)) {
         ShowError(this, InvalidIntegerMessage(ElSpinEdit3->text()));
         return;
     }
-    LMDGraphicLabel2->setText(AmountText(tolvo::PerformanceBonusExact(PayState, absence, Rules())));
+    LMDGraphicLabel2->setText(AmountText(tolvo::PerformanceBonusExact(PayState, absence, Rules()),
+                                         situation_.numberSettings()));
 }
 
 void TForm1::ElCheckBox3Click() { Recompute(); }
@@ -396,7 +372,7 @@ void TForm1::ElEdit1KeyPress(QChar& key)
     if (key.isNull()) return;
     if ((key >= QLatin1Char('0') && key <= QLatin1Char('9')) || key == QLatin1Char(',')) return;
     // The decimal separator the mark is read with, where it is not a comma.
-    const QString separator = DecimalSeparator();
+    const QString separator = QString::fromStdString(situation_.numberSettings().decimalSeparator);
     if (separator.size() == 1 && key == separator.at(0)) return;
     key = QChar();
 }

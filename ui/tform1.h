@@ -12,6 +12,7 @@
 
 #include "pay.h"
 #include "rules_in_force.h"
+#include "situation.h"
 
 class QLabel;
 class QMenu;
@@ -106,9 +107,10 @@ public:
     tolvo::TPayState PayState;
     // The rules of pay in force this month, read once at creation.
     const tolvo::RuleSet& Rules() const { return rules_.set; }
-    // The mark box as its last change read it; a Read mark is in PayState.
-    enum class MarkReading { Empty, Read, Refused };
-    MarkReading Mark() const { return mark_; }
+    // The situation the inputs describe, typed: the inputs of the last
+    // computation and the mark box as its last change read it (a Read mark is in
+    // PayState). The documents are made from it.
+    const tolvo::Situation& Situation() const { return situation_; }
     int CorpsCode = 0;
     TForm2* Form2 = nullptr;  // the pay-slip dialog, set at start-up
     TForm3* Form3 = nullptr;  // the splash frame, set at start-up
@@ -198,6 +200,9 @@ private:
     void RestoreEchelonCaption();
     void ContractMenuClosed();
     void SetAutoLabel(QLabel* label, const QString& text);
+    void ShowFamilyRows(const tolvo::FamilyRows& rows);
+    // A box's whole number; false after the toolkit's error.
+    bool ReadInteger(tolvo::ui::ElSpinEdit* box, int& out);
     void DragTo(const QPoint& globalPos);
 
     // The pictures, labels and tickers a press on which moves the window.
@@ -212,6 +217,5 @@ private:
     // current corps: only then is the details spot uncovered.
     bool detailsReady_ = false;
     tolvo::ui::RulesInForce rules_;
-    tolvo::PayInputs computed_;  // the inputs of the last completed computation
-    MarkReading mark_ = MarkReading::Empty;
+    tolvo::Situation situation_;
 };

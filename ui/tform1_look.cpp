@@ -291,12 +291,12 @@ void TForm1::BuildControls()
         s->setMaxValue(max);
         s->setTypable(typable);
     };
-    auto list = [this](ElComboBox*& c, const char* name, const QRect& place,
-                       std::initializer_list<const char*> entries) {
+    // The items in the order the situation model numbers them.
+    auto list = [this](ElComboBox*& c, const char* name, const QRect& place, const auto& entries) {
         c = new ElComboBox(Client);
         c->setObjectName(QString::fromLatin1(name));
         c->setGeometry(place);
-        for (const char* e : entries) c->addItem(Utf8(e));
+        for (std::string_view e : entries) c->addItem(Utf8(e));
     };
     auto edit = [this](ElEdit*& e, const char* name, const QRect& place, int maxLength) {
         e = new ElEdit(ElEdit::Look::YellowOnBlack, Client);
@@ -306,18 +306,17 @@ void TForm1::BuildControls()
         e->setAlignment(Qt::AlignCenter);
     };
 
-    spin(ElSpinEdit2, "ElSpinEdit2", {474, 127, 50, 24}, EchelonLimit(Rules(), false), false);
-    list(ElComboBox2, "ElComboBox2", {443, 157, 81, 24},
-         {texts::kSingle, texts::kMarried, texts::kWidowed});
-    list(ElComboBox3, "ElComboBox3", {440, 187, 84, 24},
-         {texts::kSpouseIdle, texts::kSpouseWorking});
+    spin(ElSpinEdit2, "ElSpinEdit2", {474, 127, 50, 24}, tolvo::EchelonLimit(Rules(), false),
+         false);
+    list(ElComboBox2, "ElComboBox2", {443, 157, 81, 24}, tolvo::kStatusItems);
+    list(ElComboBox3, "ElComboBox3", {440, 187, 84, 24}, tolvo::kSpouseItems);
     spin(ElSpinEdit1, "ElSpinEdit1", {483, 217, 41, 24}, tolvo::InputBounds::kChildren, false);
     spin(ElSpinEdit5, "ElSpinEdit5", {316, 217, 40, 24}, tolvo::InputBounds::kChildren, true);
     edit(ElEdit2, "ElEdit2", {509, 251, 52, 24}, 5);
     spin(ElSpinEdit4, "ElSpinEdit4", {419, 277, 42, 24}, tolvo::InputBounds::kYears, true);
     spin(ElSpinEdit6, "ElSpinEdit6", {314, 277, 42, 24}, tolvo::InputBounds::kYears, true);
     spin(ElSpinEdit3, "ElSpinEdit3", {482, 307, 42, 24}, tolvo::InputBounds::kAbsenceDays, true);
-    list(ElComboBox4, "ElComboBox4", {314, 307, 42, 24}, {texts::kYes, texts::kNo});
+    list(ElComboBox4, "ElComboBox4", {314, 307, 42, 24}, tolvo::kMutualItems);
     ElCheckBox3 = new ElCheckBox(Utf8(texts::kMartyrCaption), Client);
     ElCheckBox3->setObjectName(QStringLiteral("ElCheckBox3"));
     ElCheckBox3->setGeometry(591, 352, 63, 17);
@@ -328,7 +327,7 @@ void TForm1::BuildControls()
     // Job lists: the five special ones are fixed, the shared one is filled by the group items.
     const QRect jobPlace(320, 95, 259, 24);
     auto jobList = [&](ElComboBox*& c, const char* name, int code, int rows) {
-        list(c, name, jobPlace, {});
+        list(c, name, jobPlace, std::array<std::string_view, 0>{});
         c->setLook(ElComboBox::Look::JobList);
         c->setDropDownWidth(323);
         c->setDropDownCount(rows);

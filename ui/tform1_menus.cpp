@@ -17,33 +17,6 @@ using namespace tolvo::ui;
 using namespace tolvo::ui::form1;
 namespace texts = tolvo::ui::texts;
 
-namespace {
-
-// The first corps of the rules that matches, for what a menu shows before a corps is chosen.
-template <class Pred>
-const tolvo::CorpsRules& FirstCorps(const tolvo::RuleSet& rules, Pred pred)
-{
-    for (const tolvo::CorpsRules& c : rules.corps)
-        if (pred(c)) return c;
-    return rules.corps.front();
-}
-
-// The ceiling a group's menu shows before a job gives a category.
-int GroupCeiling(const tolvo::RuleSet& rules, tolvo::CorpsGroup group)
-{
-    return FirstCorps(rules, [group](const tolvo::CorpsRules& c) { return c.group == group; })
-        .ceilingFor(0);
-}
-
-}  // namespace
-
-int tolvo::ui::form1::EchelonLimit(const tolvo::RuleSet& rules, bool years)
-{
-    return FirstCorps(rules,
-                      [years](const tolvo::CorpsRules& c) { return c.countsYears() == years; })
-        .echelonLimit;
-}
-
 void TForm1::ResetSituationInputs(bool specialOrder)
 {
     // Each assignment raises the input's own handler when the value changes.
@@ -52,11 +25,11 @@ void TForm1::ResetSituationInputs(bool specialOrder)
         ElSpinEdit4->setValue(0);
     }
     ElSpinEdit2->setValue(0);
-    ElComboBox2->setText(Utf8(texts::kSingle));
-    ElComboBox3->setText(Utf8(texts::kSpouseIdle));
+    ElComboBox2->setItemIndex(tolvo::IndexOf(tolvo::MaritalStatus::Single));
+    ElComboBox3->setItemIndex(tolvo::IndexOf(tolvo::SpouseWork::Idle));
     ElSpinEdit1->setValue(0);
     ElSpinEdit5->setValue(0);
-    ElComboBox4->setText(Utf8(texts::kNo));
+    ElComboBox4->setItemIndex(tolvo::IndexOf(tolvo::Mutual::No));
     ElSpinEdit3->setValue(0);
     if (specialOrder) {
         ElSpinEdit6->setValue(0);
@@ -67,7 +40,7 @@ void TForm1::ResetSituationInputs(bool specialOrder)
 void TForm1::RestoreEchelonCaption()
 {
     Image5->hide();
-    ElSpinEdit2->setMaxValue(EchelonLimit(Rules(), false));
+    ElSpinEdit2->setMaxValue(tolvo::EchelonLimit(Rules(), false));
 }
 
 void TForm1::N1Click()
@@ -94,7 +67,7 @@ void TForm1::N1Click()
         w->hide();
     Label2->setText(Utf8(texts::kHeadingSpecial));
     // Last: the resets above may have recomputed the corps left behind.
-    SetCeiling(GroupCeiling(Rules(), tolvo::CorpsGroup::Special));
+    SetCeiling(tolvo::GroupCeiling(Rules(), tolvo::CorpsGroup::Special));
     SetDetailsReady(false);
 }
 
@@ -124,7 +97,7 @@ void TForm1::N7Click()
         w->hide();
     Label2->setText(Utf8(texts::kHeadingCommon));
     // Last: the resets above may have recomputed the corps left behind.
-    SetCeiling(GroupCeiling(Rules(), tolvo::CorpsGroup::Common));
+    SetCeiling(tolvo::GroupCeiling(Rules(), tolvo::CorpsGroup::Common));
     SetDetailsReady(false);
 }
 
@@ -133,7 +106,7 @@ void TForm1::N10Click()
     ElEdit2->hide();
     Image4->show();
     Image5->show();
-    ElSpinEdit2->setMaxValue(EchelonLimit(Rules(), true));
+    ElSpinEdit2->setMaxValue(tolvo::EchelonLimit(Rules(), true));
     Label2->setText(Utf8(texts::kHeadingContract));
     contractMenuPending_ = true;
 }

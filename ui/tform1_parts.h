@@ -4,8 +4,6 @@
 #include <QString>
 #include <string_view>
 
-#include "rules.h"
-
 namespace tolvo::ui::form1 {
 
 constexpr int kClientWidth = 682;
@@ -16,8 +14,5 @@ inline QString Utf8(std::string_view s)
 {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
-
-// The echelon input's limit: grid echelons, or years of work.
-int EchelonLimit(const tolvo::RuleSet& rules, bool years);
 
 }  // namespace tolvo::ui::form1

@@ -4,7 +4,6 @@
 
 #include <QString>
 
-#include "pay_values.h"
 
 namespace tolvo::ui::texts {
 
@@ -35,14 +34,7 @@ inline QString CaptionN15() { return Padded(37, "العمال المهنيين")
 inline QString CaptionN16() { return Padded(0, "أعوان الخدمة، سائقو السيارات و الحراس"); }
 inline QString CaptionN17() { return Padded(42, "أعوان الوقاية"); }
 
-// Family situation (the texts the documents read too), spouse's occupation and mutual lists.
-inline const char* const kSingle = tolvo::report::kSingleText.data();
-inline const char* const kMarried = tolvo::report::kMarriedText.data();
-inline const char* const kWidowed = tolvo::report::kWidowedText.data();
-inline const char* const kSpouseIdle = "(بطال (ة";
-inline const char* const kSpouseWorking = "(عامل (ة";
-inline const char* const kYes = "نعم";
-inline const char* const kNo = "لا";
+// The items of the situation lists are the situation model's (situation.h).
 inline const char* const kMartyrCaption = "ابن شهيد";
 
 // Headings written by the menus that open a submenu.

@@ -25,8 +25,7 @@ namespace {
 // Windows colour values are blue-green-red.
 QColor WinColor(unsigned v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
 
-const QString kMonthly = QString::fromUtf8("شهري");
-const QString kAnnual = QString::fromUtf8("سنوي");
+QString Item(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 }  // namespace
 
@@ -84,8 +83,8 @@ TForm2::TForm2(TForm1* owner, QWidget* parent) : QDialog(parent), owner_(owner)
     ComboBox1->setGeometry(25, 109, 80, 21);
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1->addItems({kMonthly, kAnnual});
-    ComboBox1->setCurrentText(kMonthly);
+    for (std::string_view item : tolvo::kDocumentItems) ComboBox1->addItem(Item(item));
+    ComboBox1->setCurrentIndex(static_cast<int>(tolvo::DocumentKind::MonthlySlip));
     styled(ComboBox1, QString("QComboBox { background: %1; }").arg(WinColor(12582911).name()));
     // Right-to-left reading without right alignment.
     ComboBox1->lineEdit()->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -150,43 +149,37 @@ void TForm2::showEvent(QShowEvent* e)
     FormShow();
 }
 
-tolvo::report::SlipSources TForm2::Sources() const
+tolvo::report::DocumentFields TForm2::Fields() const
 {
-    tolvo::report::SlipSources s;
-    s.employer = Edit3->text().toStdString();
-    s.name = Edit1->text().toStdString();
-    s.bonus = ElCheckBox1->isChecked();
-    if (tolvo::ui::ElComboBox* list = owner_->JobListFor(owner_->CorpsCode))
-        s.jobTitle = list->text().toStdString();
-    s.echelonText = owner_->ElSpinEdit2->text().toStdString();
-    s.familyText = owner_->ElComboBox2->text().toStdString();
-    s.childrenText = owner_->ElSpinEdit1->text().toStdString();
-    s.olderText = owner_->ElSpinEdit5->text().toStdString();
-    s.absenceText = owner_->ElSpinEdit3->text().toStdString();
-    if (owner_->Mark() == TForm1::MarkReading::Read) s.mark = owner_->PayState.PerformanceRateExact;
-    s.rules = &owner_->Rules();
-    return s;
+    tolvo::report::DocumentFields f;
+    f.employer = Edit3->text().toStdString();
+    f.name = Edit1->text().toStdString();
+    f.bonus = ElCheckBox1->isChecked();
+    return f;
 }
 
 void TForm2::CnButton1Click()
 {
     if (!owner_) return;
+    const tolvo::Situation& situation = owner_->Situation();
     // The mark as the main window read it: a mark it refused makes no document.
-    if (owner_->Mark() == TForm1::MarkReading::Refused) {
-        tolvo::ui::ShowError(this, tolvo::ui::InvalidFloatMessage(owner_->ElEdit1->text()));
+    if (situation.markReading() == tolvo::MarkReading::Refused) {
+        tolvo::ui::ShowError(
+            this, tolvo::ui::InvalidFloatMessage(QString::fromStdString(situation.refusedMark())));
         done(MarkRejected);
         return;
     }
-    const tolvo::report::SlipSources src = Sources();
+    const tolvo::report::DocumentFields fields = Fields();
     // The amount texts read back through the report's display format: one set of settings.
     const tolvo::NumberSettings ns = owner_->frxReport1->numberSettings();
-    tolvo::report::SetMonthValues(*owner_->frxReport1, src, owner_->PayState, ns, false, nullptr);
-    if (ComboBox1->currentText() == kMonthly) {
+    using tolvo::DocumentKind;
+    tolvo::report::FillDocument(*owner_->frxReport1, DocumentKind::MonthlySlip, situation, fields,
+                                owner_->PayState, ns);
+    if (tolvo::DocumentFor(ComboBox1->currentText().toStdString()) == DocumentKind::MonthlySlip) {
         owner_->frxReport1->ShowReport(true, this);
     } else {
-        tolvo::report::SetMonthValues(*owner_->frxReport2, src, owner_->PayState, ns, true,
-                                      nullptr);
-        tolvo::report::SetYearValues(*owner_->frxReport2, src, owner_->PayState, ns);
+        tolvo::report::FillDocument(*owner_->frxReport2, DocumentKind::AnnualStatement, situation,
+                                    fields, owner_->PayState, ns);
         owner_->frxReport2->ShowReport(true, this);
     }
     accept();

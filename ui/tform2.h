@@ -43,8 +43,8 @@ public:
     // Enter in one of the edits: swallowed, the focus moves on once it is handled.
     void Edit1KeyPress();
 
-    // What the documents read from this dialog and from the main window.
-    tolvo::report::SlipSources Sources() const;
+    // The document's own fields, as the dialog holds them.
+    tolvo::report::DocumentFields Fields() const;
 
 protected:
     void showEvent(QShowEvent* e) override;

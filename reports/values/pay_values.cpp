@@ -8,6 +8,15 @@ Exact X(double figure) { return Exact::of(Exactly(figure)); }
 
 std::string Str(std::string_view s) { return std::string(s); }
 
+// "(" inner ")", as the slip prints counts.
+std::string InBrackets(std::string_view inner)
+{
+    std::string out(1, '(');
+    out += inner;
+    out += ')';
+    return out;
+}
+
 struct Setter {
     ValueSink& sink;
     const NumberSettings& ns;
@@ -32,54 +41,26 @@ bool Common(const CorpsRules* r) { return r && r->group != CorpsGroup::Special; 
 // The month's net: NetBeforeFamily + SingleSalary + Children - Absence (+ bonus).
 Exact MonthNet(const TPayState& st) { return Exact::of(NetPayExact(st)); }
 
-}  // namespace
-
-SlipSources SourcesFor(const PayInputs& in, const std::optional<Decimal>& mark,
-                       const RuleSet& rules)
-{
-    SlipSources s;
-    s.rules = &rules;
-    if (const CorpsRules* r = rules.corpsRules(in.corps);
-        r && in.job >= 0 && in.job < static_cast<int>(r->jobs.size()))
-        s.jobTitle = Str(r->jobs[static_cast<std::size_t>(in.job)].title);
-    s.echelonText = std::to_string(in.echelon);
-    s.familyText = Str(in.status == MaritalStatus::Single    ? kSingleText
-                       : in.status == MaritalStatus::Married ? kMarriedText
-                                                             : kWidowedText);
-    s.childrenText = std::to_string(in.children);
-    s.olderText = std::to_string(in.older);
-    s.absenceText = std::to_string(in.absence);
-    s.mark = mark;
-    return s;
-}
-
-SlipSources SourcesFor(const PayInputs& in, std::string_view markText, const RuleSet& rules,
-                       const NumberSettings& ns)
-{
-    Decimal mark;
-    if (markText.empty()) return SourcesFor(in, std::nullopt, rules);
-    if (ParseMark(markText, ns, mark)) return SourcesFor(in, mark, rules);
-    SlipSources s = SourcesFor(in, std::nullopt, rules);
-    s.unreadMark = Str(markText);
-    return s;
-}
-
-bool SetMonthValues(ValueSink& sink, const SlipSources& src, const TPayState& st,
-                    const NumberSettings& ns, bool statement, ConversionError* error)
+// The monthly list; `statement` gives the annual statement's form of the net and
+// performance rows.
+bool SetMonthValues(ValueSink& sink, const Situation& s, const DocumentFields& f,
+                    const TPayState& st, const NumberSettings& ns, bool statement,
+                    ConversionError* error)
 {
     const Setter set{sink, ns};
     const int corps = st.CorpsCode;
-    const CorpsRules* rules = src.rules->corpsRules(corps);
+    const CorpsRules* rules = s.rules().corpsRules(corps);
+    const PayInputs& in = s.in;
 
     // 1-2
-    set.integer("rr", src.bonus ? 0 : 1);
+    set.integer("rr", f.bonus ? 0 : 1);
     sink.clearDeclaredVariables();
 
     // 3. Identity.
-    set.text("ent", src.employer);
+    set.text("ent", f.employer);
     set.text("i2", std::to_string(corps));
-    set.text("np", src.name);
-    if (rules) set.text("a", src.jobTitle);
+    set.text("np", f.name);
+    if (rules) set.text("a", s.jobTitle());
 
     // 4. Captions of the corps-dependent lines.
     if (rules) {
@@ -102,16 +83,16 @@ bool SetMonthValues(ValueSink& sink, const SlipSources& src, const TPayState& st
     }
 
     // 6. Grade.
-    set.text("c", src.echelonText);
-    if (rules) set.text("aac", rules->countsYears() ? "سنوات العمل" : "الدرجة");
+    set.text("c", std::to_string(in.echelon));
+    if (rules) set.text("aac", EchelonCaption(*rules));
     set.text("b", std::to_string(st.Category));
 
     // 7. Family.
-    set.text("f", src.familyText);
-    if (src.familyText == kMarriedText || src.familyText == kWidowedText)
-        set.text("d", "(" + src.olderText + "/" + src.childrenText + ")");
-    else if (src.familyText == kSingleText)
+    set.text("f", StatusText(in.status));
+    if (in.status == MaritalStatus::Single)
         set.text("d", "(0/0)");
+    else
+        set.text("d", InBrackets(std::to_string(in.older) + '/' + std::to_string(in.children)));
 
     // 8. Basic pay.
     set.amount("sb", st.BaseSalary);
@@ -181,7 +162,7 @@ bool SetMonthValues(ValueSink& sink, const SlipSources& src, const TPayState& st
     set.amount("ret", X(st.SocialSecurity) + X(st.IncomeTax) + X(st.MutualContribution));
 
     // 13. Absence.
-    set.text("abss", "(" + src.absenceText + ")");
+    set.text("abss", InBrackets(std::to_string(in.absence)));
     set.amount("abse", st.AbsenceDeduction);
 
     std::string cpr = std::to_string(st.PerformanceCeiling);
@@ -189,8 +170,8 @@ bool SetMonthValues(ValueSink& sink, const SlipSources& src, const TPayState& st
 
     if (statement) {
         // 14-15, the statement's form: the bonus at the ceiling rate, always.
-        const Exact c = PerformanceMonthExact(st, true, *src.rules);
-        set.amount("net", src.bonus ? MonthNet(st) + c : MonthNet(st));
+        const Exact c = PerformanceMonthExact(st, true, s.rules());
+        set.amount("net", f.bonus ? MonthNet(st) + c : MonthNet(st));
         set.amount("R", ExactInt(st.PerformanceCeiling));
         set.text("cpr", cpr);
         set.amount("pr", c);
@@ -198,33 +179,34 @@ bool SetMonthValues(ValueSink& sink, const SlipSources& src, const TPayState& st
     }
 
     // 14. Net pay.
-    const Exact bonus = PerformanceMonthExact(st, false, *src.rules);
-    set.amount("net", src.bonus ? MonthNet(st) + bonus : MonthNet(st));
+    const Exact bonus = PerformanceMonthExact(st, false, s.rules());
+    set.amount("net", f.bonus ? MonthNet(st) + bonus : MonthNet(st));
 
     // 15. Performance line.
     set.amount("R", ExactOf(st.PerformanceRateExact));
     set.text("cpr", cpr);
-    if (!src.unreadMark.empty()) {
-        if (error) error->message = "'" + src.unreadMark + "' is not a valid floating point value";
+    if (s.markReading() == MarkReading::Refused) {
+        if (error) error->message = InputError{InputError::Kind::Float, s.refusedMark()}.message();
         return false;
     }
-    if (!src.mark) {
+    const std::optional<Decimal> mark = s.mark();
+    if (!mark) {
         set.integer("R", 0);
         set.text("pr", kOverCeilingMarker);
         return true;
     }
-    if (src.mark->compare(st.PerformanceCeiling) > 0)
+    if (mark->compare(st.PerformanceCeiling) > 0)
         set.text("pr", kOverCeilingMarker);
     else
         set.amount("pr", bonus);
     return true;
 }
 
-void SetYearValues(ValueSink& sink, const SlipSources& src, const TPayState& st,
-                   const NumberSettings& ns)
+void SetYearValues(ValueSink& sink, const Situation& s, const DocumentFields& f,
+                   const TPayState& st, const NumberSettings& ns)
 {
     const Setter set{sink, ns};
-    const CorpsRules* rules = src.rules->corpsRules(st.CorpsCode);
+    const CorpsRules* rules = s.rules().corpsRules(st.CorpsCode);
     const Exact twelve = ExactInt(12);
     auto year = [&](std::string_view name, const Exact& v) { set.amount(name, v * twelve); };
     auto yearOf = [&](std::string_view name, double figure) { year(name, X(figure)); };
@@ -291,7 +273,7 @@ void SetYearValues(ValueSink& sink, const SlipSources& src, const TPayState& st,
     }
 
     // 11.
-    const Exact c = PerformanceMonthExact(st, true, *src.rules);
+    const Exact c = PerformanceMonthExact(st, true, s.rules());
     yearOf("brutA", st.GrossSalary);
     yearOf("suA", st.SingleSalaryAllowance);
     yearOf("afA", st.ChildrenAllowance);
@@ -300,8 +282,19 @@ void SetYearValues(ValueSink& sink, const SlipSources& src, const TPayState& st,
     yearOf("irgA", st.IncomeTax);
     yearOf("muA", st.MutualContribution);
     year("retA", X(st.SocialSecurity) + X(st.IncomeTax) + X(st.MutualContribution));
-    year("netA", src.bonus ? MonthNet(st) + c : MonthNet(st));
+    year("netA", f.bonus ? MonthNet(st) + c : MonthNet(st));
     year("prA", c);
+}
+
+}  // namespace
+
+bool FillDocument(ValueSink& sink, DocumentKind kind, const Situation& s, const DocumentFields& f,
+                  const TPayState& st, const NumberSettings& ns, ConversionError* error)
+{
+    const bool annual = kind == DocumentKind::AnnualStatement;
+    if (!SetMonthValues(sink, s, f, st, ns, annual, error)) return false;
+    if (annual) SetYearValues(sink, s, f, st, ns);
+    return true;
 }
 
 }  // namespace tolvo::report

@@ -243,7 +243,7 @@ private slots:
         QCOMPARE(f.PayState.HigherPostBonus, 5000.0);
         QCOMPARE(f.LMDGraphicLabel1->text(),
                  Amount(tolvo::Exact::of(tolvo::NetPayExact(expected))));
-        QCOMPARE(s.w.Form2->Sources().rules->pointValue, 50);
+        QCOMPARE(f.Situation().rules().pointValue, 50);
     }
 
     void refusedRulesFile_data()

@@ -57,18 +57,29 @@ TPayState Compute(const Fixture& f)
     return st;
 }
 
+// The fixture's situation: its inputs and its mark read as the window reads it.
+Situation SituationOf(const Fixture& f, const RuleSet& rules = DefaultRules(),
+                      const NumberSettings& ns = {})
+{
+    Situation s(rules, ns);
+    s.in = f.in;
+    s.setMark(f.mark);
+    return s;
+}
+
 Recorder Month(const Fixture& f, bool statement = false, const TPayState* state = nullptr)
 {
     const TPayState st = state ? *state : Compute(f);
-    SlipSources src = SourcesFor(f.in, f.mark, DefaultRules());
-    src.name = "Nom";
-    src.employer = "Employer";
-    src.bonus = f.bonus;
+    DocumentFields fields;
+    fields.name = "Nom";
+    fields.employer = "Employer";
+    fields.bonus = f.bonus;
     Recorder r;
     ConversionError err;
-    EXPECT_TRUE(SetMonthValues(r, src, st, NumberSettings{".", ","}, statement, &err))
+    EXPECT_TRUE(FillDocument(r,
+                             statement ? DocumentKind::AnnualStatement : DocumentKind::MonthlySlip,
+                             SituationOf(f), fields, st, NumberSettings{".", ","}, &err))
         << err.message;
-    if (statement) SetYearValues(r, src, st, NumberSettings{".", ","});
     return r;
 }
 
@@ -190,8 +201,13 @@ TEST(MonthValues, FamilyAndAbsence)
     EXPECT_EQ(r.text("f"), "(متزوج(ة");
     EXPECT_EQ(r.text("abss"), "(12)");
     EXPECT_EQ(r.text("allo"), "2611.25");  // 800 + 1800 + 11.25
+    f.in.status = MaritalStatus::Widowed;
+    r = Month(f);
+    EXPECT_EQ(r.text("f"), "(أرمل(ة");
+    EXPECT_EQ(r.text("d"), "(1/3)");
     f.in.status = MaritalStatus::Single;  // children kept but ignored
     r = Month(f);
+    EXPECT_EQ(r.text("f"), "(عازب (ة");
     EXPECT_EQ(r.text("d"), "(0/0)");
 }
 
@@ -241,10 +257,10 @@ TEST(MonthValues, CorpsLinesFromTheRulesInForce)
     Fixture f{Job(6, 6)};
     f.mark = "20";
     const TPayState st = Compute(f);
-    const SlipSources src = SourcesFor(f.in, f.mark, rules);
     Recorder r;
     ConversionError err;
-    ASSERT_TRUE(SetMonthValues(r, src, st, NumberSettings{".", ","}, false, &err));
+    ASSERT_TRUE(FillDocument(r, DocumentKind::MonthlySlip, SituationOf(f, rules), {}, st,
+                             NumberSettings{".", ","}, &err));
     EXPECT_EQ(r.text("ab"), " q");
     EXPECT_EQ(r.text("ac"), " s");
     EXPECT_EQ(r.text("ad"), " تعويض الخبرة البيداغوجية");
@@ -255,20 +271,24 @@ TEST(MonthValues, CorpsLinesFromTheRulesInForce)
 TEST(MonthValues, AMarkThatDoesNotConvertStopsTheList)
 {
     const TPayState st = Compute(Fixture{Job(1, 0)});
-    const SlipSources src = SourcesFor(Job(1, 0), ",", DefaultRules());
+    Fixture refused{Job(1, 0)};
+    refused.mark = ",";
     Recorder r;
     ConversionError err;
-    EXPECT_FALSE(SetMonthValues(r, src, st, NumberSettings{".", ","}, false, &err));
+    EXPECT_FALSE(FillDocument(r, DocumentKind::MonthlySlip, SituationOf(refused), {}, st,
+                              NumberSettings{".", ","}, &err));
     EXPECT_EQ(err.message, "',' is not a valid floating point value");
     EXPECT_EQ(r.text("cpr"), "40");  // set before the conversion
     EXPECT_EQ(r.text("pr"), "<unset>");  // never reached
     // Valid where the separator is a comma: the mark is read with the settings given.
-    const SlipSources comma =
-        SourcesFor(Job(1, 0), "35,5", DefaultRules(), NumberSettings{",", " "});
-    ASSERT_TRUE(comma.mark);
-    EXPECT_EQ(comma.mark->mantissa, 355);
-    EXPECT_EQ(comma.mark->scale, 1);
-    EXPECT_TRUE(SetMonthValues(r, comma, st, NumberSettings{",", " "}, false, &err));
+    Fixture commaMark{Job(1, 0)};
+    commaMark.mark = "35,5";
+    const Situation comma = SituationOf(commaMark, DefaultRules(), NumberSettings{",", " "});
+    ASSERT_TRUE(comma.mark());
+    EXPECT_EQ(comma.mark()->mantissa, 355);
+    EXPECT_EQ(comma.mark()->scale, 1);
+    EXPECT_TRUE(
+        FillDocument(r, DocumentKind::MonthlySlip, comma, {}, st, NumberSettings{",", " "}, &err));
 }
 
 TEST(AnnualValues, StatementFormAndYearList)

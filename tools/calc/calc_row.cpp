@@ -262,13 +262,6 @@ bool CalcRow::finish(RowError& err)
         return Fail(err, "job", std::to_string(in.job),
                     "out of range (0 to " + std::to_string(jobs - 1) + " for corps " +
                         std::to_string(in.corps) + ")");
-    if (in.echelon > corps->echelonLimit)
-        return Fail(err, "echelon", std::to_string(in.echelon),
-                    "out of range (0 to " + std::to_string(corps->echelonLimit) + " for corps " +
-                        std::to_string(in.corps) + ")");
-    if (in.older > in.children)
-        return Fail(err, "older", std::to_string(in.older),
-                    "above children (" + std::to_string(in.children) + ")");
     if (higherPostPoints >= 0 && !corps->takesHigherPost())
         return Fail(err, "higher_post", std::to_string(higherPostPoints),
                     "corps " + std::to_string(in.corps) + " has no higher-post input");

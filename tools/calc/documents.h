@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "calc_row.h"
+#include "pay_values.h"
+#include "situation.h"
 
 namespace tolvo::calc {
 
@@ -58,6 +60,12 @@ int RunSingleDocument(const DocumentOptions& doc, const TPayState& state, const 
 
 // Writes `text` on stdout and flushes it; 0, or 1 with the cause on stderr.
 int WriteOutput(std::string_view text);
+
+// The situation of a checked row, with its mark, under the rules it was computed with.
+Situation SituationOf(const CalcRow& row);
+// The document's own fields from the flags; with `row`, its own columns win.
+report::DocumentFields FieldsOf(const DocumentOptions& doc, const CalcRow* row = nullptr);
+DocumentKind KindOf(std::string_view document);
 
 // The named values of the chosen document as a JSON array, on stdout.
 int PrintValues(const DocumentOptions& doc, const TPayState& state, const CalcRow& row);

@@ -2,7 +2,6 @@
 #include <vector>
 
 #include "documents.h"
-#include "pay_values.h"
 
 namespace tolvo::calc {
 
@@ -77,21 +76,42 @@ bool DocumentOptions::check(bool batch)
     return false;
 }
 
+Situation SituationOf(const CalcRow& row)
+{
+    Situation s(*row.rules);
+    s.in = row.in;
+    if (row.hasMark) s.setMark(row.mark);
+    return s;
+}
+
+report::DocumentFields FieldsOf(const DocumentOptions& doc, const CalcRow* row)
+{
+    auto pick = [row](const std::string& column, const std::string& flag) {
+        return row && !column.empty() ? column : flag;
+    };
+    report::DocumentFields f;
+    f.name = pick(row ? row->name : "", doc.name);
+    f.employer = pick(row ? row->employer : "", doc.employer);
+    f.month = pick(row ? row->month : "", doc.month);
+    f.year = pick(row ? row->year : "", doc.year);
+    f.bonus = row && row->bonusGiven ? row->bonus : doc.bonus;
+    return f;
+}
+
+DocumentKind KindOf(std::string_view document)
+{
+    return document == "annual" ? DocumentKind::AnnualStatement : DocumentKind::MonthlySlip;
+}
+
 int PrintValues(const DocumentOptions& doc, const TPayState& state, const CalcRow& row)
 {
-    report::SlipSources src = report::SourcesFor(
-        row.in, row.hasMark ? std::optional(row.mark) : std::nullopt, *row.rules);
-    src.name = doc.name;
-    src.employer = doc.employer;
-    src.bonus = doc.bonus;
-    const NumberSettings ns{".", ","};
     JsonList list;
     report::ConversionError err;
-    if (!report::SetMonthValues(list, src, state, ns, doc.values == "annual", &err)) {
+    if (!report::FillDocument(list, KindOf(doc.values), SituationOf(row), FieldsOf(doc), state,
+                              NumberSettings{".", ","}, &err)) {
         std::fprintf(stderr, "tolvo-calc: %s\n", err.message.c_str());
         return 2;
     }
-    if (doc.values == "annual") report::SetYearValues(list, src, state, ns);
     return WriteOutput(list.finish());
 }
 

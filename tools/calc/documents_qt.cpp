@@ -13,7 +13,6 @@
 
 #include "documents.h"
 #include "fonts.h"
-#include "pay_values.h"
 #include "render.h"
 #include "report.h"
 
@@ -48,8 +47,9 @@ const NumberSettings kPoint{".", ","};
 class PageMaker {
 public:
     explicit PageMaker(const DocumentOptions& doc)
-        : doc_(doc), annual_(doc.document == "annual"),
-          report_(annual_ ? report::Document::AnnualStatement : report::Document::MonthlySlip)
+        : doc_(doc), kind_(KindOf(doc.document)),
+          report_(kind_ == DocumentKind::AnnualStatement ? report::Document::AnnualStatement
+                                                         : report::Document::MonthlySlip)
     {
         report_.setNumberSettings(kPoint);
     }
@@ -57,18 +57,11 @@ public:
     // The row's own document columns win over the flags.
     report::PreparedReport make(const TPayState& st, const CalcRow& row, bool rowColumns)
     {
-        report::SlipSources src = report::SourcesFor(
-            row.in, row.hasMark ? std::optional(row.mark) : std::nullopt, *row.rules);
-        src.name = rowColumns && !row.name.empty() ? row.name : doc_.name;
-        src.employer = rowColumns && !row.employer.empty() ? row.employer : doc_.employer;
-        src.bonus = rowColumns && row.bonusGiven ? row.bonus : doc_.bonus;
-        report::SetMonthValues(report_, src, st, kPoint, annual_, nullptr);
-        if (annual_) report::SetYearValues(report_, src, st, kPoint);
+        const report::DocumentFields f = FieldsOf(doc_, rowColumns ? &row : nullptr);
+        report::FillDocument(report_, kind_, SituationOf(row), f, st, kPoint);
         report::DialogAnswers answers;
-        answers.month =
-            QString::fromStdString(rowColumns && !row.month.empty() ? row.month : doc_.month);
-        answers.year =
-            QString::fromStdString(rowColumns && !row.year.empty() ? row.year : doc_.year);
+        answers.month = QString::fromStdString(f.month);
+        answers.year = QString::fromStdString(f.year);
         return report_.prepare(answers);
     }
 
@@ -76,7 +69,7 @@ public:
 
 private:
     const DocumentOptions& doc_;
-    bool annual_;
+    DocumentKind kind_;
     report::Report report_;
 };
 

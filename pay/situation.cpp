@@ -1,0 +1,197 @@
+#include "situation.h"
+
+#include <limits>
+
+namespace tolvo {
+
+namespace {
+
+// The first corps of the rules that matches, for what a menu shows before a corps is chosen.
+template <class Pred>
+const CorpsRules& FirstCorps(const RuleSet& rules, Pred pred)
+{
+    for (const CorpsRules& c : rules.corps)
+        if (pred(c)) return c;
+    return rules.corps.front();
+}
+
+}  // namespace
+
+std::optional<MaritalStatus> StatusAt(int index)
+{
+    if (index < 0 || index >= static_cast<int>(kStatusItems.size())) return std::nullopt;
+    return static_cast<MaritalStatus>(index);
+}
+
+SpouseWork SpouseAt(int index)
+{
+    return index == IndexOf(SpouseWork::Idle) ? SpouseWork::Idle : SpouseWork::Working;
+}
+
+Mutual MutualAt(int index) { return index == IndexOf(Mutual::Yes) ? Mutual::Yes : Mutual::No; }
+
+DocumentKind DocumentFor(std::string_view text)
+{
+    return text == kDocumentItems[0] ? DocumentKind::MonthlySlip : DocumentKind::AnnualStatement;
+}
+
+std::string InputError::message() const
+{
+    return "'" + text + "' is not a valid " +
+           (kind == Kind::Integer ? "integer value" : "floating point value");
+}
+
+bool ParseInteger(std::string_view text, int& out)
+{
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n && text[i] == ' ') ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '-' || text[i] == '+')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    if (i == n) return false;
+    long long v = 0;
+    for (; i < n; ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+        if (v > static_cast<long long>(std::numeric_limits<int>::max()) + 1) return false;
+    }
+    if (negative) v = -v;
+    if (v > std::numeric_limits<int>::max() || v < std::numeric_limits<int>::min()) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+FamilyRows FamilyRowsAfter(FamilyEvent event, std::optional<MaritalStatus> status, int children)
+{
+    FamilyRows rows;
+    switch (event) {
+    case FamilyEvent::Computed:
+        // A list with no choice computes as married.
+        if (status == MaritalStatus::Single) {
+            rows.familyCover = true;
+            rows.spouse = rows.children = false;
+        } else {
+            rows.spouseToIdle = status == MaritalStatus::Widowed;
+            rows.spouse = status != MaritalStatus::Widowed;
+            rows.familyCover = false;
+            rows.children = true;
+        }
+        break;
+    case FamilyEvent::StatusChosen:
+        if (!status) break;
+        switch (*status) {
+        case MaritalStatus::Married:
+            rows.familyCover = rows.singleSalaryCover = false;
+            rows.spouse = rows.children = true;
+            // Without children the older count stays as it was.
+            if (children > 0) rows.older = true;
+            break;
+        case MaritalStatus::Widowed:
+            rows.spouse = rows.familyCover = false;
+            rows.children = rows.singleSalaryCover = true;
+            rows.older = children > 0;
+            break;
+        case MaritalStatus::Single:
+            rows.spouse = rows.children = rows.older = false;
+            rows.familyCover = true;
+            break;
+        }
+        break;
+    case FamilyEvent::ChildrenChanged:
+        if (children <= 0 || status == MaritalStatus::Single) {
+            rows.older = false;
+        } else {
+            rows.older = true;
+            rows.olderLimit = children;
+        }
+        break;
+    }
+    return rows;
+}
+
+int EchelonLimit(const RuleSet& rules, bool years)
+{
+    return FirstCorps(rules, [years](const CorpsRules& c) { return c.countsYears() == years; })
+        .echelonLimit;
+}
+
+int GroupCeiling(const RuleSet& rules, CorpsGroup group)
+{
+    return FirstCorps(rules, [group](const CorpsRules& c) { return c.group == group; })
+        .ceilingFor(0);
+}
+
+std::string_view EchelonCaption(const CorpsRules& corps)
+{
+    return corps.countsYears() ? "سنوات العمل" : "الدرجة";
+}
+
+MarkReading Situation::setMark(std::string_view text, InputError* error)
+{
+    Decimal mark;
+    if (text.empty()) {
+        markReading_ = MarkReading::Empty;
+    } else if (ParseMark(text, ns_, mark)) {
+        markReading_ = MarkReading::Read;
+        mark_ = mark;
+    } else {
+        markReading_ = MarkReading::Refused;
+        refusedMark_ = std::string(text);
+        if (error) *error = InputError{InputError::Kind::Float, refusedMark_};
+    }
+    return markReading_;
+}
+
+void Situation::setMark(const Decimal& mark)
+{
+    markReading_ = MarkReading::Read;
+    mark_ = mark;
+}
+
+std::optional<Decimal> Situation::mark() const
+{
+    if (markReading_ != MarkReading::Read) return std::nullopt;
+    return mark_;
+}
+
+void Situation::applyMark(TPayState& state) const
+{
+    state.PerformanceRateExact = mark_;
+    state.PerformanceRate = mark_.toDouble();
+}
+
+bool Situation::setHigherPost(std::string_view text, TPayState& state, InputError* error) const
+{
+    int points = 0;
+    if (!text.empty() && !ParseInteger(text, points)) {
+        if (error) *error = InputError{InputError::Kind::Integer, std::string(text)};
+        return false;
+    }
+    state.HigherPostBonus = rules_->higherPostAmount(points).toDouble();
+    return true;
+}
+
+std::optional<PayError> Situation::validate() const
+{
+    if (auto err = ValidateInputs(in, *rules_)) return err;
+    const CorpsRules* c = corps();
+    if (c->categoryOf(in.job) == 0)
+        return PayError{"job", std::to_string(in.job),
+                        "job must be 0 to " + std::to_string(c->jobs.size() - 1)};
+    return std::nullopt;
+}
+
+RunResult Situation::compute(TPayState& state) const { return ComputePay(in, state, *rules_); }
+
+std::string_view Situation::jobTitle() const
+{
+    const CorpsRules* c = corps();
+    if (!c || c->categoryOf(in.job) == 0) return {};
+    return c->jobs[static_cast<std::size_t>(in.job)].title;
+}
+
+}  // namespace tolvo

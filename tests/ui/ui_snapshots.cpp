@@ -1,0 +1,80 @@
+// Pictures of the main window in a few situations, offscreen, for comparing the
+// window's look before and after a change by hand (not a test: fonts differ by machine).
+//   ui_snapshots OUTDIR
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QMenu>
+#include <QTest>
+
+#include "controls/controls.h"
+#include "startup.h"
+#include "tform1.h"
+
+namespace {
+
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+void Special(TForm1& f, QAction* item)
+{
+    emit f.N1->aboutToShow();
+    item->trigger();
+    emit f.N1->aboutToHide();
+}
+
+void Common(TForm1& f, QMenu* submenu, QAction* item)
+{
+    emit f.N7->aboutToShow();
+    if (submenu) emit submenu->aboutToShow();
+    item->trigger();
+    emit f.N7->aboutToHide();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
+    tolvo::app::Windows w = tolvo::app::CreateWindows(app);
+    TForm1& f = *w.Form1;
+    // The tickers move with the clock: left out, so that two runs give the same pixels.
+    for (QWidget* ticker :
+         {static_cast<QWidget*>(f.LMDScrollText1), static_cast<QWidget*>(f.LMDScrollText2),
+          static_cast<QWidget*>(f.LMDScrollText3)})
+        ticker->hide();
+    f.show();
+    (void)QTest::qWaitForWindowExposed(&f);
+    auto shot = [&](const char* name) {
+        QCoreApplication::processEvents();
+        f.grab().toImage().save(out.filePath(QString::fromLatin1(name) + ".png"));
+    };
+    shot("start");
+
+    Special(f, f.N2);
+    f.ElComboBox6->setItemIndex(1);
+    shot("teacher-single");
+    f.ElComboBox2->setText(U("(متزوج(ة"));
+    f.ElSpinEdit1->setValue(3);
+    f.ElSpinEdit5->setValue(1);
+    f.ElEdit2->setText(QStringLiteral("100"));
+    f.ElEdit1->setText(QStringLiteral("35"));
+    shot("teacher-married");
+    f.ElComboBox2->setText(U("(أرمل(ة"));
+    shot("teacher-widowed");
+    f.ElSpinEdit1->setValue(0);
+    shot("teacher-widowed-no-children");
+    f.ElComboBox2->setText(U("(عازب (ة"));
+    shot("teacher-single-again");
+
+    Common(f, f.N10, f.N16);
+    f.ElComboBox1->setItemIndex(2);
+    f.ElSpinEdit2->setValue(30);
+    f.ElComboBox2->setText(U("(متزوج(ة"));
+    f.ElEdit1->setText(QStringLiteral("45"));
+    shot("contract-married-over-ceiling");
+
+    tolvo::app::DestroyWindows(w);
+    return 0;
+}
