@@ -231,35 +231,28 @@ std::string ShortestText(double x)
 
 namespace {
 
-// The eight decimal digits of v < 10^8, one a byte, the most significant in the
-// lowest byte: four digits in each 32-bit half, then two in each 16-bit quarter,
-// then one a byte, each step a multiply by a reciprocal and no division.
-inline std::uint64_t EightDigits(std::uint32_t v)
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+int DecimalLength(std::uint64_t v)
 {
-    std::uint64_t x = (v / 10000) | (static_cast<std::uint64_t>(v % 10000) << 32);
-    std::uint64_t q = ((x * 10486) >> 20) & 0x0000007F0000007FULL;  // /100, exact below 43699
-    x = q | ((x - q * 100) << 16);
-    q = ((x * 103) >> 10) & 0x000F000F000F000FULL;  // /10, exact below 179
-    return q | ((x - q * 10) << 8);
+    if (v < 10) return 1;
+    if (v < 100) return 2;
+    if (v < 1000) return 3;
+    if (v < 10000) return 4;
+    if (v < 100000) return 5;
+    if (v < 1000000) return 6;
+    int n = 7;
+    for (v /= 1000000; v >= 10; v /= 10) ++n;
+    return n;
 }
 
-constexpr std::uint64_t kZeros = 0x3030303030303030ULL;  // '0' in every byte
-constexpr std::uint64_t kEightDigitsLimit = 100000000;
-
-// The general path, for a whole part of more than eight digits.
-char* WriteLong(char* p, std::uint64_t whole, std::uint32_t frac)
+inline void Pair(char* p, std::uint64_t twoDigits)
 {
-    char digits[24];
-    char* d = std::to_chars(digits, digits + sizeof digits, whole).ptr;
-    std::memcpy(p, digits, static_cast<std::size_t>(d - digits));
-    p += d - digits;
-    if (frac == 0) return p;
-    *p++ = '.';
-    for (std::uint32_t scale = 10000; frac != 0; scale /= 10) {
-        *p++ = static_cast<char>('0' + frac / scale);
-        frac %= scale;
-    }
-    return p;
+    p[0] = kDigitPairs[twoDigits * 2];
+    p[1] = kDigitPairs[twoDigits * 2 + 1];
 }
 
 }  // namespace
@@ -270,27 +263,44 @@ char* WriteShortest(char* dst, Money m)
     // text: the digits of its count of 0.00001 with the point put back and
     // the fraction's trailing zeros dropped.
     const std::int64_t u = m.raw();
+    if (u == 0) {  // most rows hold several figures a corps does not have
+        *dst = '0';
+        return dst + 1;
+    }
     if (u < 0) *dst++ = '-';
     const std::uint64_t a =
         u < 0 ? 0 - static_cast<std::uint64_t>(u) : static_cast<std::uint64_t>(u);
-    const std::uint64_t whole = a / Money::kScale;
+    std::uint64_t whole = a / Money::kScale;
     const auto frac = static_cast<std::uint32_t>(a % Money::kScale);
-    if (std::endian::native != std::endian::little || whole >= kEightDigitsLimit)
-        return WriteLong(dst, whole, frac);
 
-    // Eight bytes stored at once, then the end moved back over what is not
-    // part of the text; the caller's room covers the bytes past the end.
-    const std::uint64_t w = EightDigits(static_cast<std::uint32_t>(whole));
-    const int lead = std::countr_zero(w | (1ULL << 56)) / 8;  // leading zeros, one digit kept
-    const std::uint64_t wholeText = (w + kZeros) >> (8 * lead);
-    std::memcpy(dst, &wholeText, 8);
-    dst += 8 - lead;
+    // Whole part, two digits at a time from the right.
+    char* const end = dst + DecimalLength(whole);
+    char* p = end;
+    while (whole >= 100) {
+        p -= 2;
+        Pair(p, whole % 100);
+        whole /= 100;
+    }
+    if (whole >= 10) {
+        p -= 2;
+        Pair(p, whole);
+    } else {
+        *--p = static_cast<char>('0' + whole);
+    }
+    if (frac == 0) return end;
 
-    const std::uint64_t f = EightDigits(frac) >> 24;  // the five decimals in bytes 0 to 4
-    const int trail = std::countl_zero(f) / 8 - 3;  // trailing zero decimals when frac != 0
-    const std::uint64_t fracText = '.' | ((f | (kZeros >> 24)) << 8);
-    std::memcpy(dst, &fracText, 8);
-    return dst + (frac != 0 ? 6 - trail : 0);
+    // The length from the digits' values, not by reading back what was
+    // written: that would chain every figure of a row on a store.
+    *end = '.';
+    if (frac % 1000 == 0) {  // whole cents, as nearly every figure is
+        const std::uint32_t cents = frac / 1000;
+        Pair(end + 1, cents);
+        return end + (cents % 10 != 0 ? 3 : 2);
+    }
+    end[1] = static_cast<char>('0' + frac / 10000);
+    Pair(end + 2, frac / 100 % 100);
+    Pair(end + 4, frac % 100);
+    return end + 6 - (frac % 10 == 0) - (frac % 100 == 0);
 }
 
 void AppendShortest(std::string& out, Money m)
