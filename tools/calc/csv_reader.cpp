@@ -1,5 +1,6 @@
 #include "csv_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -84,9 +85,34 @@ CsvReader::Status CsvReader::fail(long line, std::size_t field, const char* what
     return Status::Error;
 }
 
+bool CsvReader::plainRecord()
+{
+    // Unquoted fields on one line ending in '\n', whole in the buffer: fields
+    // straight from the buffer in one pass. Anything else takes the full scan.
+    const char* const base = buf_.data();
+    const char* const stop = base + std::min(end_, pos_ + kMaxRecord);  // line end included
+    const char* p = base + pos_;
+    const char* field = p;
+    fields_.clear();
+    for (;; ++p) {
+        while (p < stop && !special_[static_cast<unsigned char>(*p)]) ++p;
+        if (p >= stop) return false;
+        if (*p != delimiter_) break;
+        fields_.emplace_back(field, static_cast<std::size_t>(p - field));
+        field = p + 1;
+    }
+    if (*p != '\n') return false;
+    fields_.emplace_back(field, static_cast<std::size_t>(p - field));
+    recordLine_ = line_++;
+    blank_ = fields_.size() == 1 && fields_[0].empty();
+    pos_ = static_cast<std::size_t>(p + 1 - base);
+    return true;
+}
+
 CsvReader::Status CsvReader::next()
 {
     if (!started_ && !start()) return Status::Error;
+    if (pos_ < end_ && plainRecord()) return Status::Record;
     // Scan one record from pos_; when the buffer ends inside it, refill and rescan.
     for (;;) {
         fields_.clear();
