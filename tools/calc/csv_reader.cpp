@@ -1,6 +1,8 @@
 #include "csv_reader.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cerrno>
 #include <cstring>
 
@@ -85,28 +87,64 @@ CsvReader::Status CsvReader::fail(long line, std::size_t field, const char* what
     return Status::Error;
 }
 
+namespace {
+
+constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+
+// The high bit of every byte of `word` that equals the byte repeated in `pattern`.
+inline std::uint64_t BytesEqual(std::uint64_t word, std::uint64_t pattern)
+{
+    const std::uint64_t x = word ^ pattern;
+    return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+
+constexpr std::uint64_t Repeated(char c) { return 0x0101010101010101ULL * static_cast<unsigned char>(c); }
+
+}  // namespace
+
 bool CsvReader::plainRecord()
 {
     // Unquoted fields on one line ending in '\n', whole in the buffer: fields
-    // straight from the buffer in one pass. Anything else takes the full scan.
+    // straight from the buffer in one pass, eight bytes at a time. Anything
+    // else takes the full scan.
     const char* const base = buf_.data();
     const char* const stop = base + std::min(end_, pos_ + kMaxRecord);  // line end included
     const char* p = base + pos_;
     const char* field = p;
     fields_.clear();
-    for (;; ++p) {
-        while (p < stop && !special_[static_cast<unsigned char>(*p)]) ++p;
-        if (p >= stop) return false;
-        if (*p != delimiter_) break;
+    const auto lineEnd = [&](const char* at) {
+        fields_.emplace_back(field, static_cast<std::size_t>(at - field));
+        recordLine_ = line_++;
+        blank_ = fields_.size() == 1 && fields_[0].empty();
+        pos_ = static_cast<std::size_t>(at + 1 - base);
+        return true;
+    };
+    if constexpr (std::endian::native == std::endian::little) {
+        const std::uint64_t delimiter = Repeated(delimiter_);
+        for (; stop - p >= 8; p += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            std::uint64_t special = BytesEqual(word, delimiter) | BytesEqual(word, Repeated('\n')) |
+                                    BytesEqual(word, Repeated('"')) |
+                                    BytesEqual(word, Repeated('\r'));
+            for (; special != 0; special &= special - 1) {
+                const char* at = p + std::countr_zero(special) / 8;
+                if (*at == delimiter_) {
+                    fields_.emplace_back(field, static_cast<std::size_t>(at - field));
+                    field = at + 1;
+                } else {
+                    return *at == '\n' && lineEnd(at);
+                }
+            }
+        }
+    }
+    for (; p < stop; ++p) {
+        if (!special_[static_cast<unsigned char>(*p)]) continue;
+        if (*p != delimiter_) return *p == '\n' && lineEnd(p);
         fields_.emplace_back(field, static_cast<std::size_t>(p - field));
         field = p + 1;
     }
-    if (*p != '\n') return false;
-    fields_.emplace_back(field, static_cast<std::size_t>(p - field));
-    recordLine_ = line_++;
-    blank_ = fields_.size() == 1 && fields_[0].empty();
-    pos_ = static_cast<std::size_t>(p + 1 - base);
-    return true;
+    return false;
 }
 
 CsvReader::Status CsvReader::next()

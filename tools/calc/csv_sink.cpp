@@ -56,7 +56,10 @@ private:
         std::vector<Item> items;
         std::size_t count = 0;
     };
-    static constexpr std::size_t kBatch = 256;
+    // Every hand-over may wake the other thread, which costs as much as a few
+    // hundred rows on a virtual machine: batches are large, and the ring
+    // (about 2 MB of states) still keeps the peak memory small.
+    static constexpr std::size_t kBatch = 2048;
     static constexpr std::size_t kRing = 4;
     static constexpr std::size_t kBlock = 1 << 16;
 
