@@ -284,6 +284,10 @@ char* WriteShortest(char* dst, Money m)
     // text: the digits of its count of 0.00001 with the point put back and
     // the fraction's trailing zeros dropped.
     const std::int64_t u = m.raw();
+    if (u == 0) {  // most rows hold several figures a corps does not have
+        *dst = '0';
+        return dst + 1;
+    }
     if (u < 0) *dst++ = '-';
     const std::uint64_t a =
         u < 0 ? 0 - static_cast<std::uint64_t>(u) : static_cast<std::uint64_t>(u);

@@ -38,13 +38,19 @@ std::string_view NameOf(Column c)
     return "?";
 }
 
-bool Ranged(Column c, std::string_view t, int lo, int hi, int& out, RowError& err)
+bool RangeError(Column c, std::string_view t, int lo, int hi, RowError& err)
 {
     int v = 0;
     if (!ParseWhole(t, v)) return Fail(err, NameOf(c), t, "not a whole number");
-    if (v < lo || v > hi)
-        return Fail(err, NameOf(c), t,
-                    "out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
+    return Fail(err, NameOf(c), t,
+                "out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
+}
+
+// The good case small enough to inline into every column; the messages apart.
+inline bool Ranged(Column c, std::string_view t, int lo, int hi, int& out, RowError& err)
+{
+    int v = 0;
+    if (!ParseWhole(t, v) || v < lo || v > hi) return RangeError(c, t, lo, hi, err);
     out = v;
     return true;
 }
@@ -333,7 +339,7 @@ char* WriteFigures(char* p, const TPayState& st, bool hasMark, int absence, cons
         *p++ = '0';
     *p++ = sep;
     for (int v : {st.Category, st.Echelon, st.PerformanceCeiling, st.CorpsCode}) {
-        p = WriteShortest(p, Money::dinars(v));
+        p = std::to_chars(p, p + 12, v).ptr;
         *p++ = sep;
     }
     p = WriteShortest(p, NetPayExact(st));
