@@ -175,6 +175,11 @@ double Decimal::toDouble() const
 {
     std::int64_t den = 1;
     for (int i = 0; i < scale; ++i) den *= 10;
+    // Both exact as doubles (a mark has at most twelve digits), so the one
+    // rounded division is the nearest double already.
+    constexpr std::int64_t kExactDouble = std::int64_t{1} << 53;
+    if (mantissa < kExactDouble && den < kExactDouble)
+        return static_cast<double>(mantissa) / static_cast<double>(den);
     return RationalToDouble(mantissa, den);
 }
 

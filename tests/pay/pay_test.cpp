@@ -447,6 +447,23 @@ TEST(Decimal, ParsesOnlyMarks)
     }
 }
 
+// Every scale a mark can have, against the exact rational rounding.
+TEST(Decimal, NearestDoubleOfEveryScale)
+{
+    std::uint64_t x = 0x2545F4914F6CDD1DULL;
+    for (int i = 0; i < 200000; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        Decimal d;
+        d.scale = static_cast<int>(x % (2 * Decimal::kMaxDigits + 1)) % (Decimal::kMaxDigits + 1);
+        d.mantissa = static_cast<std::int64_t>((x >> 8) % 1000000000000ULL >> (x % 40));
+        i128 den = 1;
+        for (int k = 0; k < d.scale; ++k) den *= 10;
+        ASSERT_EQ(d.toDouble(), RationalToDouble(d.mantissa, den)) << d.mantissa << "e-" << d.scale;
+    }
+}
+
 TEST(Exact, NearestDoubleOfARational)
 {
     struct Case {
