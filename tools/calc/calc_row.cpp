@@ -55,6 +55,10 @@ inline bool Ranged(Column c, std::string_view t, int lo, int hi, int& out, RowEr
     return true;
 }
 
+// The mark's readings, built once: a batch reads one a row.
+const NumberSettings kPointSettings{};
+const NumberSettings kCommaSettings{",", " "};
+
 bool Text(std::string_view column, std::string_view t, std::string& out, RowError& err)
 {
     if (!IsUtf8(t)) return Fail(err, column, t, "not valid UTF-8 text");
@@ -227,8 +231,8 @@ bool CalcRow::set(Column c, std::string_view t, RowError& err)
         return Ranged(c, t, 0, InputBounds::kHigherPostPoints, higherPostPoints, err);
     case Column::Mark:
         // Spreadsheets that write ';' between fields write a decimal comma too.
-        if (!ParseMark(t, NumberSettings{}, mark) &&
-            !(commaMark && ParseMark(t, NumberSettings{",", " "}, mark)))
+        if (!ParseMark(t, kPointSettings, mark) &&
+            !(commaMark && ParseMark(t, kCommaSettings, mark)))
             return Fail(err, "mark", t,
                         commaMark ? "expected digits with at most one '.' or ',' (at most 6 "
                                     "digits each side)"
