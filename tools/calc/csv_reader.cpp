@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdint>
 #include <cerrno>
 #include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace tolvo::calc {
 
@@ -89,24 +92,44 @@ CsvReader::Status CsvReader::fail(long line, std::size_t field, const char* what
 
 namespace {
 
-constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+// Finds the bytes that end or quote a field in a block of kBytes: bit k of
+// mask() is set when byte k is one.
+#if defined(__SSE2__) || defined(_M_X64)
+class SpecialBytes {
+public:
+    static constexpr int kBytes = 16;
+    explicit SpecialBytes(char delimiter)
+        : delimiter_(_mm_set1_epi8(delimiter)), lineEnd_(_mm_set1_epi8('\n')),
+          quote_(_mm_set1_epi8('"')), return_(_mm_set1_epi8('\r'))
+    {
+    }
+    unsigned mask(const char* p) const
+    {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v, delimiter_), _mm_cmpeq_epi8(v, lineEnd_));
+        const __m128i odd = _mm_or_si128(_mm_cmpeq_epi8(v, quote_), _mm_cmpeq_epi8(v, return_));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(ends, odd)));
+    }
 
-// The high bit of every byte of `word` that equals the byte repeated in `pattern`.
-inline std::uint64_t BytesEqual(std::uint64_t word, std::uint64_t pattern)
-{
-    const std::uint64_t x = word ^ pattern;
-    return ~(((x & kLow7) + kLow7) | x | kLow7);
-}
-
-constexpr std::uint64_t Repeated(char c) { return 0x0101010101010101ULL * static_cast<unsigned char>(c); }
+private:
+    __m128i delimiter_, lineEnd_, quote_, return_;
+};
+#else
+// Elsewhere the byte loop after the blocks does it all.
+struct SpecialBytes {
+    static constexpr int kBytes = 0;
+    explicit SpecialBytes(char) {}
+    unsigned mask(const char*) const { return 0; }
+};
+#endif
 
 }  // namespace
 
 bool CsvReader::plainRecord()
 {
     // Unquoted fields on one line ending in '\n', whole in the buffer: fields
-    // straight from the buffer in one pass, eight bytes at a time. Anything
-    // else takes the full scan.
+    // straight from the buffer in one pass, a block of bytes at a time.
+    // Anything else takes the full scan.
     const char* const base = buf_.data();
     const char* const stop = base + std::min(end_, pos_ + kMaxRecord);  // line end included
     const char* p = base + pos_;
@@ -119,16 +142,11 @@ bool CsvReader::plainRecord()
         pos_ = static_cast<std::size_t>(at + 1 - base);
         return true;
     };
-    if constexpr (std::endian::native == std::endian::little) {
-        const std::uint64_t delimiter = Repeated(delimiter_);
-        for (; stop - p >= 8; p += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, 8);
-            std::uint64_t special = BytesEqual(word, delimiter) | BytesEqual(word, Repeated('\n')) |
-                                    BytesEqual(word, Repeated('"')) |
-                                    BytesEqual(word, Repeated('\r'));
-            for (; special != 0; special &= special - 1) {
-                const char* at = p + std::countr_zero(special) / 8;
+    if constexpr (SpecialBytes::kBytes > 0) {
+        const SpecialBytes specials(delimiter_);
+        for (; stop - p >= SpecialBytes::kBytes; p += SpecialBytes::kBytes) {
+            for (auto m = specials.mask(p); m != 0; m &= m - 1) {
+                const char* at = p + std::countr_zero(m);
                 if (*at == delimiter_) {
                     fields_.emplace_back(field, static_cast<std::size_t>(at - field));
                     field = at + 1;
