@@ -281,9 +281,7 @@ char* WriteLong(char* p, std::uint64_t whole, std::uint32_t frac)
     return p;
 }
 
-}  // namespace
-
-char* WriteShortest(char* dst, Money m)
+inline char* Shortest(char* dst, Money m)
 {
     // An exact figure of fewer than 16 digits is its own shortest round-trip
     // text: the digits of its count of 0.00001 with the point put back and
@@ -324,6 +322,19 @@ char* WriteShortest(char* dst, Money m)
                                (static_cast<std::uint64_t>(kFourDigits.text[frac % 10000]) << 16);
     std::memcpy(dst, &text, 8);
     return dst + 6 - (frac % 10 == 0) - (frac % 100 == 0);
+}
+
+}  // namespace
+
+char* WriteShortest(char* dst, Money m) { return Shortest(dst, m); }
+
+char* WriteShortestEach(char* dst, const Money* figures, std::size_t count, char sep)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        dst = Shortest(dst, figures[i]);
+        *dst++ = sep;
+    }
+    return dst;
 }
 
 void AppendShortest(std::string& out, Money m)

@@ -333,10 +333,9 @@ char* WriteFigures(char* p, const TPayState& st, bool hasMark, int absence, cons
                               st.TaxableIncome,
                               st.TaxBeforeAbatement,
                               st.TaxAbatement};
-    for (double a : amounts) {
-        p = WriteShortest(p, Exactly(a));
-        *p++ = sep;
-    }
+    Money figures[std::size(amounts)];
+    for (std::size_t i = 0; i < std::size(amounts); ++i) figures[i] = Exactly(amounts[i]);
+    p = WriteShortestEach(p, figures, std::size(figures), sep);
     if (hasMark)
         p = WriteMarkText(p, st.PerformanceRateExact);
     else
