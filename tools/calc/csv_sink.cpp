@@ -60,15 +60,16 @@ public:
     const FailedRow* failedRow() const override { return failed_ ? &failedRow_ : nullptr; }
 
 private:
-    struct Item {
-        TPayState state;  // computed by the reader, or here when not `computed`
+    // Every byte of an item crosses from one core to the other: what a row
+    // handed over uncomputed needs comes first, in the fewest cache lines.
+    struct alignas(64) Item {
         bool computed;
-        // What the figures need besides the state, and computing here needs.
-        const RuleSet* rules;  // the set in force
         bool hasMark;
+        const RuleSet* rules;  // the set in force
+        long line;
         Decimal mark;
         PayInputs in;  // only the days of absence when computed by the reader
-        long line;
+        TPayState state;  // when computed by the reader
     };
     struct Batch {
         std::vector<Item> items;
@@ -120,13 +121,13 @@ private:
     }
 
     // Computes a row handed over uncomputed; false when it is bad, which ends the writing.
-    bool compute(Item& it, CalcRow& row) const
+    bool compute(const Item& it, CalcRow& row, TPayState& state) const
     {
         row.in = it.in;
         row.rules = it.rules;
         row.hasMark = it.hasMark;
         row.mark = it.mark;
-        if (row.compute(it.state, failedRow_.error)) return true;
+        if (row.compute(state, failedRow_.error)) return true;
         failedRow_.line = it.line;
         failed_ = true;
         return false;
@@ -139,7 +140,8 @@ private:
         std::size_t used = kOutputHeader.size();
         buf[used++] = '\n';
         std::size_t take = 0;
-        CalcRow scratch;  // for the rows computed here
+        CalcRow scratch;  // for the rows computed here, into a state of this thread's own
+        TPayState state;
         auto flush = [&] {
             // After a failure the rows are still taken, so that the reader never waits.
             if (writeErrno_ == 0 && std::fwrite(buf.get(), 1, used, stdout) != used)
@@ -154,10 +156,10 @@ private:
             }
             Batch& b = ring_[take];
             for (std::size_t i = 0; i < b.count && !failed_; ++i) {
-                Item& it = b.items[i];
-                if (!it.computed && !compute(it, scratch)) break;
-                char* end = WriteResultRow(buf.get() + used, it.state, it.hasMark, it.in.absence,
-                                           *it.rules);
+                const Item& it = b.items[i];
+                if (!it.computed && !compute(it, scratch, state)) break;
+                char* end = WriteResultRow(buf.get() + used, it.computed ? it.state : state,
+                                           it.hasMark, it.in.absence, *it.rules);
                 used = static_cast<std::size_t>(end - buf.get());
                 if (used + kMaxResultRow > kBlock) flush();
             }
