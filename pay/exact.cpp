@@ -1,5 +1,6 @@
 #include "exact.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -114,19 +115,25 @@ double RationalToDouble(i128 num, i128 den)
     return neg ? -r : r;
 }
 
-Money Money::fromDouble(double x)
-{
-    const double scaled = x * static_cast<double>(kScale);
-    return units(static_cast<std::int64_t>(scaled + (scaled < 0 ? -0.5 : 0.5)));
-}
-
 Money Money::mulDiv(std::int64_t num, std::int64_t den) const
 {
     // The product in 64 bits where it fits: the 128-bit division is slower.
     const i128 p = i128(u_) * num;
     const auto p64 = static_cast<std::int64_t>(p);
     if (p == p64) {
-        if (p64 % den == 0) return units(p64 / den);
+        // The rates' denominators are powers of ten: divided by a constant, a
+        // multiply, where a division by a variable costs ten times that.
+        std::int64_t q;
+        switch (den) {
+        case 100: q = p64 / 100; break;
+        case 1000: q = p64 / 1000; break;
+        case 10000: q = p64 / 10000; break;
+        case 100000: q = p64 / 100000; break;
+        case 1000000: q = p64 / 1000000; break;
+        case 10000000: q = p64 / 10000000; break;
+        default: q = p64 / den;
+        }
+        if (q * den == p64) return units(q);
     } else if (p % den == 0) {
         return units(static_cast<std::int64_t>(p / den));
     }
@@ -168,6 +175,11 @@ double Decimal::toDouble() const
 {
     std::int64_t den = 1;
     for (int i = 0; i < scale; ++i) den *= 10;
+    // Both exact as doubles (a mark has at most twelve digits), so the one
+    // rounded division is the nearest double already.
+    constexpr std::int64_t kExactDouble = std::int64_t{1} << 53;
+    if (mantissa < kExactDouble && den < kExactDouble)
+        return static_cast<double>(mantissa) / static_cast<double>(den);
     return RationalToDouble(mantissa, den);
 }
 
@@ -231,34 +243,49 @@ std::string ShortestText(double x)
 
 namespace {
 
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-int DecimalLength(std::uint64_t v)
+// "0000" to "9999", four characters each, in memory order on a little-endian machine.
+struct FourDigits {
+    std::uint32_t text[10000];
+};
+constexpr FourDigits MakeFourDigits()
 {
-    if (v < 10) return 1;
-    if (v < 100) return 2;
-    if (v < 1000) return 3;
-    if (v < 10000) return 4;
-    if (v < 100000) return 5;
-    if (v < 1000000) return 6;
-    int n = 7;
-    for (v /= 1000000; v >= 10; v /= 10) ++n;
-    return n;
+    FourDigits t{};
+    for (std::uint32_t i = 0; i < 10000; ++i) {
+        const std::uint32_t d[4] = {i / 1000, i / 100 % 10, i / 10 % 10, i % 10};
+        for (int k = 0; k < 4; ++k)
+            t.text[i] |= static_cast<std::uint32_t>('0' + d[k]) << (8 * k);
+    }
+    return t;
+}
+constexpr FourDigits kFourDigits = MakeFourDigits();
+constexpr std::uint64_t kEightDigitsLimit = 100000000;
+
+int DecimalLength(std::uint32_t v)
+{
+    static constexpr std::uint32_t kPow10[] = {1,      10,      100,      1000,      10000,
+                                               100000, 1000000, 10000000, 100000000, 1000000000};
+    const int t = (std::bit_width(v | 1) * 1233) >> 12;  // floor(log10) or one less
+    return t + (v >= kPow10[t]);
 }
 
-inline void Pair(char* p, std::uint64_t twoDigits)
+// The general path: a whole part of more than eight digits, or a big-endian machine.
+char* WriteLong(char* p, std::uint64_t whole, std::uint32_t frac)
 {
-    p[0] = kDigitPairs[twoDigits * 2];
-    p[1] = kDigitPairs[twoDigits * 2 + 1];
+    p = std::to_chars(p, p + 20, whole).ptr;
+    if (frac == 0) return p;
+    *p++ = '.';
+    for (std::uint32_t scale = 10000; frac != 0; scale /= 10) {
+        *p++ = static_cast<char>('0' + frac / scale);
+        frac %= scale;
+    }
+    return p;
 }
 
-}  // namespace
-
-char* WriteShortest(char* dst, Money m)
+inline char* Shortest(char* dst, Money m)
 {
+    // An exact figure of fewer than 16 digits is its own shortest round-trip
+    // text: the digits of its count of 0.00001 with the point put back and
+    // the fraction's trailing zeros dropped.
     const std::int64_t u = m.raw();
     if (u == 0) {  // most rows hold several figures a corps does not have
         *dst = '0';
@@ -267,34 +294,47 @@ char* WriteShortest(char* dst, Money m)
     if (u < 0) *dst++ = '-';
     const std::uint64_t a =
         u < 0 ? 0 - static_cast<std::uint64_t>(u) : static_cast<std::uint64_t>(u);
-    std::uint64_t whole = a / Money::kScale;
+    const std::uint64_t whole = a / Money::kScale;
     const auto frac = static_cast<std::uint32_t>(a % Money::kScale);
+    if (std::endian::native != std::endian::little || whole >= kEightDigitsLimit)
+        return WriteLong(dst, whole, frac);
 
-    // Whole part, two digits at a time from the right.
-    char* const end = dst + DecimalLength(whole);
-    char* p = end;
-    while (whole >= 100) {
-        p -= 2;
-        Pair(p, whole % 100);
-        whole /= 100;
-    }
-    if (whole >= 10) {
-        p -= 2;
-        Pair(p, whole);
-    } else {
-        *--p = static_cast<char>('0' + whole);
-    }
-    if (frac == 0) return end;
+    // Eight digits stored at once with the leading zeros shifted out; the
+    // lengths come from the values, never from reading back what was written,
+    // so figures in a row do not wait on each other. The caller's room covers
+    // the bytes stored past the end.
+    const auto w = static_cast<std::uint32_t>(whole);
+    const int n = std::max(DecimalLength(w), 1);
+    const std::uint64_t digits =
+        kFourDigits.text[w / 10000] |
+        (static_cast<std::uint64_t>(kFourDigits.text[w % 10000]) << 32);
+    const std::uint64_t wholeText = digits >> (8 * (8 - n));
+    std::memcpy(dst, &wholeText, 8);
+    dst += n;
 
-    // Five decimals, then drop the trailing zeros.
-    char* q = end;
-    *q++ = '.';
-    *q++ = static_cast<char>('0' + frac / 10000);
-    Pair(q, frac / 100 % 100);
-    Pair(q + 2, frac % 100);
-    q += 4;
-    while (q[-1] == '0') --q;
-    return q;
+    if (frac % 1000 == 0) {  // whole cents, as nearly every figure is
+        const std::uint32_t cents = frac / 1000;
+        const std::uint32_t text = '.' | (kFourDigits.text[cents] >> 16 << 8);
+        std::memcpy(dst, &text, 4);
+        return dst + (frac == 0 ? 0 : cents % 10 != 0 ? 3 : 2);
+    }
+    const std::uint64_t text = '.' | (static_cast<std::uint64_t>('0' + frac / 10000) << 8) |
+                               (static_cast<std::uint64_t>(kFourDigits.text[frac % 10000]) << 16);
+    std::memcpy(dst, &text, 8);
+    return dst + 6 - (frac % 10 == 0) - (frac % 100 == 0);
+}
+
+}  // namespace
+
+char* WriteShortest(char* dst, Money m) { return Shortest(dst, m); }
+
+char* WriteShortestEach(char* dst, const Money* figures, std::size_t count, char sep)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        dst = Shortest(dst, figures[i]);
+        *dst++ = sep;
+    }
+    return dst;
 }
 
 void AppendShortest(std::string& out, Money m)

@@ -40,7 +40,11 @@ public:
     static constexpr Money dinars(std::int64_t d) { return units(d * kScale); }
     static constexpr Money cents(std::int64_t c) { return units(c * (kScale / 100)); }
     // The exact figure whose nearest double is x; x must be such a double.
-    static Money fromDouble(double x);
+    static Money fromDouble(double x)
+    {
+        const double scaled = x * static_cast<double>(kScale);
+        return units(static_cast<std::int64_t>(scaled + (scaled < 0 ? -0.5 : 0.5)));
+    }
 
     constexpr std::int64_t raw() const { return u_; }
     double toDouble() const { return static_cast<double>(u_) / static_cast<double>(kScale); }
@@ -112,5 +116,7 @@ std::string ShortestText(double x);
 void AppendShortest(std::string& out, Money m);
 // Writes it at `dst` (room for 24 characters) and returns the end.
 char* WriteShortest(char* dst, Money m);
+// Writes each of `count` figures followed by `sep`, as a row of them costs less in one call.
+char* WriteShortestEach(char* dst, const Money* figures, std::size_t count, char sep);
 
 }  // namespace tolvo

@@ -133,6 +133,27 @@ TEST(CsvReader, BlankLinesAreMarked)
     EXPECT_FALSE(ReadAll({"a,b\n\"\"\n"}).records.empty());
 }
 
+// Plain lines and lines that need the full scan (quotes, CRLF, a line break
+// inside quotes, no final line end) interleaved: every record starts on its line.
+TEST(CsvReader, RecordsKnowTheirLineWhateverTheirShape)
+{
+    const std::string input = "a,b\n1,\"x\ny\"\n2,3\r\n4,5\n\"6\",7\n\n8,9";
+    for (std::size_t chunk : {1u, 3u, 4096u}) {
+        ChunkedInput s{input, chunk};
+        std::FILE* f = Open(s);
+        CsvReader reader(f);
+        std::vector<long> lines;
+        std::vector<std::string> last;
+        while (reader.next() == CsvReader::Status::Record) {
+            lines.push_back(reader.line());
+            last.assign(reader.fields().begin(), reader.fields().end());
+        }
+        std::fclose(f);
+        EXPECT_EQ(lines, (std::vector<long>{1, 2, 4, 5, 6, 7, 8})) << chunk;
+        EXPECT_EQ(last, (std::vector<std::string>{"8", "9"}));
+    }
+}
+
 TEST(CsvReader, AReadFailureIsAnErrorNeverAnEnd)
 {
     const std::string input = "corps,job,echelon\n1,0,12\n2,1,11\n3,0,10\n";

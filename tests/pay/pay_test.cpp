@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "format.h"
@@ -446,6 +447,23 @@ TEST(Decimal, ParsesOnlyMarks)
     }
 }
 
+// Every scale a mark can have, against the exact rational rounding.
+TEST(Decimal, NearestDoubleOfEveryScale)
+{
+    std::uint64_t x = 0x2545F4914F6CDD1DULL;
+    for (int i = 0; i < 200000; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        Decimal d;
+        d.scale = static_cast<int>(x % (2 * Decimal::kMaxDigits + 1)) % (Decimal::kMaxDigits + 1);
+        d.mantissa = static_cast<std::int64_t>((x >> 8) % 1000000000000ULL >> (x % 40));
+        i128 den = 1;
+        for (int k = 0; k < d.scale; ++k) den *= 10;
+        ASSERT_EQ(d.toDouble(), RationalToDouble(d.mantissa, den)) << d.mantissa << "e-" << d.scale;
+    }
+}
+
 TEST(Exact, NearestDoubleOfARational)
 {
     struct Case {
@@ -525,6 +543,41 @@ TEST(Exact, ShortestTextOfAnExactFigure)
         EXPECT_EQ(s, c.text);
         // The same text as the shortest round trip of its nearest double.
         EXPECT_EQ(s, ShortestText(Money::units(c.units).toDouble())) << c.text;
+    }
+}
+
+// The integer writer against the shortest round trip of the double: every
+// figure up to 30 DA either sign and one in 997 up to 30 000 DA, every fraction
+// under each length of whole part (eight digits is where the fast path ends),
+// and random figures up to 10^10 DA. The bytes past the end are the writer's
+// to spoil, the text not.
+TEST(Exact, ShortestTextOfEveryExactFigureMatchesTheDouble)
+{
+    char buf[32];
+    auto check = [&buf](std::int64_t u) {
+        std::memset(buf, 'x', sizeof buf);
+        const char* end = WriteShortest(buf, Money::units(u));
+        const std::string text(static_cast<const char*>(buf), end);
+        if (text != ShortestText(Money::units(u).toDouble())) {
+            ADD_FAILURE() << u << " written as " << text;
+            return false;
+        }
+        return true;
+    };
+    for (std::int64_t u = -3000000000; u <= 3000000000; u += (u >= -3000000 && u < 3000000) ? 1 : 997)
+        if (!check(u)) return;
+    for (std::int64_t whole : {0LL, 7LL, 10LL, 99LL, 100LL, 9999LL, 10000LL, 12345678LL, 99999999LL,
+                               100000000LL, 123456789LL, 9999999999LL})
+        for (std::int64_t frac = 0; frac < Money::kScale; ++frac)
+            if (!check(whole * Money::kScale + frac) || !check(-(whole * Money::kScale + frac)))
+                return;
+    std::uint64_t x = 0x9E3779B97F4A7C15ULL;
+    for (int i = 0; i < 1000000; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        const auto u = static_cast<std::int64_t>(x % 1000000000000000ULL >> (x >> 60));
+        if (!check(i % 2 ? u : -u)) return;
     }
 }
 

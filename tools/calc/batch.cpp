@@ -35,6 +35,22 @@ int ReaderError(const CsvReader& reader, const std::string& inputName,
     return kExitBadInput;
 }
 
+void BadRow(long line, const RowError& err)
+{
+    Line("line " + std::to_string(line) + ": column " + err.column + ": value '" +
+         Escaped(err.value) + "': " + err.message);
+}
+
+// After the sink has stopped: a bad row among those it computed itself comes
+// before anything the reader found since, so it is the one told.
+int SinkBadRow(const RowSink& sink)
+{
+    const RowSink::FailedRow* f = sink.failedRow();
+    if (!f) return 0;
+    BadRow(f->line, f->error);
+    return kExitBadInput;
+}
+
 void WrongFieldCount(long line, std::size_t got, std::size_t expected)
 {
     Line("line " + std::to_string(line) + ": column -: value '-': wrong number of fields (" +
@@ -99,6 +115,7 @@ int RunBatch(std::FILE* in, const std::string& inputName, char delimiter, bool d
         if (st == CsvReader::Status::End) break;
         if (st == CsvReader::Status::Error) {
             sink.abort();
+            if (int bad = SinkBadRow(sink)) return bad;
             return ReaderError(reader, inputName, cols);
         }
         if (reader.blank()) {
@@ -108,6 +125,7 @@ int RunBatch(std::FILE* in, const std::string& inputName, char delimiter, bool d
         const auto& f = reader.fields();
         if (blankLine != 0 || f.size() != cols.size()) {
             sink.abort();
+            if (int bad = SinkBadRow(sink)) return bad;
             if (blankLine != 0)
                 WrongFieldCount(blankLine, 1, cols.size());
             else
@@ -117,16 +135,21 @@ int RunBatch(std::FILE* in, const std::string& inputName, char delimiter, bool d
         row.reset();
         bool ok = true;
         for (std::size_t i = 0; ok && i < f.size(); ++i) ok = row.set(cols[i]->id, f[i], err);
-        ok = ok && row.finish(err) && row.compute(state, err);
+        ok = ok && row.finish(err);
+        const bool handed = ok && sink.wantsInput();
+        ok = ok && (handed || row.compute(state, err));
         if (!ok) {
             sink.abort();
-            Line("line " + std::to_string(reader.line()) + ": column " + err.column + ": value '" +
-                 Escaped(err.value) + "': " + err.message);
+            if (int bad = SinkBadRow(sink)) return bad;
+            BadRow(reader.line(), err);
             return kExitBadInput;
         }
-        if (!sink.row(state, row)) return kExitFailure;
+        if (!(handed ? sink.input(row, reader.line()) : sink.row(state, row)))
+            return SinkBadRow(sink) ? kExitBadInput : kExitFailure;
     }
-    return sink.end() ? 0 : kExitFailure;
+    const bool written = sink.end();
+    if (int bad = SinkBadRow(sink)) return bad;
+    return written ? 0 : kExitFailure;
 }
 
 }  // namespace tolvo::calc

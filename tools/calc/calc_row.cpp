@@ -38,16 +38,26 @@ std::string_view NameOf(Column c)
     return "?";
 }
 
-bool Ranged(Column c, std::string_view t, int lo, int hi, int& out, RowError& err)
+bool RangeError(Column c, std::string_view t, int lo, int hi, RowError& err)
 {
     int v = 0;
     if (!ParseWhole(t, v)) return Fail(err, NameOf(c), t, "not a whole number");
-    if (v < lo || v > hi)
-        return Fail(err, NameOf(c), t,
-                    "out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
+    return Fail(err, NameOf(c), t,
+                "out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
+}
+
+// The good case small enough to inline into every column; the messages apart.
+inline bool Ranged(Column c, std::string_view t, int lo, int hi, int& out, RowError& err)
+{
+    int v = 0;
+    if (!ParseWhole(t, v) || v < lo || v > hi) return RangeError(c, t, lo, hi, err);
     out = v;
     return true;
 }
+
+// The mark's readings, built once: a batch reads one a row.
+const NumberSettings kPointSettings{};
+const NumberSettings kCommaSettings{",", " "};
 
 bool Text(std::string_view column, std::string_view t, std::string& out, RowError& err)
 {
@@ -221,8 +231,8 @@ bool CalcRow::set(Column c, std::string_view t, RowError& err)
         return Ranged(c, t, 0, InputBounds::kHigherPostPoints, higherPostPoints, err);
     case Column::Mark:
         // Spreadsheets that write ';' between fields write a decimal comma too.
-        if (!ParseMark(t, NumberSettings{}, mark) &&
-            !(commaMark && ParseMark(t, NumberSettings{",", " "}, mark)))
+        if (!ParseMark(t, kPointSettings, mark) &&
+            !(commaMark && ParseMark(t, kCommaSettings, mark)))
             return Fail(err, "mark", t,
                         commaMark ? "expected digits with at most one '.' or ',' (at most 6 "
                                     "digits each side)"
@@ -316,17 +326,16 @@ char* WriteFigures(char* p, const TPayState& st, bool hasMark, int absence, cons
                               st.TaxableIncome,
                               st.TaxBeforeAbatement,
                               st.TaxAbatement};
-    for (double a : amounts) {
-        p = WriteShortest(p, Exactly(a));
-        *p++ = sep;
-    }
+    Money figures[std::size(amounts)];
+    for (std::size_t i = 0; i < std::size(amounts); ++i) figures[i] = Exactly(amounts[i]);
+    p = WriteShortestEach(p, figures, std::size(figures), sep);
     if (hasMark)
         p = WriteMarkText(p, st.PerformanceRateExact);
     else
         *p++ = '0';
     *p++ = sep;
     for (int v : {st.Category, st.Echelon, st.PerformanceCeiling, st.CorpsCode}) {
-        p = WriteShortest(p, Money::dinars(v));
+        p = std::to_chars(p, p + 12, v).ptr;
         *p++ = sep;
     }
     p = WriteShortest(p, NetPayExact(st));

@@ -1,7 +1,13 @@
 #include "csv_reader.h"
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace tolvo::calc {
 
@@ -84,9 +90,85 @@ CsvReader::Status CsvReader::fail(long line, std::size_t field, const char* what
     return Status::Error;
 }
 
+namespace {
+
+// Finds the bytes that end or quote a field in a block of kBytes: bit k of
+// mask() is set when byte k is one.
+#if defined(__SSE2__) || defined(_M_X64)
+class SpecialBytes {
+public:
+    static constexpr int kBytes = 16;
+    explicit SpecialBytes(char delimiter)
+        : delimiter_(_mm_set1_epi8(delimiter)), lineEnd_(_mm_set1_epi8('\n')),
+          quote_(_mm_set1_epi8('"')), return_(_mm_set1_epi8('\r'))
+    {
+    }
+    unsigned mask(const char* p) const
+    {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v, delimiter_), _mm_cmpeq_epi8(v, lineEnd_));
+        const __m128i odd = _mm_or_si128(_mm_cmpeq_epi8(v, quote_), _mm_cmpeq_epi8(v, return_));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(ends, odd)));
+    }
+
+private:
+    __m128i delimiter_, lineEnd_, quote_, return_;
+};
+#else
+// Elsewhere the byte loop after the blocks does it all.
+struct SpecialBytes {
+    static constexpr int kBytes = 0;
+    explicit SpecialBytes(char) {}
+    unsigned mask(const char*) const { return 0; }
+};
+#endif
+
+}  // namespace
+
+bool CsvReader::plainRecord()
+{
+    // Unquoted fields on one line ending in '\n', whole in the buffer: fields
+    // straight from the buffer in one pass, a block of bytes at a time.
+    // Anything else takes the full scan.
+    const char* const base = buf_.data();
+    const char* const stop = base + std::min(end_, pos_ + kMaxRecord);  // line end included
+    const char* p = base + pos_;
+    const char* field = p;
+    fields_.clear();
+    const auto lineEnd = [&](const char* at) {
+        fields_.emplace_back(field, static_cast<std::size_t>(at - field));
+        recordLine_ = line_++;
+        blank_ = fields_.size() == 1 && fields_[0].empty();
+        pos_ = static_cast<std::size_t>(at + 1 - base);
+        return true;
+    };
+    if constexpr (SpecialBytes::kBytes > 0) {
+        const SpecialBytes specials(delimiter_);
+        for (; stop - p >= SpecialBytes::kBytes; p += SpecialBytes::kBytes) {
+            for (auto m = specials.mask(p); m != 0; m &= m - 1) {
+                const char* at = p + std::countr_zero(m);
+                if (*at == delimiter_) {
+                    fields_.emplace_back(field, static_cast<std::size_t>(at - field));
+                    field = at + 1;
+                } else {
+                    return *at == '\n' && lineEnd(at);
+                }
+            }
+        }
+    }
+    for (; p < stop; ++p) {
+        if (!special_[static_cast<unsigned char>(*p)]) continue;
+        if (*p != delimiter_) return *p == '\n' && lineEnd(p);
+        fields_.emplace_back(field, static_cast<std::size_t>(p - field));
+        field = p + 1;
+    }
+    return false;
+}
+
 CsvReader::Status CsvReader::next()
 {
     if (!started_ && !start()) return Status::Error;
+    if (pos_ < end_ && plainRecord()) return Status::Record;
     // Scan one record from pos_; when the buffer ends inside it, refill and rescan.
     for (;;) {
         fields_.clear();

@@ -42,6 +42,7 @@ public:
 private:
     bool fill();  // moves the unread tail to the front and reads more; false at end or on failure
     bool start();  // byte-order mark and delimiter, before the first record
+    bool plainRecord();  // the common record, scanned fast; false to scan it in full
     void setDelimiter(char d);
     Status fail(long line, std::size_t field, const char* what);
 

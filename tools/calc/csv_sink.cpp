@@ -23,6 +23,8 @@ bool WriteFailed(int error)
 // Figures as CSV on stdout. Writing 30 shortest decimals a row costs about as
 // much as reading and computing it, so a second thread formats and writes
 // while this one goes on: rows pass in batches through a small ring, in order.
+// When the writer runs dry, the next batch goes to it uncomputed, so the
+// computing moves to whichever thread has time for it.
 class CsvSink : public RowSink {
 public:
     CsvSink()
@@ -38,37 +40,69 @@ public:
     }
     bool row(const TPayState& state, const CalcRow& row) const override
     {
-        Batch& b = ring_[fill_];
-        b.items[b.count++] = {state, row.rules, row.hasMark, row.in.absence};
-        return b.count < kBatch || submit() || stop();
+        Item& it = ring_[fill_].items[ring_[fill_].count];
+        it.state = state;
+        it.computed = true;
+        return handOver(it, row);
+    }
+    bool wantsInput() const override { return deferring_; }
+    bool input(const CalcRow& row, long line) const override
+    {
+        Item& it = ring_[fill_].items[ring_[fill_].count];
+        it.in = row.in;
+        it.mark = row.mark;
+        it.line = line;
+        it.computed = false;
+        return handOver(it, row);
     }
     void abort() const override { stop(); }
-    bool end() const override { return stop(); }
+    bool end() const override { return stop() && !failed_; }
+    const FailedRow* failedRow() const override { return failed_ ? &failedRow_ : nullptr; }
 
 private:
-    struct Item {
-        TPayState state;
-        const RuleSet* rules;  // the set in force, for the estimate
+    // Every byte of an item crosses from one core to the other: what a row
+    // handed over uncomputed needs comes first, in the fewest cache lines.
+    struct alignas(64) Item {
+        bool computed;
         bool hasMark;
-        int absence;
+        const RuleSet* rules;  // the set in force
+        long line;
+        Decimal mark;
+        PayInputs in;  // only the days of absence when computed by the reader
+        TPayState state;  // when computed by the reader
     };
     struct Batch {
         std::vector<Item> items;
         std::size_t count = 0;
     };
-    static constexpr std::size_t kBatch = 256;
-    static constexpr std::size_t kRing = 4;
+    // Every hand-over may wake the other thread, which costs as much as a few
+    // hundred rows on a virtual machine: batches are large, and the ring
+    // (about 2 MB) still keeps the peak memory small.
+    static constexpr std::size_t kBatch = 2048;
+    static constexpr std::size_t kRing = 3;
     static constexpr std::size_t kBlock = 1 << 16;
 
-    // Hands the filled batch to the writer and waits for a free one; false once writing failed.
+    bool handOver(Item& it, const CalcRow& row) const
+    {
+        it.rules = row.rules;
+        it.hasMark = row.hasMark;
+        it.in.absence = row.in.absence;
+        if (++ring_[fill_].count < kBatch || submit()) return true;
+        stop();  // a failed write (said there) or a bad row: what is before it is written
+        return false;
+    }
+
+    // Hands the filled batch to the writer and waits for a free one; false
+    // once writing failed or the writer found a bad row.
     bool submit() const
     {
         std::unique_lock lock(mutex_);
+        deferring_ = ready_ == 0;  // the writer has nothing left to do
         ++ready_;
         changed_.notify_all();
         changed_.wait(lock, [this] { return ready_ < kRing; });
         fill_ = (fill_ + 1) % kRing;
-        return writeErrno_ == 0;
+        return writeErrno_ == 0 && !failed_;
     }
 
     // Writes what is whole and ends the writer; true when everything reached stdout.
@@ -86,6 +120,19 @@ private:
         return std::fflush(stdout) == 0 || WriteFailed(errno);
     }
 
+    // Computes a row handed over uncomputed; false when it is bad, which ends the writing.
+    bool compute(const Item& it, CalcRow& row, TPayState& state) const
+    {
+        row.in = it.in;
+        row.rules = it.rules;
+        row.hasMark = it.hasMark;
+        row.mark = it.mark;
+        if (row.compute(state, failedRow_.error)) return true;
+        failedRow_.line = it.line;
+        failed_ = true;
+        return false;
+    }
+
     void writeAll() const
     {
         std::unique_ptr<char[]> buf(new char[kBlock]);
@@ -93,6 +140,8 @@ private:
         std::size_t used = kOutputHeader.size();
         buf[used++] = '\n';
         std::size_t take = 0;
+        CalcRow scratch;  // for the rows computed here, into a state of this thread's own
+        TPayState state;
         auto flush = [&] {
             // After a failure the rows are still taken, so that the reader never waits.
             if (writeErrno_ == 0 && std::fwrite(buf.get(), 1, used, stdout) != used)
@@ -106,10 +155,11 @@ private:
                 if (ready_ == 0) break;
             }
             Batch& b = ring_[take];
-            for (std::size_t i = 0; i < b.count; ++i) {
+            for (std::size_t i = 0; i < b.count && !failed_; ++i) {
                 const Item& it = b.items[i];
-                char* end =
-                    WriteResultRow(buf.get() + used, it.state, it.hasMark, it.absence, *it.rules);
+                if (!it.computed && !compute(it, scratch, state)) break;
+                char* end = WriteResultRow(buf.get() + used, it.computed ? it.state : state,
+                                           it.hasMark, it.in.absence, *it.rules);
                 used = static_cast<std::size_t>(end - buf.get());
                 if (used + kMaxResultRow > kBlock) flush();
             }
@@ -127,6 +177,9 @@ private:
     mutable std::size_t ready_ = 0;  // batches handed over and not yet written
     mutable bool done_ = false;
     mutable std::atomic<int> writeErrno_ = 0;
+    mutable std::atomic<bool> failed_ = false;  // a row computed here was bad
+    mutable FailedRow failedRow_;  // read once the writer has ended
+    mutable bool deferring_ = false;  // the batch being filled goes uncomputed
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     mutable std::thread writer_;

@@ -50,6 +50,19 @@ public:
     virtual bool row(const TPayState& state, const CalcRow& row) const = 0;
     virtual void abort() const = 0;  // a bad row: keep what is whole, drop what is not
     virtual bool end() const = 0;
+
+    // A sink that can compute rows on its own thread, when that keeps both
+    // threads busy, takes the next checked row uncomputed while wantsInput().
+    // A row it then finds bad stops it after the rows before it (row() and
+    // input() return false); failedRow() names it once abort() or end() has
+    // returned.
+    virtual bool wantsInput() const { return false; }
+    virtual bool input(const CalcRow&, long /*line*/) const { return false; }
+    struct FailedRow {
+        long line;
+        RowError error;
+    };
+    virtual const FailedRow* failedRow() const { return nullptr; }
 };
 
 std::unique_ptr<RowSink> MakeCsvSink();
