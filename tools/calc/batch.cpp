@@ -135,9 +135,7 @@ int RunBatch(std::FILE* in, const std::string& inputName, char delimiter, bool d
             return kExitBadInput;
         }
         row.reset();
-        bool ok = true;
-        for (std::size_t i = 0; ok && i < f.size(); ++i) ok = row.set(ids[i], f[i], err);
-        ok = ok && row.finish(err);
+        bool ok = row.setAll(ids.data(), f.data(), f.size(), err) && row.finish(err);
         const bool handed = ok && sink.wantsInput();
         TPayState* slot = handed ? nullptr : sink.nextState();
         TPayState& out = slot ? *slot : state;

@@ -219,7 +219,17 @@ const ColumnInfo* FindFlag(std::string_view flag)
     return nullptr;
 }
 
-bool CalcRow::set(Column c, std::string_view t, RowError& err)
+bool CalcRow::set(Column c, std::string_view text, RowError& err) { return setOne(c, text, err); }
+
+bool CalcRow::setAll(const Column* columns, const std::string_view* texts, std::size_t count,
+                     RowError& err)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        if (!setOne(columns[i], texts[i], err)) return false;
+    return true;
+}
+
+[[gnu::always_inline]] inline bool CalcRow::setOne(Column c, std::string_view t, RowError& err)
 {
     // An empty cell takes the column's default.
     if (t.empty() && c != Column::Corps && c != Column::Job) return true;
