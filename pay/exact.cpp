@@ -115,32 +115,19 @@ double RationalToDouble(i128 num, i128 den)
     return neg ? -r : r;
 }
 
-Money Money::mulDiv(std::int64_t num, std::int64_t den) const
+void Money::inexact(std::int64_t num, std::int64_t den) const
 {
-    // The product in 64 bits where it fits: the 128-bit division is slower.
-    const i128 p = i128(u_) * num;
-    const auto p64 = static_cast<std::int64_t>(p);
-    if (p == p64) {
-        // The rates' denominators are powers of ten: divided by a constant, a
-        // multiply, where a division by a variable costs ten times that.
-        std::int64_t q;
-        switch (den) {
-        case 100: q = p64 / 100; break;
-        case 1000: q = p64 / 1000; break;
-        case 10000: q = p64 / 10000; break;
-        case 100000: q = p64 / 100000; break;
-        case 1000000: q = p64 / 1000000; break;
-        case 10000000: q = p64 / 10000000; break;
-        default: q = p64 / den;
-        }
-        if (q * den == p64) return units(q);
-    } else if (p % den == 0) {
-        return units(static_cast<std::int64_t>(p / den));
-    }
     std::fprintf(stderr, "tolvo: inexact pay figure (%lld * %lld / %lld)\n",
                  static_cast<long long>(u_), static_cast<long long>(num),
                  static_cast<long long>(den));
     std::abort();
+}
+
+Money Money::mulDivWide(std::int64_t num, std::int64_t den) const
+{
+    const i128 p = i128(u_) * num;
+    if (p % den != 0) inexact(num, den);
+    return units(static_cast<std::int64_t>(p / den));
 }
 
 bool Decimal::parse(std::string_view text, char sep, Decimal& out)

@@ -51,7 +51,30 @@ public:
     constexpr bool isZero() const { return u_ == 0; }
 
     // x * num / den, exact; aborts if the rules ever produced a finer figure.
-    Money mulDiv(std::int64_t num, std::int64_t den) const;
+    // Inline: a row calls it a few dozen times, mostly with a known denominator.
+    Money mulDiv(std::int64_t num, std::int64_t den) const
+    {
+        // The product in 64 bits where it fits: the 128-bit division is slower.
+        const i128 p = i128(u_) * num;
+        const auto p64 = static_cast<std::int64_t>(p);
+        if (p != p64) [[unlikely]]
+            return mulDivWide(num, den);
+        // The rates' denominators are powers of ten: divided by a constant, a
+        // multiply, where a division by a variable costs ten times that.
+        std::int64_t q;
+        switch (den) {
+        case 100: q = p64 / 100; break;
+        case 1000: q = p64 / 1000; break;
+        case 10000: q = p64 / 10000; break;
+        case 100000: q = p64 / 100000; break;
+        case 1000000: q = p64 / 1000000; break;
+        case 10000000: q = p64 / 10000000; break;
+        default: q = p64 / den;
+        }
+        if (q * den != p64) [[unlikely]]
+            inexact(num, den);
+        return units(q);
+    }
     // Cut toward zero to whole cents.
     constexpr Money truncCents() const { return units(u_ / 1000 * 1000); }
     // Cut toward zero to a multiple of ten dinars.
@@ -73,6 +96,9 @@ public:
     friend constexpr auto operator<=>(Money a, Money b) = default;
 
 private:
+    Money mulDivWide(std::int64_t num, std::int64_t den) const;
+    [[noreturn]] void inexact(std::int64_t num, std::int64_t den) const;
+
     std::int64_t u_ = 0;
 };
 

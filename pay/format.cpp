@@ -112,6 +112,7 @@ bool ParseMark(std::string_view text, const NumberSettings& ns, Decimal& out)
 {
     const std::string_view sep = ns.decimalSeparator;
     if (sep.empty()) return false;
+    if (sep == ".") return Decimal::parse(text, '.', out);  // the text is already Decimal's
     // The separator becomes the point that Decimal reads; a point typed under
     // another separator is not one.
     std::string plain;

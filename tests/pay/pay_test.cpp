@@ -624,7 +624,7 @@ TEST(Format, ParseMarkUnderTheUserSeparator)
         {"12.5", "٫", false, 0, 0},   {"12٫5٫1", "٫", false, 0, 0}, {"٫", "٫", false, 0, 0},
         {"12,5", ",", true, 125, 1},  {"12.5", ",", false, 0, 0},   {"12.5", ".", true, 125, 1},
         {"12,5", ".", false, 0, 0},   {"", ".", false, 0, 0},       {"1234567", ".", false, 0, 0},
-        {"12\xD9", "٫", false, 0, 0},
+        {"12\xD9", "٫", false, 0, 0}, {"12.5.1", ".", false, 0, 0}, {".5", ".", true, 5, 1},
     };
     for (const Case& c : cases) {
         NumberSettings ns;

@@ -104,6 +104,8 @@ int RunBatch(std::FILE* in, const std::string& inputName, char delimiter, bool d
     if (cols.empty()) return kExitBadInput;
     if (!sink.begin()) return kExitFailure;
 
+    std::vector<Column> ids;  // the header's columns, read a row at a time
+    for (const ColumnInfo* c : cols) ids.push_back(c->id);
     CalcRow row;
     row.rules = &rules;
     row.commaMark = reader.delimiter() == ';';
@@ -133,18 +135,18 @@ int RunBatch(std::FILE* in, const std::string& inputName, char delimiter, bool d
             return kExitBadInput;
         }
         row.reset();
-        bool ok = true;
-        for (std::size_t i = 0; ok && i < f.size(); ++i) ok = row.set(cols[i]->id, f[i], err);
-        ok = ok && row.finish(err);
+        bool ok = row.setAll(ids.data(), f.data(), f.size(), err) && row.finish(err);
         const bool handed = ok && sink.wantsInput();
-        ok = ok && (handed || row.compute(state, err));
+        TPayState* slot = handed ? nullptr : sink.nextState();
+        TPayState& out = slot ? *slot : state;
+        ok = ok && (handed || row.compute(out, err));
         if (!ok) {
             sink.abort();
             if (int bad = SinkBadRow(sink)) return bad;
             BadRow(reader.line(), err);
             return kExitBadInput;
         }
-        if (!(handed ? sink.input(row, reader.line()) : sink.row(state, row)))
+        if (!(handed ? sink.input(row, reader.line()) : sink.row(out, row)))
             return SinkBadRow(sink) ? kExitBadInput : kExitFailure;
     }
     const bool written = sink.end();

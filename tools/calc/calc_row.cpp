@@ -1,6 +1,7 @@
 #include "calc_row.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -23,11 +24,13 @@ bool ParseWhole(std::string_view t, int& out)
     return true;
 }
 
-bool Fail(RowError& err, std::string_view column, std::string_view value, std::string message)
+// The messages are built out of line, so that the checks of the good case stay small.
+[[gnu::cold, gnu::noinline]] bool Fail(RowError& err, std::string_view column, std::string_view value,
+                                         std::string_view message)
 {
     err.column = std::string(column);
     err.value = std::string(value);
-    err.message = std::move(message);
+    err.message = std::string(message);
     return false;
 }
 
@@ -38,7 +41,7 @@ std::string_view NameOf(Column c)
     return "?";
 }
 
-bool RangeError(Column c, std::string_view t, int lo, int hi, RowError& err)
+[[gnu::cold, gnu::noinline]] bool RangeError(Column c, std::string_view t, int lo, int hi, RowError& err)
 {
     int v = 0;
     if (!ParseWhole(t, v)) return Fail(err, NameOf(c), t, "not a whole number");
@@ -59,7 +62,51 @@ inline bool Ranged(Column c, std::string_view t, int lo, int hi, int& out, RowEr
 const NumberSettings kPointSettings{};
 const NumberSettings kCommaSettings{",", " "};
 
-bool Text(std::string_view column, std::string_view t, std::string& out, RowError& err)
+// A word of 2 to 8 bytes as its length and its bytes, read as two overlapping
+// pieces: the word columns are matched with a few compares and no branch on
+// which word it was, since rows take each word at random.
+struct Word {
+    std::uint64_t bits;
+    std::size_t size;
+    bool operator==(const Word&) const = default;
+};
+
+inline Word WordOf(std::string_view t)
+{
+    const char* p = t.data();
+    const std::size_t n = t.size();
+    if (n >= 4 && n <= 8) {
+        std::uint32_t a, b;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + n - 4, 4);
+        return {a | std::uint64_t{b} << 32, n};
+    }
+    if (n >= 2 && n < 4) {
+        std::uint16_t a, b;
+        std::memcpy(&a, p, 2);
+        std::memcpy(&b, p + n - 2, 2);
+        return {a | std::uint64_t{b} << 16, n};
+    }
+    return {0, n};  // no word of the lists
+}
+
+// The index of `t` among `words`, or -1.
+template <std::size_t N>
+inline int Pick(std::string_view t, const Word (&words)[N])
+{
+    const Word w = WordOf(t);
+    int k = -1;
+    for (std::size_t i = 0; i < N; ++i) k = w == words[i] ? static_cast<int>(i) : k;
+    return k;
+}
+
+// In the enums' order.
+const Word kStatusWords[] = {WordOf("single"), WordOf("married"), WordOf("widowed")};
+const Word kSpouseWords[] = {WordOf("idle"), WordOf("working")};
+const Word kNoYes[] = {WordOf("no"), WordOf("yes")};
+
+[[gnu::noinline]] bool Text(std::string_view column, std::string_view t, std::string& out,
+                            RowError& err)
 {
     if (!IsUtf8(t)) return Fail(err, column, t, "not valid UTF-8 text");
     out = std::string(t);
@@ -172,7 +219,17 @@ const ColumnInfo* FindFlag(std::string_view flag)
     return nullptr;
 }
 
-bool CalcRow::set(Column c, std::string_view t, RowError& err)
+bool CalcRow::set(Column c, std::string_view text, RowError& err) { return setOne(c, text, err); }
+
+bool CalcRow::setAll(const Column* columns, const std::string_view* texts, std::size_t count,
+                     RowError& err)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        if (!setOne(columns[i], texts[i], err)) return false;
+    return true;
+}
+
+[[gnu::always_inline]] inline bool CalcRow::setOne(Column c, std::string_view t, RowError& err)
 {
     // An empty cell takes the column's default.
     if (t.empty() && c != Column::Corps && c != Column::Job) return true;
@@ -184,23 +241,17 @@ bool CalcRow::set(Column c, std::string_view t, RowError& err)
     case Column::Echelon:
         return Ranged(c, t, 0, 40, in.echelon, err);
     case Column::Status:
-        if (t == "single")
-            in.status = MaritalStatus::Single;
-        else if (t == "married")
-            in.status = MaritalStatus::Married;
-        else if (t == "widowed")
-            in.status = MaritalStatus::Widowed;
-        else
-            return Fail(err, "status", t, "expected single, married or widowed");
-        return true;
+        if (const int k = Pick(t, kStatusWords); k >= 0) {
+            in.status = static_cast<MaritalStatus>(k);
+            return true;
+        }
+        return Fail(err, "status", t, "expected single, married or widowed");
     case Column::Spouse:
-        if (t == "idle")
-            in.spouse = SpouseWork::Idle;
-        else if (t == "working")
-            in.spouse = SpouseWork::Working;
-        else
-            return Fail(err, "spouse", t, "expected idle or working");
-        return true;
+        if (const int k = Pick(t, kSpouseWords); k >= 0) {
+            in.spouse = static_cast<SpouseWork>(k);
+            return true;
+        }
+        return Fail(err, "spouse", t, "expected idle or working");
     case Column::Children:
         return Ranged(c, t, 0, InputBounds::kChildren, in.children, err);
     case Column::Older:
@@ -212,13 +263,11 @@ bool CalcRow::set(Column c, std::string_view t, RowError& err)
     case Column::Absence:
         return Ranged(c, t, 0, InputBounds::kAbsenceDays, in.absence, err);
     case Column::Mutual:
-        if (t == "yes")
-            in.mutual = true;
-        else if (t == "no")
-            in.mutual = false;
-        else
-            return Fail(err, "mutual", t, "expected yes or no");
-        return true;
+        if (const int k = Pick(t, kNoYes); k >= 0) {
+            in.mutual = k == 1;
+            return true;
+        }
+        return Fail(err, "mutual", t, "expected yes or no");
     case Column::Martyr:
         if (t == "1")
             in.martyr = true;
@@ -250,13 +299,11 @@ bool CalcRow::set(Column c, std::string_view t, RowError& err)
         return Text("year", t, year, err);
     case Column::Bonus:
         bonusGiven = true;
-        if (t == "yes")
-            bonus = true;
-        else if (t == "no")
-            bonus = false;
-        else
-            return Fail(err, "bonus", t, "expected yes or no");
-        return true;
+        if (const int k = Pick(t, kNoYes); k >= 0) {
+            bonus = k == 1;
+            return true;
+        }
+        return Fail(err, "bonus", t, "expected yes or no");
     }
     return true;
 }

@@ -81,10 +81,17 @@ struct CalcRow {
     }
     // Applies one column's text; false with `err` filled when the text is not valid there.
     bool set(Column c, std::string_view text, RowError& err);
+    // The same for a row's `count` columns in order, stopping at the first bad one.
+    bool setAll(const Column* columns, const std::string_view* texts, std::size_t count,
+                RowError& err);
     // Checks between columns, once every column is set.
     bool finish(RowError& err);
     // Fills a pay state for the engine (higher-post bonus and mark) and computes.
     bool compute(TPayState& state, RowError& err) const;
+
+private:
+    // set() for one column, written into the loop of setAll() (a row has a dozen).
+    bool setOne(Column c, std::string_view text, RowError& err);
 };
 
 // The output header and one row of figures, as `tolvo-calc --csv` writes them.

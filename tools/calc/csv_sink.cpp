@@ -41,9 +41,13 @@ public:
     bool row(const TPayState& state, const CalcRow& row) const override
     {
         Item& it = ring_[fill_].items[ring_[fill_].count];
-        it.state = state;
+        if (&state != &it.state) it.state = state;
         it.computed = true;
         return handOver(it, row);
+    }
+    TPayState* nextState() const override
+    {
+        return &ring_[fill_].items[ring_[fill_].count].state;
     }
     bool wantsInput() const override { return deferring_; }
     bool input(const CalcRow& row, long line) const override
