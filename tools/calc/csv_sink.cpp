@@ -23,8 +23,9 @@ bool WriteFailed(int error)
 // Figures as CSV on stdout. Writing 30 shortest decimals a row costs about as
 // much as reading and computing it, so a second thread formats and writes
 // while this one goes on: rows pass in batches through a small ring, in order.
-// When the writer runs dry, the next batch goes to it uncomputed, so the
-// computing moves to whichever thread has time for it.
+// A share of the rows, grown while the writer runs dry and shrunk while it is
+// behind, goes to it uncomputed, so the computing moves to whichever thread
+// has time for it.
 class CsvSink : public RowSink {
 public:
     CsvSink()
@@ -49,7 +50,7 @@ public:
     {
         return &ring_[fill_.batch].items[fill_.count].state;
     }
-    bool wantsInput() const override { return fill_.deferring; }
+    bool wantsInput() const override { return (fill_.count & 7) < fill_.deferred; }
     bool input(const CalcRow& row, long line) const override
     {
         Item& it = ring_[fill_.batch].items[fill_.count];
@@ -84,7 +85,7 @@ private:
     struct alignas(64) Filling {
         std::size_t batch = 0;
         std::size_t count = 0;
-        bool deferring = false;  // the batch goes uncomputed
+        std::size_t deferred = 0;  // of every 8 rows, those that go uncomputed
     };
     // Every hand-over may wake the other thread, which costs as much as a few
     // hundred rows on a virtual machine: batches are large, and the ring
@@ -109,7 +110,10 @@ private:
     {
         std::unique_lock lock(mutex_);
         ring_[fill_.batch].count = fill_.count;
-        fill_.deferring = ready_ == 0;  // the writer has nothing left to do
+        // The writer with nothing left to do gets more of the computing, the
+        // writer behind less, so that both threads stay busy.
+        if (ready_ == 0 && fill_.deferred < 8) ++fill_.deferred;
+        if (ready_ > 1 && fill_.deferred > 0) --fill_.deferred;
         ++ready_;
         changed_.notify_all();
         changed_.wait(lock, [this] { return ready_ < kRing; });
