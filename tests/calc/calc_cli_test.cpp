@@ -324,6 +324,31 @@ TEST(CalcBatch, ABadRowStopsWithNothingOfItOrAfter)
     }
 }
 
+// Deep in a long file the writer thread computes some of the rows: a row that
+// only the computing finds bad, followed closely by one the reader rejects, is
+// still the one told, and the output is exactly that of the rows before it.
+TEST(CalcBatch, TheEarliestBadRowOfALongFileIsTold)
+{
+    const std::string header = "corps,job,children,older,status\n";
+    std::vector<std::string> good;
+    for (int i = 0; i < 40000; ++i)
+        good.push_back("1,0," + std::to_string(i % 5 + 2) + "," + std::to_string(i % 3) + ",single\n");
+    for (std::size_t bad : {0u, 2047u, 9000u, 30001u}) {
+        std::string before = header, input;
+        for (std::size_t i = 0; i < bad; ++i) before += good[i];
+        input = before + "1,0,2,3,single\n" + good[bad] + "1,0,0,0,frobbed\n";
+        for (std::size_t i = bad + 1; i < good.size(); ++i) input += good[i];
+
+        const Result r = Calc("--csv -", input);
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_EQ(r.out, Calc("--csv -", before).out) << bad;
+        EXPECT_EQ(r.err.rfind("tolvo-calc: line " + std::to_string(bad + 2) + ": column older:", 0),
+                  0u)
+            << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
 TEST(CalcBatch, HeaderAndQuotingErrors)
 {
     const std::vector<std::string> bad = {

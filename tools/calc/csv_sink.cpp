@@ -23,8 +23,9 @@ bool WriteFailed(int error)
 // Figures as CSV on stdout. Writing 30 shortest decimals a row costs about as
 // much as reading and computing it, so a second thread formats and writes
 // while this one goes on: rows pass in batches through a small ring, in order.
-// When the writer runs dry, the next batch goes to it uncomputed, so the
-// computing moves to whichever thread has time for it.
+// A share of the rows, grown while the writer runs dry and shrunk while it is
+// behind, goes to it uncomputed, so the computing moves to whichever thread
+// has time for it.
 class CsvSink : public RowSink {
 public:
     CsvSink()
@@ -40,19 +41,19 @@ public:
     }
     bool row(const TPayState& state, const CalcRow& row) const override
     {
-        Item& it = ring_[fill_].items[ring_[fill_].count];
+        Item& it = ring_[fill_.batch].items[fill_.count];
         if (&state != &it.state) it.state = state;
         it.computed = true;
         return handOver(it, row);
     }
     TPayState* nextState() const override
     {
-        return &ring_[fill_].items[ring_[fill_].count].state;
+        return &ring_[fill_.batch].items[fill_.count].state;
     }
-    bool wantsInput() const override { return deferring_; }
+    bool wantsInput() const override { return (fill_.count & 7) < fill_.deferred; }
     bool input(const CalcRow& row, long line) const override
     {
-        Item& it = ring_[fill_].items[ring_[fill_].count];
+        Item& it = ring_[fill_.batch].items[fill_.count];
         it.in = row.in;
         it.mark = row.mark;
         it.line = line;
@@ -77,7 +78,14 @@ private:
     };
     struct Batch {
         std::vector<Item> items;
+        std::size_t count = 0;  // set when handed over
+    };
+    // What this thread changes row by row, on a cache line of its own: a line
+    // the writer reads while it changes would cross between the cores each row.
+    struct alignas(64) Filling {
+        std::size_t batch = 0;
         std::size_t count = 0;
+        std::size_t deferred = 0;  // of every 8 rows, those that go uncomputed
     };
     // Every hand-over may wake the other thread, which costs as much as a few
     // hundred rows on a virtual machine: batches are large, and the ring
@@ -91,7 +99,7 @@ private:
         it.rules = row.rules;
         it.hasMark = row.hasMark;
         it.in.absence = row.in.absence;
-        if (++ring_[fill_].count < kBatch || submit()) return true;
+        if (++fill_.count < kBatch || submit()) return true;
         stop();  // a failed write (said there) or a bad row: what is before it is written
         return false;
     }
@@ -101,11 +109,16 @@ private:
     bool submit() const
     {
         std::unique_lock lock(mutex_);
-        deferring_ = ready_ == 0;  // the writer has nothing left to do
+        ring_[fill_.batch].count = fill_.count;
+        // The writer with nothing left to do gets more of the computing, the
+        // writer behind less, so that both threads stay busy.
+        if (ready_ == 0 && fill_.deferred < 8) ++fill_.deferred;
+        if (ready_ > 1 && fill_.deferred > 0) --fill_.deferred;
         ++ready_;
         changed_.notify_all();
         changed_.wait(lock, [this] { return ready_ < kRing; });
-        fill_ = (fill_ + 1) % kRing;
+        fill_.batch = (fill_.batch + 1) % kRing;
+        fill_.count = 0;
         return writeErrno_ == 0 && !failed_;
     }
 
@@ -113,7 +126,7 @@ private:
     bool stop() const
     {
         if (!writer_.joinable()) return writeErrno_ == 0;
-        if (ring_[fill_].count > 0) submit();
+        if (fill_.count > 0) submit();
         {
             std::lock_guard lock(mutex_);
             done_ = true;
@@ -158,7 +171,7 @@ private:
                 changed_.wait(lock, [this] { return ready_ > 0 || done_; });
                 if (ready_ == 0) break;
             }
-            Batch& b = ring_[take];
+            const Batch& b = ring_[take];
             for (std::size_t i = 0; i < b.count && !failed_; ++i) {
                 const Item& it = b.items[i];
                 if (!it.computed && !compute(it, scratch, state)) break;
@@ -167,7 +180,6 @@ private:
                 used = static_cast<std::size_t>(end - buf.get());
                 if (used + kMaxResultRow > kBlock) flush();
             }
-            b.count = 0;
             take = (take + 1) % kRing;
             std::lock_guard lock(mutex_);
             --ready_;
@@ -177,13 +189,12 @@ private:
     }
 
     mutable Batch ring_[kRing];
-    mutable std::size_t fill_ = 0;  // the batch this thread fills
-    mutable std::size_t ready_ = 0;  // batches handed over and not yet written
+    mutable Filling fill_;  // the batch this thread fills
+    alignas(64) mutable std::size_t ready_ = 0;  // batches handed over and not yet written
     mutable bool done_ = false;
     mutable std::atomic<int> writeErrno_ = 0;
     mutable std::atomic<bool> failed_ = false;  // a row computed here was bad
     mutable FailedRow failedRow_;  // read once the writer has ended
-    mutable bool deferring_ = false;  // the batch being filled goes uncomputed
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     mutable std::thread writer_;
