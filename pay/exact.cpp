@@ -1,6 +1,5 @@
 #include "exact.h"
 
-#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -239,8 +238,7 @@ constexpr FourDigits MakeFourDigits()
     FourDigits t{};
     for (std::uint32_t i = 0; i < 10000; ++i) {
         const std::uint32_t d[4] = {i / 1000, i / 100 % 10, i / 10 % 10, i % 10};
-        for (int k = 0; k < 4; ++k)
-            t.text[i] |= static_cast<std::uint32_t>('0' + d[k]) << (8 * k);
+        for (int k = 0; k < 4; ++k) t.text[i] |= static_cast<std::uint32_t>('0' + d[k]) << (8 * k);
     }
     return t;
 }
@@ -251,7 +249,8 @@ int DecimalLength(std::uint32_t v)
 {
     static constexpr std::uint32_t kPow10[] = {1,      10,      100,      1000,      10000,
                                                100000, 1000000, 10000000, 100000000, 1000000000};
-    const int t = (std::bit_width(v | 1) * 1233) >> 12;  // floor(log10) or one less
+    v |= 1;  // 0 is one digit long; no power of ten is odd but 1
+    const int t = (std::bit_width(v) * 1233) >> 12;  // floor(log10) or one less
     return t + (v >= kPow10[t]);
 }
 
@@ -291,10 +290,9 @@ inline char* Shortest(char* dst, Money m)
     // so figures in a row do not wait on each other. The caller's room covers
     // the bytes stored past the end.
     const auto w = static_cast<std::uint32_t>(whole);
-    const int n = std::max(DecimalLength(w), 1);
-    const std::uint64_t digits =
-        kFourDigits.text[w / 10000] |
-        (static_cast<std::uint64_t>(kFourDigits.text[w % 10000]) << 32);
+    const int n = DecimalLength(w);
+    const std::uint64_t digits = kFourDigits.text[w / 10000] |
+                                 (static_cast<std::uint64_t>(kFourDigits.text[w % 10000]) << 32);
     const std::uint64_t wholeText = digits >> (8 * (8 - n));
     std::memcpy(dst, &wholeText, 8);
     dst += n;

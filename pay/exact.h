@@ -63,13 +63,26 @@ public:
         // multiply, where a division by a variable costs ten times that.
         std::int64_t q;
         switch (den) {
-        case 100: q = p64 / 100; break;
-        case 1000: q = p64 / 1000; break;
-        case 10000: q = p64 / 10000; break;
-        case 100000: q = p64 / 100000; break;
-        case 1000000: q = p64 / 1000000; break;
-        case 10000000: q = p64 / 10000000; break;
-        default: q = p64 / den;
+        case 100:
+            q = p64 / 100;
+            break;
+        case 1000:
+            q = p64 / 1000;
+            break;
+        case 10000:
+            q = p64 / 10000;
+            break;
+        case 100000:
+            q = p64 / 100000;
+            break;
+        case 1000000:
+            q = p64 / 1000000;
+            break;
+        case 10000000:
+            q = p64 / 10000000;
+            break;
+        default:
+            q = p64 / den;
         }
         if (q * den != p64) [[unlikely]]
             inexact(num, den);

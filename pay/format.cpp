@@ -112,9 +112,9 @@ bool ParseMark(std::string_view text, const NumberSettings& ns, Decimal& out)
 {
     const std::string_view sep = ns.decimalSeparator;
     if (sep.empty()) return false;
-    if (sep == ".") return Decimal::parse(text, '.', out);  // the text is already Decimal's
-    // The separator becomes the point that Decimal reads; a point typed under
-    // another separator is not one.
+    if (sep.size() == 1) return Decimal::parse(text, sep[0], out);
+    // A longer separator (as "٫" in UTF-8) becomes the point that Decimal reads;
+    // a point typed under another separator is not one.
     std::string plain;
     plain.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {

@@ -113,6 +113,8 @@ public:
     // A mark already read (the calculator's, from its own columns).
     void setMark(const Decimal& mark);
     MarkReading markReading() const { return markReading_; }
+    // Something is in the mark's box (read or refused).
+    bool markTyped() const { return markReading_ != MarkReading::Empty; }
     // The mark now in the box: set only while the last text read.
     std::optional<Decimal> mark() const;
     // The last text refused, for the message of a document that cannot be made.
@@ -132,10 +134,6 @@ public:
 
     // The job title of the chosen job, "" when there is none.
     std::string_view jobTitle() const;
-    FamilyRows familyRows(FamilyEvent event) const
-    {
-        return FamilyRowsAfter(event, in.status, in.children);
-    }
 
 private:
     const RuleSet* rules_;

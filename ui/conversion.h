@@ -1,12 +1,11 @@
-// Reading control texts as the window toolkit does, and showing its standard
-// conversion errors through one replaceable sink.
+// The window toolkit's standard conversion errors, shown through one
+// replaceable sink, and the number settings the window reads and writes with.
 #pragma once
 
 #include <QString>
 #include <functional>
 #include <string>
 
-#include "exact.h"
 #include "format.h"
 #include "situation.h"
 

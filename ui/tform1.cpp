@@ -203,7 +203,7 @@ void TForm1::ComputeCorps(int corps, ElComboBox* list)
     if (!ReadInteger(ElSpinEdit3, in.absence)) return;
     in.mutual = MutualAt(ElComboBox4->itemIndex()) == Mutual::Yes;
     in.martyr = ElCheckBox3->isChecked();
-    in.markTyped = situation_.markReading() != MarkReading::Empty;
+    in.markTyped = situation_.markTyped();
 
     situation_.in = in;
     const RunResult result = situation_.compute(PayState);
@@ -225,7 +225,7 @@ QString TForm1::ExplanationTip() const
 {
     if (!detailsReady_) return QString();
     tolvo::PayInputs in = situation_.in;
-    in.markTyped = situation_.markReading() != tolvo::MarkReading::Empty;
+    in.markTyped = situation_.markTyped();
     tolvo::TPayState state = PayState;
     tolvo::Explanation why;
     if (!tolvo::ExplainPay(in, state, Rules(), why)) return QString();
@@ -257,7 +257,7 @@ void TForm1::SetCeiling(int ceiling)
 
 void TForm1::ShowEstimate(int absenceDays)
 {
-    if (situation_.markReading() != tolvo::MarkReading::Empty)
+    if (situation_.markTyped())
         LMDGraphicLabel2->setText(
             AmountText(tolvo::PerformanceBonusExact(PayState, absenceDays, Rules()),
                        situation_.numberSettings()));
@@ -351,10 +351,7 @@ void TForm1::ElEdit1Change()
         return;
     }
     int absence = 0;
-    if (!tolvo::ParseInteger(ElSpinEdit3->text().toStdString(), absence)) {
-        ShowError(this, InvalidIntegerMessage(ElSpinEdit3->text()));
-        return;
-    }
+    if (!ReadInteger(ElSpinEdit3, absence)) return;
     LMDGraphicLabel2->setText(AmountText(tolvo::PerformanceBonusExact(PayState, absence, Rules()),
                                          situation_.numberSettings()));
 }

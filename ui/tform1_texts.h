@@ -4,7 +4,6 @@
 
 #include <QString>
 
-
 namespace tolvo::ui::texts {
 
 // `before` blanks, the words, `after` blanks.

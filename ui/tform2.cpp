@@ -19,13 +19,12 @@
 #include "picture_preload.h"
 #include "report.h"
 #include "tform1.h"
+#include "tform1_parts.h"
 
 namespace {
 
 // Windows colour values are blue-green-red.
 QColor WinColor(unsigned v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
-
-QString Item(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 }  // namespace
 
@@ -83,7 +82,8 @@ TForm2::TForm2(TForm1* owner, QWidget* parent) : QDialog(parent), owner_(owner)
     ComboBox1->setGeometry(25, 109, 80, 21);
     ComboBox1->setEditable(true);
     ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    for (std::string_view item : tolvo::kDocumentItems) ComboBox1->addItem(Item(item));
+    for (std::string_view item : tolvo::kDocumentItems)
+        ComboBox1->addItem(tolvo::ui::form1::Utf8(item));
     ComboBox1->setCurrentIndex(static_cast<int>(tolvo::DocumentKind::MonthlySlip));
     styled(ComboBox1, QString("QComboBox { background: %1; }").arg(WinColor(12582911).name()));
     // Right-to-left reading without right alignment.

@@ -3,9 +3,6 @@
 #include "pdf_art.h"
 #include "pdf_cairo.h"
 
-#include <QHash>
-
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -200,24 +197,27 @@ cairo_surface_t* ArtSurface(const VectorArt& art)
                art.ops[i].path.elementCount() >= kSharedElements;
     };
     std::vector<qsizetype> first(count, -1);  // the first fill of the same outline
-    for (qsizetype i = 0; i < count; ++i)
-        for (qsizetype j = 0; j < i && large(i); ++j)
-            if (large(j) && first[j] <= j && art.ops[j].path == art.ops[i].path) {
+    for (qsizetype i = 0; i < count; ++i) {
+        if (!large(i)) continue;
+        for (qsizetype j = 0; j < i; ++j)
+            if (large(j) && art.ops[j].path == art.ops[i].path) {
                 first[j] = j;
                 first[i] = j;
                 break;
             }
-    QHash<qsizetype, cairo_surface_t*> shapes;
+    }
+    std::vector<cairo_surface_t*> shapes(std::size_t(count), nullptr);
     for (qsizetype i = 0; i < count; ++i)
-        if (first[i] == i) shapes.insert(i, ShapeSurface(art.ops[i].path));
+        if (first[i] == i) shapes[std::size_t(i)] = ShapeSurface(art.ops[i].path);
 
     const cairo_rectangle_t extents{0, 0, art.size.width(), art.size.height()};
     cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
     cairo_t* cr = cairo_create(surface);
     for (qsizetype i = 0; i < count; ++i)
-        Replay(cr, art.ops[i], first[i] >= 0 ? shapes.value(first[i]) : nullptr);
+        Replay(cr, art.ops[i], first[i] >= 0 ? shapes[std::size_t(first[i])] : nullptr);
     cairo_destroy(cr);
-    for (cairo_surface_t* shape : std::as_const(shapes)) cairo_surface_destroy(shape);
+    for (cairo_surface_t* shape : shapes)
+        if (shape) cairo_surface_destroy(shape);
     return surface;
 }
 

@@ -14,7 +14,6 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 #include <QRawFont>
 #include <QTextLayout>
 
@@ -180,8 +179,9 @@ cairo_surface_t* PictureSurface(const QImage& image)
 
 // Stands in for a packed picture: the file's update swaps its data for the
 // picture's, or the whole object for the picture's vector form. Opaque, so
-// cairo writes no soft mask for it, and of a size of its own (kPlaceholderWidth wide, as high as the picture's place in the
-// pack plus one), which is how its image object is recognised.
+// cairo writes no soft mask for it, and of a size of its own (kPlaceholderWidth
+// wide, as high as the picture's place in the pack plus one), which is how its
+// image object is recognised.
 constexpr int kPlaceholderWidth = 3;
 
 QSize PlaceholderSize(int index) { return {kPlaceholderWidth, index + 1}; }

@@ -54,10 +54,8 @@ bool PdfOutput::write(const char* data, qint64 length)
         // a writer's many small writes would otherwise scan the whole buffer.
         const qsizetype from =
             std::max(catalogFrom_, recent_.size() - qsizetype(length) - kCatalog.size() + 1);
-        qsizetype type = -1;
-        for (qsizetype at = recent_.indexOf(kCatalog, from); at >= 0;
-             at = recent_.indexOf(kCatalog, at + 1))
-            type = at;
+        qsizetype type = QByteArrayView(recent_).sliced(from).lastIndexOf(kCatalog);
+        if (type >= 0) type += from;
         if (type >= 0) {
             const qsizetype start = recent_.lastIndexOf(" 0 obj", type);
             qsizetype line = start < 0 ? -1 : recent_.lastIndexOf('\n', start);

@@ -332,7 +332,8 @@ TEST(CalcBatch, TheEarliestBadRowOfALongFileIsTold)
     const std::string header = "corps,job,children,older,status\n";
     std::vector<std::string> good;
     for (int i = 0; i < 40000; ++i)
-        good.push_back("1,0," + std::to_string(i % 5 + 2) + "," + std::to_string(i % 3) + ",single\n");
+        good.push_back("1,0," + std::to_string(i % 5 + 2) + "," + std::to_string(i % 3) +
+                       ",single\n");
     for (std::size_t bad : {0u, 2047u, 9000u, 30001u}) {
         std::string before = header, input;
         for (std::size_t i = 0; i < bad; ++i) before += good[i];

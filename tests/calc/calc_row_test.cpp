@@ -20,20 +20,20 @@ TEST(CalcRowWords, EachColumnTakesExactlyItsWords)
         bool ok;
     };
     const Case cases[] = {
-        {Column::Status, "single", true},   {Column::Status, "married", true},
-        {Column::Status, "widowed", true},  {Column::Status, "Single", false},
-        {Column::Status, "singel", false},  {Column::Status, "singles", false},
-        {Column::Status, "marrie", false},  {Column::Status, "marXied", false},
+        {Column::Status, "single", true},    {Column::Status, "married", true},
+        {Column::Status, "widowed", true},   {Column::Status, "Single", false},
+        {Column::Status, "singel", false},   {Column::Status, "singles", false},
+        {Column::Status, "marrie", false},   {Column::Status, "marXied", false},
         {Column::Status, "widowed ", false}, {Column::Status, "idle", false},
-        {Column::Status, "s", false},       {Column::Status, "widowedwidowed", false},
-        {Column::Spouse, "idle", true},     {Column::Spouse, "working", true},
-        {Column::Spouse, "idl", false},     {Column::Spouse, "workinG", false},
-        {Column::Spouse, "single", false},  {Column::Mutual, "yes", true},
-        {Column::Mutual, "no", true},       {Column::Mutual, "ye", false},
-        {Column::Mutual, "yex", false},     {Column::Mutual, "nos", false},
-        {Column::Mutual, "n", false},       {Column::Mutual, "on", false},
-        {Column::Bonus, "yes", true},       {Column::Bonus, "no", true},
-        {Column::Bonus, "YES", false},      {Column::Bonus, "yes\0"sv, false},
+        {Column::Status, "s", false},        {Column::Status, "widowedwidowed", false},
+        {Column::Spouse, "idle", true},      {Column::Spouse, "working", true},
+        {Column::Spouse, "idl", false},      {Column::Spouse, "workinG", false},
+        {Column::Spouse, "single", false},   {Column::Mutual, "yes", true},
+        {Column::Mutual, "no", true},        {Column::Mutual, "ye", false},
+        {Column::Mutual, "yex", false},      {Column::Mutual, "nos", false},
+        {Column::Mutual, "n", false},        {Column::Mutual, "on", false},
+        {Column::Bonus, "yes", true},        {Column::Bonus, "no", true},
+        {Column::Bonus, "YES", false},       {Column::Bonus, "yes\0"sv, false},
     };
     const char* messages[] = {"expected single, married or widowed", "expected idle or working",
                               "expected yes or no"};
@@ -59,8 +59,9 @@ TEST(CalcRowWords, TheWordSetsTheInput)
 {
     CalcRow row;
     RowError err;
-    ASSERT_TRUE(row.set(Column::Status, "widowed", err) && row.set(Column::Spouse, "working", err) &&
-                row.set(Column::Mutual, "no", err) && row.set(Column::Bonus, "yes", err));
+    ASSERT_TRUE(row.set(Column::Status, "widowed", err) &&
+                row.set(Column::Spouse, "working", err) && row.set(Column::Mutual, "no", err) &&
+                row.set(Column::Bonus, "yes", err));
     EXPECT_EQ(row.in.status, MaritalStatus::Widowed);
     EXPECT_EQ(row.in.spouse, SpouseWork::Working);
     EXPECT_FALSE(row.in.mutual);

@@ -71,11 +71,17 @@ TEST(CsvSink, RowsComputedOnEitherSideWriteTheSameText)
         AppendResultRow(want, state, r);
     }
     bool ok = false;
-    EXPECT_EQ(Written(rows, [](std::size_t) { return true; }, ok), want);
+    EXPECT_EQ(Written(
+                  rows, [](std::size_t) { return true; }, ok),
+              want);
     EXPECT_TRUE(ok);
-    EXPECT_EQ(Written(rows, [](std::size_t) { return false; }, ok), want);
+    EXPECT_EQ(Written(
+                  rows, [](std::size_t) { return false; }, ok),
+              want);
     EXPECT_TRUE(ok);
-    EXPECT_EQ(Written(rows, [](std::size_t i) { return i / 700 % 2 == 0; }, ok), want);
+    EXPECT_EQ(Written(
+                  rows, [](std::size_t i) { return i / 700 % 2 == 0; }, ok),
+              want);
     EXPECT_TRUE(ok);
 }
 

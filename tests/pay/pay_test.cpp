@@ -564,7 +564,8 @@ TEST(Exact, ShortestTextOfEveryExactFigureMatchesTheDouble)
         }
         return true;
     };
-    for (std::int64_t u = -3000000000; u <= 3000000000; u += (u >= -3000000 && u < 3000000) ? 1 : 997)
+    for (std::int64_t u = -3000000000; u <= 3000000000;
+         u += (u >= -3000000 && u < 3000000) ? 1 : 997)
         if (!check(u)) return;
     for (std::int64_t whole : {0LL, 7LL, 10LL, 99LL, 100LL, 9999LL, 10000LL, 12345678LL, 99999999LL,
                                100000000LL, 123456789LL, 9999999999LL})

@@ -113,4 +113,9 @@ const PreparedItem& Item(const PreparedReport& report, const QString& name)
     return *it;
 }
 
+std::string DocumentName(const ::testing::TestParamInfo<Document>& info)
+{
+    return info.param == Document::MonthlySlip ? "Slip" : "Statement";
+}
+
 }  // namespace tolvo::report::test

@@ -3,6 +3,10 @@
 
 #include <QString>
 
+#include <gtest/gtest.h>
+
+#include <string>
+
 #include "report.h"
 
 namespace tolvo::report::test {
@@ -17,5 +21,8 @@ void FillYear(ValueSink& r);
 
 // The item of that name on the first page; fails the test when missing.
 const PreparedItem& Item(const PreparedReport& report, const QString& name);
+
+// "Slip" or "Statement": the name of a test run on either document.
+std::string DocumentName(const ::testing::TestParamInfo<Document>& info);
 
 }  // namespace tolvo::report::test

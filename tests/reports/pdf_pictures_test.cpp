@@ -368,10 +368,7 @@ TEST_P(PdfPage, DrawsTheBackgroundAsThePreviewDoes)
 
 INSTANTIATE_TEST_SUITE_P(Documents, PdfPage,
                          ::testing::Values(Document::MonthlySlip, Document::AnnualStatement),
-                         [](const auto& info) {
-                             return info.param == Document::MonthlySlip ? std::string("Slip")
-                                                                        : std::string("Statement");
-                         });
+                         test::DocumentName);
 
 }  // namespace
 }  // namespace tolvo::report

@@ -177,10 +177,7 @@ TEST(PdfLanguage, TheCatalogDeclaresArabic)
 
 INSTANTIATE_TEST_SUITE_P(Documents, PdfText,
                          ::testing::Values(Document::MonthlySlip, Document::AnnualStatement),
-                         [](const auto& info) {
-                             return info.param == Document::MonthlySlip ? std::string("Slip")
-                                                                        : std::string("Statement");
-                         });
+                         test::DocumentName);
 
 }  // namespace
 }  // namespace tolvo::report

@@ -54,7 +54,7 @@ private:
     }
 };
 
-ArtRecorder::ArtRecorder(QSize size) : engine_(std::make_unique<Engine>(size)), size_(size) {}
+ArtRecorder::ArtRecorder(QSize size) : engine_(std::make_unique<Engine>(size)) {}
 
 ArtRecorder::~ArtRecorder() = default;
 
@@ -64,7 +64,7 @@ QPaintEngine* ArtRecorder::paintEngine() const { return engine_.get(); }
 
 int ArtRecorder::metric(PaintDeviceMetric metric) const
 {
-    return tolvo::report::PathDeviceMetric(metric, QSizeF(size_) * 25.4 / 96, 96);
+    return tolvo::report::PathDeviceMetric(metric, QSizeF(engine_->art_.size) * 25.4 / 96, 96);
 }
 
 }  // namespace assetgen

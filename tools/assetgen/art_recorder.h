@@ -29,7 +29,6 @@ protected:
 private:
     class Engine;
     std::unique_ptr<Engine> engine_;
-    QSize size_;
 };
 
 }  // namespace assetgen

@@ -52,6 +52,15 @@ QImage CaptionPainter::Render(const Caption& c, bool lettersOnly) const
     return img;
 }
 
+void CaptionPainter::PlaceAtOneSize(std::vector<Caption>& group, qreal maxPx) const
+{
+    for (const Caption& c : group) maxPx = std::min(maxPx, FittedPx(c));
+    for (Caption& c : group) {
+        c.maxPx = maxPx;
+        Place(c);
+    }
+}
+
 void CaptionPainter::Place(Caption& c) const
 {
     c.px = FittedPx(c);

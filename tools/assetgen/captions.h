@@ -50,6 +50,8 @@ public:
     qreal FittedPx(const Caption& c) const;
     // Chooses the size and the baseline and measures the result.
     void Place(Caption& c) const;
+    // Places a group at one size, the largest (up to maxPx) at which all fit.
+    void PlaceAtOneSize(std::vector<Caption>& group, qreal maxPx) const;
     void Draw(QPainter& p, const Caption& c) const;
     // Letters that touch a control, another caption or leave their room.
     QStringList Check(const std::vector<Caption>& captions,

@@ -359,11 +359,12 @@ QImage PaintDocumentBackground(Document which, QStringList& problems)
     return img;
 }
 
-tolvo::report::VectorArt RecordDocumentBackground(Document which, QStringList& problems)
+tolvo::report::VectorArt RecordDocumentBackground(Document which)
 {
     ArtRecorder recorder(kPage);
     QPainter p(&recorder);
-    DrawDocumentBackground(p, which, problems);
+    QStringList told;  // the same layout as the picture's, which tells its faults
+    DrawDocumentBackground(p, which, told);
     p.end();
     return recorder.art();
 }

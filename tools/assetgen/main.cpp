@@ -81,12 +81,9 @@ int main(int argc, char** argv)
                        PaintDocumentBackground(Document::MonthlySlip, problems));
     files.emplace_back("statement_background.png",
                        PaintDocumentBackground(Document::AnnualStatement, problems));
-    // The backgrounds again as vector art, which PDF files draw in their place.
     const std::pair<QString, QByteArray> arts[] = {
-        {"slip_background.art",
-         WriteArt(RecordDocumentBackground(Document::MonthlySlip, problems))},
-        {"statement_background.art",
-         WriteArt(RecordDocumentBackground(Document::AnnualStatement, problems))},
+        {"slip_background.art", WriteArt(RecordDocumentBackground(Document::MonthlySlip))},
+        {"statement_background.art", WriteArt(RecordDocumentBackground(Document::AnnualStatement))},
     };
     for (auto& [name, image] : PaintDocumentCaptions(problems)) files.emplace_back(name, image);
     files.emplace_back("cover_white.png", Plain(QSize(771, 25), Qt::white));

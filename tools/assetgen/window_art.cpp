@@ -331,12 +331,7 @@ MainWindowArt PaintMainWindow(QStringList& problems)
     };
     CaptionPainter gold(kWindow, kGoldCaption);
     // One size for the whole column, the largest at which every caption fits.
-    qreal columnPx = 16;
-    for (const Caption& c : panel) columnPx = std::min(columnPx, gold.FittedPx(c));
-    for (Caption& c : panel) {
-        c.maxPx = columnPx;
-        gold.Place(c);
-    }
+    gold.PlaceAtOneSize(panel, 16);
 
     // Left panel: the headings of the two results, centred over their wells.
     Caption net;
@@ -476,12 +471,7 @@ QImage PaintDialogFace(QStringList& problems)
     captions.push_back(document);
 
     CaptionPainter gold(size, kGoldCaption);
-    qreal px = 16;
-    for (const Caption& c : captions) px = std::min(px, gold.FittedPx(c));
-    for (Caption& c : captions) {
-        c.maxPx = px;
-        gold.Place(c);
-    }
+    gold.PlaceAtOneSize(captions, 16);
     problems << gold.Check(captions, controls);
 
     QImage img(size, QImage::Format_ARGB32_Premultiplied);

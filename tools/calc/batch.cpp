@@ -51,6 +51,14 @@ int SinkBadRow(const RowSink& sink)
     return kExitBadInput;
 }
 
+// Stops the sink before an error of the reader's; a bad row the sink found
+// first is the one told (its exit status, else 0).
+int AbortSink(const RowSink& sink)
+{
+    sink.abort();
+    return SinkBadRow(sink);
+}
+
 void WrongFieldCount(long line, std::size_t got, std::size_t expected)
 {
     Line("line " + std::to_string(line) + ": column -: value '-': wrong number of fields (" +
@@ -116,8 +124,7 @@ int RunBatch(std::FILE* in, const std::string& inputName, char delimiter, bool d
         st = reader.next();
         if (st == CsvReader::Status::End) break;
         if (st == CsvReader::Status::Error) {
-            sink.abort();
-            if (int bad = SinkBadRow(sink)) return bad;
+            if (int bad = AbortSink(sink)) return bad;
             return ReaderError(reader, inputName, cols);
         }
         if (reader.blank()) {
@@ -126,8 +133,7 @@ int RunBatch(std::FILE* in, const std::string& inputName, char delimiter, bool d
         }
         const auto& f = reader.fields();
         if (blankLine != 0 || f.size() != cols.size()) {
-            sink.abort();
-            if (int bad = SinkBadRow(sink)) return bad;
+            if (int bad = AbortSink(sink)) return bad;
             if (blankLine != 0)
                 WrongFieldCount(blankLine, 1, cols.size());
             else
@@ -137,12 +143,11 @@ int RunBatch(std::FILE* in, const std::string& inputName, char delimiter, bool d
         row.reset();
         bool ok = row.setAll(ids.data(), f.data(), f.size(), err) && row.finish(err);
         const bool handed = ok && sink.wantsInput();
-        TPayState* slot = handed ? nullptr : sink.nextState();
+        TPayState* slot = sink.nextState();
         TPayState& out = slot ? *slot : state;
         ok = ok && (handed || row.compute(out, err));
         if (!ok) {
-            sink.abort();
-            if (int bad = SinkBadRow(sink)) return bad;
+            if (int bad = AbortSink(sink)) return bad;
             BadRow(reader.line(), err);
             return kExitBadInput;
         }

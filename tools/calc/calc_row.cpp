@@ -25,8 +25,8 @@ bool ParseWhole(std::string_view t, int& out)
 }
 
 // The messages are built out of line, so that the checks of the good case stay small.
-[[gnu::cold, gnu::noinline]] bool Fail(RowError& err, std::string_view column, std::string_view value,
-                                         std::string_view message)
+[[gnu::cold, gnu::noinline]] bool Fail(RowError& err, std::string_view column,
+                                       std::string_view value, std::string_view message)
 {
     err.column = std::string(column);
     err.value = std::string(value);
@@ -41,7 +41,8 @@ std::string_view NameOf(Column c)
     return "?";
 }
 
-[[gnu::cold, gnu::noinline]] bool RangeError(Column c, std::string_view t, int lo, int hi, RowError& err)
+[[gnu::cold, gnu::noinline]] bool RangeError(Column c, std::string_view t, int lo, int hi,
+                                             RowError& err)
 {
     int v = 0;
     if (!ParseWhole(t, v)) return Fail(err, NameOf(c), t, "not a whole number");

@@ -101,12 +101,12 @@ public:
     explicit SpecialBytes(char delimiter)
         : delimiter_(_mm_set1_epi8(delimiter)), lineEnd_(_mm_set1_epi8('\n')),
           quote_(_mm_set1_epi8('"')), return_(_mm_set1_epi8('\r'))
-    {
-    }
+    {}
     unsigned mask(const char* p) const
     {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(v, delimiter_), _mm_cmpeq_epi8(v, lineEnd_));
+        const __m128i ends =
+            _mm_or_si128(_mm_cmpeq_epi8(v, delimiter_), _mm_cmpeq_epi8(v, lineEnd_));
         const __m128i odd = _mm_or_si128(_mm_cmpeq_epi8(v, quote_), _mm_cmpeq_epi8(v, return_));
         return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(ends, odd)));
     }

@@ -43,14 +43,12 @@ public:
     {
         Item& it = ring_[fill_.batch].items[fill_.count];
         if (&state != &it.state) it.state = state;
+        it.in.absence = row.in.absence;
         it.computed = true;
         return handOver(it, row);
     }
-    TPayState* nextState() const override
-    {
-        return &ring_[fill_.batch].items[fill_.count].state;
-    }
-    bool wantsInput() const override { return (fill_.count & 7) < fill_.deferred; }
+    TPayState* nextState() const override { return &ring_[fill_.batch].items[fill_.count].state; }
+    bool wantsInput() const override { return fill_.count % kShare < fill_.deferred; }
     bool input(const CalcRow& row, long line) const override
     {
         Item& it = ring_[fill_.batch].items[fill_.count];
@@ -85,12 +83,13 @@ private:
     struct alignas(64) Filling {
         std::size_t batch = 0;
         std::size_t count = 0;
-        std::size_t deferred = 0;  // of every 8 rows, those that go uncomputed
+        std::size_t deferred = 0;  // of every kShare rows, those that go uncomputed
     };
     // Every hand-over may wake the other thread, which costs as much as a few
     // hundred rows on a virtual machine: batches are large, and the ring
     // (about 2 MB) still keeps the peak memory small.
     static constexpr std::size_t kBatch = 2048;
+    static constexpr std::size_t kShare = 8;  // the writer's share of the computing, in eighths
     static constexpr std::size_t kRing = 3;
     static constexpr std::size_t kBlock = 1 << 16;
 
@@ -98,7 +97,6 @@ private:
     {
         it.rules = row.rules;
         it.hasMark = row.hasMark;
-        it.in.absence = row.in.absence;
         if (++fill_.count < kBatch || submit()) return true;
         stop();  // a failed write (said there) or a bad row: what is before it is written
         return false;
@@ -112,7 +110,7 @@ private:
         ring_[fill_.batch].count = fill_.count;
         // The writer with nothing left to do gets more of the computing, the
         // writer behind less, so that both threads stay busy.
-        if (ready_ == 0 && fill_.deferred < 8) ++fill_.deferred;
+        if (ready_ == 0 && fill_.deferred < kShare) ++fill_.deferred;
         if (ready_ > 1 && fill_.deferred > 0) --fill_.deferred;
         ++ready_;
         changed_.notify_all();

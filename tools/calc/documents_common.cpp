@@ -86,14 +86,15 @@ Situation SituationOf(const CalcRow& row)
 
 report::DocumentFields FieldsOf(const DocumentOptions& doc, const CalcRow* row)
 {
-    auto pick = [row](const std::string& column, const std::string& flag) {
-        return row && !column.empty() ? column : flag;
+    // A row's own column where it has one, else the flag.
+    auto pick = [row](std::string CalcRow::*column, const std::string& flag) {
+        return row && !(row->*column).empty() ? row->*column : flag;
     };
     report::DocumentFields f;
-    f.name = pick(row ? row->name : "", doc.name);
-    f.employer = pick(row ? row->employer : "", doc.employer);
-    f.month = pick(row ? row->month : "", doc.month);
-    f.year = pick(row ? row->year : "", doc.year);
+    f.name = pick(&CalcRow::name, doc.name);
+    f.employer = pick(&CalcRow::employer, doc.employer);
+    f.month = pick(&CalcRow::month, doc.month);
+    f.year = pick(&CalcRow::year, doc.year);
     f.bonus = row && row->bonusGiven ? row->bonus : doc.bonus;
     return f;
 }

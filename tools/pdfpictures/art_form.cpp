@@ -9,7 +9,7 @@
 
 #include <cairo-pdf.h>
 
-#include <algorithm>
+#include <iterator>
 
 namespace tolvo::report {
 

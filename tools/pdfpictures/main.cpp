@@ -64,9 +64,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "tolvo-pdfpictures: cannot read %s\n", qPrintable(file));
             return 1;
         }
-        // An opaque picture with its vector art beside it is drawn as that art.
-        QFile artFile(QFileInfo(file).path() + u'/' + QFileInfo(file).completeBaseName() +
-                      QStringLiteral(".art"));
+        const QFileInfo info(file);
+        QFile artFile(info.path() + u'/' + info.completeBaseName() + QStringLiteral(".art"));
         if (!transparent && artFile.open(QIODevice::ReadOnly)) {
             const VectorArt art = ReadArt(artFile.readAll());
             QString error = QStringLiteral("no art");

@@ -34,8 +34,8 @@ public:
     Handler onEnter;  // raised when the box receives the focus
     std::function<void(QChar& key)>
         onKeyPress;  // given each typed character; set key = QChar() to drop it.
-        // Editing keys (Backspace, Delete, arrows) are not typed
-        // characters and keep working.
+    // Editing keys (Backspace, Delete, arrows) are not typed
+    // characters and keep working.
 
     QSize sizeHint() const override;
 
