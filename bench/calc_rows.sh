@@ -8,7 +8,7 @@ set -euo pipefail
 build=${1:-build}
 n=${2:-1000000}
 reference=${3:-}
-calc="$build/tools/tolvo-calc"
+calc="$build/cli/tolvo-calc"
 [ -x "$calc" ] || { echo "build $calc first" >&2; exit 1; }
 floor=$(command -v mawk || command -v awk)
 tmp=$(mktemp -d)

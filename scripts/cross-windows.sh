@@ -14,4 +14,4 @@ cmake -S "$root" -B "$build" -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_CXX_COMPILER="$
       -DCMAKE_BUILD_TYPE=Release -DCMAKE_EXE_LINKER_FLAGS="-static" \
       -DTOLVO_WITH_QT=OFF -DTOLVO_TESTS=OFF -DTOLVO_BENCH=OFF -DTOLVO_PORTABLE_INT128=ON
 cmake --build "$build" -j"$(nproc)" --target tolvo-calc
-echo "built $build/tools/tolvo-calc.exe"
+echo "built $build/cli/tolvo-calc.exe"

@@ -5,7 +5,7 @@
 # installs CUPS and starts its daemon. Usage: scripts/print-check.sh [build dir]
 set -euo pipefail
 build=${1:-build}
-calc="$build/tools/tolvo-calc"
+calc="$build/cli/tolvo-calc"
 [ -x "$calc" ] || { echo "print-check: build tolvo-calc first ($calc)" >&2; exit 2; }
 
 sudo=()

@@ -6,4 +6,4 @@ source "$(dirname "$0")/as-user.sh"
 bash "$root/scripts/deps.sh"
 "${as_user[@]}" cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=Release
 "${as_user[@]}" cmake --build "$root/build" -j"$(nproc)" --target tolvo
-exec "${as_user[@]}" "$root/build/app/tolvo" "$@"
+exec "${as_user[@]}" "$root/build/desktop/tolvo" "$@"

@@ -30,7 +30,7 @@ stub runuser 'echo "runuser $*" >> "$STUB_LOG"; shift 3; exec "$@"'
 stub cmake 'printf "cmake %s\n" "$@" >> "$STUB_LOG"
 if [ "$1" = --build ]; then
   [[ " $* " == *" --target ${STUB_BUILD_FAIL:-none} "* ]] && { echo "main.cpp:3:1: error: expected declaration" >&2; exit 2; }
-  mkdir -p "$2/app" && cp "$STUB_TOLVO" "$2/app/tolvo"
+  mkdir -p "$2/desktop" && cp "$STUB_TOLVO" "$2/desktop/tolvo"
 fi'
 printf '#!/bin/sh\necho tolvo started "$@"\n' > "$tmp/tolvo"
 chmod +x "$tmp/tolvo"

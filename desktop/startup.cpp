@@ -1,0 +1,87 @@
+#include "startup.h"
+
+#include "font_warmup.h"
+#include "picture_preload.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QScreen>
+#include <QStringList>
+
+#include "tform1.h"
+#include "tform2.h"
+#include "tform3.h"
+
+#ifdef TOLVO_HAVE_REPORT_FONTS
+#include "fonts.h"
+#endif
+
+namespace tolvo::app {
+
+namespace {
+
+void InstallFontFallbacks()
+{
+#ifdef TOLVO_HAVE_REPORT_FONTS
+    // One mapping for the windows and the documents.
+    tolvo::report::InstallFontFallbacks();
+#else
+    // The design names Arial and Tahoma; where they are missing the Arabic
+    // letters come from Noto Sans Arabic.
+    const QStringList fallbacks{QStringLiteral("Noto Sans Arabic"), QStringLiteral("Noto Sans"),
+                                QStringLiteral("DejaVu Sans")};
+    for (const char* family : {"Arial", "Tahoma", "MS Sans Serif"})
+        QFont::insertSubstitutions(QString::fromLatin1(family), fallbacks);
+#endif
+}
+
+}  // namespace
+
+Windows CreateWindows(QApplication& app)
+{
+    PreloadPictures(
+        {QStringLiteral(":/assets/main_background.png"), QStringLiteral(":/assets/splash.png"),
+         QStringLiteral(":/assets/cover_panel.png"), QStringLiteral(":/assets/cover_family.png"),
+         QStringLiteral(":/assets/cover_single.png"),
+         QStringLiteral(":/assets/cover_higherpost.png"),
+         QStringLiteral(":/assets/cover_details.png"), QStringLiteral(":/assets/caption_years.png"),
+         QStringLiteral(":/assets/dialog_face.png")});
+    QApplication::setApplicationName(QStringLiteral("Tolvo"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tolvo"));
+    InstallFontFallbacks();
+    Q_UNUSED(app);
+    // Qt's font list is built on a second thread while this one builds the
+    // first widgets.
+    ContinueFontWarmUp();
+
+    Windows w;
+    w.Form1 = new TForm1;
+    w.Form2 = new TForm2(w.Form1);
+    w.Form1->Form2 = w.Form2;
+    w.Form3 = new TForm3(w.Form1);
+    w.Form1->Form3 = w.Form3;
+    return w;
+}
+
+void DestroyWindows(Windows& windows)
+{
+    delete windows.Form3;
+    delete windows.Form2;
+    delete windows.Form1;
+    windows = {};
+    EndFontWarmUp();
+}
+
+void ShowMainWindow(const Windows& windows)
+{
+    TForm1* form = windows.Form1;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect avail = screen->availableGeometry();
+        form->move(avail.center() - QPoint(form->width() / 2, form->height() / 2));
+    }
+    form->show();
+    form->raise();
+    form->activateWindow();
+}
+
+}  // namespace tolvo::app

@@ -1,0 +1,278 @@
+// The pay-slip dialog over a real main window: focus moves, confirmation,
+// which document is filled and shown, and a mark that does not convert.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "controls/controls.h"
+#include "conversion.h"
+#include "preview.h"
+#include "format.h"
+#include "report.h"
+#include "startup.h"
+#include "tform1.h"
+#include "tform2.h"
+
+namespace {
+
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+std::string Text(const tolvo::report::Report& r, const char* name)
+{
+    const auto v = r.value(name);
+    if (!v) return "<unset>";
+    if (const auto* s = std::get_if<std::string>(&*v)) return *s;
+    return "<int " + std::to_string(std::get<long long>(*v)) + ">";
+}
+
+// A document amount written with the user's decimal separator.
+std::string Decimals(std::string amount)
+{
+    const std::string sep = tolvo::ui::UserNumberSettings().decimalSeparator;
+    return amount.replace(amount.find('.'), 1, sep);
+}
+
+struct Session {
+    tolvo::app::Windows w;
+    QStringList errors;
+    int dialogPages = 0;
+    int monthlyShown = 0, annualShown = 0;
+    bool cancelPage = false;
+
+    Session()
+    {
+        w = tolvo::app::CreateWindows(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+        w.Form1->Terminate = [] {};
+        tolvo::ui::SetErrorSink([this](QWidget*, const QString& m) { errors << m; });
+        auto page = [this](const auto&, QWidget*) -> std::optional<tolvo::report::DialogAnswers> {
+            ++dialogPages;
+            if (cancelPage) return std::nullopt;
+            return tolvo::report::DialogAnswers{U("جانفي"), "2026"};
+        };
+        f().frxReport1->setDialogPageHandler(page);
+        f().frxReport2->setDialogPageHandler(page);
+        f().frxReport1->setPreviewHandler([this](const auto&, QWidget*) { ++monthlyShown; });
+        f().frxReport2->setPreviewHandler([this](const auto&, QWidget*) { ++annualShown; });
+    }
+    ~Session()
+    {
+        tolvo::ui::SetErrorSink({});
+        tolvo::app::DestroyWindows(w);
+    }
+    TForm1& f() { return *w.Form1; }
+    TForm2& d() { return *w.Form2; }
+
+    // A teacher's pay computed through the menus and the job list.
+    void ComputeTeacher()
+    {
+        emit f().N1->aboutToShow();
+        f().N2->trigger();
+        f().ElComboBox6->setItemIndex(0);
+    }
+};
+
+}  // namespace
+
+class TestTForm2 : public QObject {
+    Q_OBJECT
+private slots:
+    void enterMovesToTheNextControlPastTheDisabledJob()
+    {
+        Session s;
+        s.ComputeTeacher();
+        s.d().show();
+        QCOMPARE(s.d().Edit2->text(), U("أستاذ التكوين المهني"));
+        QVERIFY(!s.d().Edit2->isEnabled());
+        QVERIFY(QTest::qWaitForWindowExposed(&s.d()));
+        s.d().activateWindow();
+        s.d().Edit3->setFocus();
+        QTest::keyClick(s.d().Edit3, Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), s.d().Edit1);
+        QTest::keyClick(s.d().Edit1, Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(s.d().ElCheckBox1));
+        QCOMPARE(s.monthlyShown + s.annualShown, 0);  // Enter never confirms
+        s.d().hide();
+    }
+
+    void escapeConfirmsTheMonthlySlip()
+    {
+        Session s;
+        s.ComputeTeacher();
+        s.d().show();
+        s.d().Edit3->setText(U("معهد"));
+        s.d().Edit1->setText(U("علي"));
+        QTest::keyClick(&s.d(), Qt::Key_Escape);
+        QCOMPARE(s.monthlyShown, 1);
+        QCOMPARE(s.annualShown, 0);
+        QVERIFY(!s.d().isVisible());
+        const auto& r = *s.f().frxReport1;
+        QCOMPARE(Text(r, "np"), std::string("علي"));
+        QCOMPARE(Text(r, "ent"), std::string("معهد"));
+        QCOMPARE(Text(r, "sb"), Decimals("20385.00"));
+        QCOMPARE(Text(r, "rr"), std::string("<int 1>"));
+        // The laid-out page holds the month of the dialog page.
+        const auto& pages = r.preparedReport().pages;
+        QCOMPARE(pages.size(), 1);
+        QVERIFY(pages[0].find("Memo50"));
+    }
+
+    void anyOtherDocumentTextGivesTheAnnualStatement()
+    {
+        for (const char* text : {"سنوي", "something", ""}) {
+            Session s;
+            s.ComputeTeacher();
+            s.d().ElCheckBox1->setChecked(true);
+            s.d().ComboBox1->setCurrentText(U(text));
+            s.d().show();
+            s.d().CnButton1->click();
+            QCOMPARE(s.annualShown, 1);
+            QCOMPARE(s.monthlyShown, 0);
+            // The monthly report still receives its whole list first.
+            QCOMPARE(Text(*s.f().frxReport1, "rr"), std::string("<int 0>"));
+            QCOMPARE(Text(*s.f().frxReport2, "R"), Decimals("40.00"));
+            QVERIFY(Text(*s.f().frxReport2, "netA") != "<unset>");
+        }
+    }
+
+    // A mark that does not read: one message, no document, and the way back to the
+    // mark box on the main window (the dialog is modal over it).
+    void aMarkThatDoesNotConvertLeadsBackToTheMarkBox_data()
+    {
+        QTest::addColumn<QString>("mark");
+        QTest::addColumn<QString>("document");
+        QTest::newRow("trailing comma, monthly") << "35," << U("شهري");
+        QTest::newRow("lone comma, annual") << "," << U("سنوي");
+    }
+
+    void aMarkThatDoesNotConvertLeadsBackToTheMarkBox()
+    {
+        QFETCH(QString, mark);
+        QFETCH(QString, document);
+        Session s;
+        s.f().show();
+        QVERIFY(QTest::qWaitForWindowActive(&s.f()));
+        s.ComputeTeacher();
+        s.f().ElEdit1->setText(mark);
+        s.errors.clear();
+        s.d().ComboBox1->setCurrentText(document);
+        // Confirmed as soon as it is up; sent away later if it is still there.
+        int confirmations = 0;
+        QTimer::singleShot(0, &s.d(), [&] {
+            ++confirmations;
+            s.d().CnButton1->click();
+        });
+        QTimer::singleShot(1000, &s.d(), [&] { s.d().reject(); });
+        s.f().Shape1MouseUp();
+        QCOMPARE(confirmations, 1);
+        QCOMPARE(s.errors, QStringList{"'" + mark + "' is not a valid floating point value"});
+        QCOMPARE(s.monthlyShown + s.annualShown + s.dialogPages, 0);
+        QVERIFY(!s.d().isVisible());
+        QLineEdit* markBox = s.f().ElEdit1->findChild<QLineEdit*>();
+        QTRY_COMPARE(QApplication::focusWidget(), markBox);
+        // The mark stays, selected, to be typed over.
+        QCOMPARE(s.f().ElEdit1->text(), mark);
+        QCOMPARE(markBox->selectedText(), mark);
+        s.f().ElEdit1->setText("35");
+        QVERIFY(s.errors.size() == 1);
+        QTimer::singleShot(0, &s.d(), [&] { s.d().CnButton1->click(); });
+        s.f().Shape1MouseUp();
+        QCOMPARE(s.monthlyShown + s.annualShown, 1);
+    }
+
+    // The dialog reads the mark as the main window does, with the user's separator.
+    void aDecimalMarkReachesTheDocuments()
+    {
+        Session s;
+        s.ComputeTeacher();
+        s.f().ElEdit1->setText("12" + tolvo::ui::DecimalSeparator() + "5");
+        QCOMPARE(s.f().PayState.PerformanceRate, 12.5);
+        s.d().ElCheckBox1->setChecked(true);
+        s.d().ComboBox1->setCurrentText(U("شهري"));
+        s.d().show();
+        s.d().CnButton1->click();
+        QVERIFY(s.errors.isEmpty());
+        QCOMPARE(s.monthlyShown, 1);
+        // Within the ceiling: the performance line holds the month's bonus.
+        const auto& r = *s.f().frxReport1;
+        QCOMPARE(Text(r, "pr"),
+                 tolvo::FormatAmountText(tolvo::PerformanceMonthExact(s.f().PayState, false),
+                                         r.numberSettings()));
+    }
+
+    // Saving from the preview suggests the document, the name and the period, in the
+    // user's documents folder.
+    void saveSuggestsANameInTheDocumentsFolder()
+    {
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toUtf8());
+        QVERIFY(QDir(home.path()).mkpath("Documents"));
+        Session s;
+        tolvo::report::PreparedReport shown;
+        s.f().frxReport1->setPreviewHandler(
+            [&](const tolvo::report::PreparedReport& r, QWidget*) { shown = r; });
+        s.ComputeTeacher();
+        s.d().Edit1->setText(U("علي بن أحمد"));
+        s.d().ComboBox1->setCurrentText(U("شهري"));
+        s.d().show();
+        s.d().CnButton1->click();
+        QCOMPARE(shown.pages.size(), 1);
+
+        tolvo::report::PreviewWindow preview(shown);
+        auto suggested = [&preview] {
+            QString file;
+            QTimer::singleShot(0, &preview, [&] {
+                if (auto* dialog = preview.findChild<QFileDialog*>()) {
+                    file = dialog->selectedFiles().value(0);
+                    dialog->reject();
+                }
+            });
+            preview.save();
+            return QFileInfo(file);
+        };
+        const QFileInfo inDocuments = suggested();
+        QVERIFY(QDir(home.path()).rmdir("Documents"));
+        const QFileInfo inHome = suggested();
+        qputenv("HOME", oldHome);
+        QCOMPARE(inDocuments.absolutePath(), QDir(home.path()).filePath("Documents"));
+        QCOMPARE(inDocuments.fileName(), U("كشف الأجر الشهري - علي بن أحمد - شهر جانفي 2026.pdf"));
+        // Without a documents folder, the home folder.
+        QCOMPARE(inHome.absolutePath(), QDir(home.path()).absolutePath());
+        QCOMPARE(inHome.fileName(), inDocuments.fileName());
+    }
+
+    void cancellingTheMonthPageShowsNothingAndCloses()
+    {
+        Session s;
+        s.ComputeTeacher();
+        s.cancelPage = true;
+        s.d().show();
+        s.d().CnButton1->click();
+        QCOMPARE(s.dialogPages, 1);
+        QCOMPARE(s.monthlyShown, 0);
+        QVERIFY(s.f().frxReport1->preparedReport().pages.isEmpty());
+        QVERIFY(!s.d().isVisible());
+    }
+
+    void nameIsClearedByANewJobButTheEmployerStays()
+    {
+        Session s;
+        s.ComputeTeacher();
+        s.d().Edit3->setText("E");
+        s.d().Edit1->setText("N");
+        s.f().ElComboBox6->setItemIndex(1);
+        QCOMPARE(s.d().Edit1->text(), QString());
+        QCOMPARE(s.d().Edit3->text(), QString("E"));
+    }
+};
+
+QTEST_MAIN(TestTForm2)
+#include "tst_tform2.moc"
