@@ -53,8 +53,7 @@ const DocumentFiles& Registered()
     static std::once_flag once;
     std::call_once(once, [] {
         int loaded = 0;
-        for (const char* name : kDocumentFiles) {
-            const QString path = QLatin1String(kDocumentFontDir) + u'/' + QLatin1String(name);
+        for (const QString& path : DocumentFontFiles()) {
             const int id = QFontDatabase::addApplicationFont(path);
             if (id < 0) continue;
             ++loaded;
@@ -85,6 +84,14 @@ void InstallFontFallbacks()
         QFont::removeSubstitutions(name);
         QFont::insertSubstitutions(name, list);
     }
+}
+
+QStringList DocumentFontFiles()
+{
+    QStringList files;
+    for (const char* name : kDocumentFiles)
+        files << QLatin1String(kDocumentFontDir) + u'/' + QLatin1String(name);
+    return files;
 }
 
 QString DocumentFontFile(const QString& family, const QString& style)

@@ -3,6 +3,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 namespace tolvo::report {
 
@@ -23,6 +24,9 @@ QFont DocumentFont(const QString& family, bool bold, bool italic);
 
 // The folder of the documents' font files.
 inline constexpr const char* kDocumentFontDir = "/usr/share/fonts/truetype/noto";
+
+// The paths of the documents' font files.
+QStringList DocumentFontFiles();
 
 // The path of the document font file of that family and style ("Bold"),
 // empty for any other font.

@@ -47,6 +47,7 @@ struct ClusteredRun {
     std::vector<cairo_glyph_t> glyphs;
     QByteArray utf8;
     std::vector<cairo_text_cluster_t> clusters;
+    std::vector<QString> copies;  // the font copy of each glyph (see ClusterLine)
     std::vector<cairo_glyph_t> outlines;
     std::vector<cairo_glyph_t> all;  // every glyph, for a font without a file
 };
@@ -59,7 +60,9 @@ struct ClusteredRun {
 // it: the alef laid over its lam) are written in the order they are drawn,
 // as poppler and pdf.js split a glyph's text over its width; the stacked
 // glyph is drawn as an outline, for a glyph on the same spot as another
-// breaks the word in poppler and has no letter left to carry.
+// breaks the word in poppler and has no letter left to carry. The lam under
+// each kind of alef is then drawn from a copy of the font of its own: the
+// file names a glyph once, and the one lam glyph carries "لإ", "لأ" or "لآ".
 std::vector<ClusteredRun> ClusterLine(const QTextLayout& layout, const QTextLine& line,
                                       const QList<QGlyphRun>& runs)
 {
@@ -122,9 +125,11 @@ std::vector<ClusteredRun> ClusterLine(const QTextLayout& layout, const QTextLine
         for (qsizetype k = 0; k < qsizetype(owner[r].size()); ++k)
             if (owner[r][k] >= 0) glyphsOf[find(owner[r][k])].push_back({r, k});
     std::vector<std::vector<QString>> texts(runs.size());
+    std::vector<std::vector<QString>> copies(runs.size());
     std::vector<std::vector<bool>> outline(runs.size());
     for (qsizetype r = 0; r < runs.size(); ++r) {
         texts[r].resize(owner[r].size());
+        copies[r].resize(owner[r].size());
         outline[r].assign(owner[r].size(), false);
     }
     for (int g = 0; g < length; ++g) {
@@ -148,10 +153,12 @@ std::vector<ClusteredRun> ClusterLine(const QTextLayout& layout, const QTextLine
                 carrier = {r, k};
                 break;
             }
-        if (hasStacked)
-            for (const auto& [r, k] : glyphs) outline[r][k] = !advances[r][k];
         if (runs[carrier.first].isRightToLeft()) std::reverse(chars.begin(), chars.end());
         texts[carrier.first][carrier.second] = chars;
+        if (hasStacked) {
+            for (const auto& [r, k] : glyphs) outline[r][k] = !advances[r][k];
+            copies[carrier.first][carrier.second] = chars;
+        }
     }
 
     std::vector<ClusteredRun> out;
@@ -175,6 +182,7 @@ std::vector<ClusteredRun> ClusterLine(const QTextLayout& layout, const QTextLine
             run.glyphs.push_back(glyph);
             run.utf8 += chars;
             run.clusters.push_back({int(chars.size()), 1});
+            run.copies.push_back(copies[r][k]);
         }
         out.push_back(std::move(run));
     }
@@ -330,14 +338,27 @@ public:
                     finishOp();
                     continue;
                 }
-                cairo_set_font_face(cr_, face);
                 cairo_matrix_t m;
                 cairo_matrix_init(&m, font.pixelSize() * stretch, 0, 0, font.pixelSize(), 0, 0);
-                cairo_set_font_matrix(cr_, &m);
-                cairo_show_text_glyphs(cr_, run.utf8.constData(), int(run.utf8.size()),
-                                       run.glyphs.data(), int(run.glyphs.size()),
-                                       run.clusters.data(), int(run.clusters.size()),
-                                       cairo_text_cluster_flags_t(0));
+                // In their order, each stretch of glyphs in its font copy.
+                const char* text = run.utf8.constData();
+                for (size_t g = 0; g < run.glyphs.size();) {
+                    size_t end = g;
+                    int bytes = 0;
+                    while (end < run.glyphs.size() && run.copies[end] == run.copies[g])
+                        bytes += run.clusters[end++].num_bytes;
+                    cairo_font_face_t* f =
+                        run.copies[g].isEmpty() ? face : PdfFontFace(font, run.copies[g]);
+                    if (f) {
+                        cairo_set_font_face(cr_, f);
+                        cairo_set_font_matrix(cr_, &m);
+                        cairo_show_text_glyphs(cr_, text, bytes, run.glyphs.data() + g,
+                                               int(end - g), run.clusters.data() + g, int(end - g),
+                                               cairo_text_cluster_flags_t(0));
+                    }
+                    text += bytes;
+                    g = end;
+                }
                 finishOp();
             }
         }

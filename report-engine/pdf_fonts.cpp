@@ -140,11 +140,11 @@ cairo_font_face_t* Load(const QRawFont& font)
 
 }  // namespace
 
-cairo_font_face_t* PdfFontFace(const QRawFont& font)
+cairo_font_face_t* PdfFontFace(const QRawFont& font, const QString& copy)
 {
     static QMutex mutex;
     static QHash<QString, cairo_font_face_t*> faces;
-    const QString key = font.familyName() + u'|' + font.styleName();
+    const QString key = font.familyName() + u'|' + font.styleName() + u'|' + copy;
     QMutexLocker lock(&mutex);
     auto it = faces.constFind(key);
     if (it == faces.constEnd()) it = faces.insert(key, Load(font));
