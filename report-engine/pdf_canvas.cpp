@@ -22,6 +22,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace tolvo::report {
@@ -47,7 +48,6 @@ struct ClusteredRun {
     std::vector<cairo_glyph_t> glyphs;
     QByteArray utf8;
     std::vector<cairo_text_cluster_t> clusters;
-    std::vector<QString> copies;  // the font copy of each glyph (see ClusterLine)
     std::vector<cairo_glyph_t> outlines;
     std::vector<cairo_glyph_t> all;  // every glyph, for a font without a file
 };
@@ -60,9 +60,8 @@ struct ClusteredRun {
 // it: the alef laid over its lam) are written in the order they are drawn,
 // as poppler and pdf.js split a glyph's text over its width; the stacked
 // glyph is drawn as an outline, for a glyph on the same spot as another
-// breaks the word in poppler and has no letter left to carry. The lam under
-// each kind of alef is then drawn from a copy of the font of its own: the
-// file names a glyph once, and the one lam glyph carries "لإ", "لأ" or "لآ".
+// breaks the word in poppler and has no letter left to carry. (The lam under
+// each kind of alef is then one glyph with several names: see copyFor.)
 std::vector<ClusteredRun> ClusterLine(const QTextLayout& layout, const QTextLine& line,
                                       const QList<QGlyphRun>& runs)
 {
@@ -125,11 +124,9 @@ std::vector<ClusteredRun> ClusterLine(const QTextLayout& layout, const QTextLine
         for (qsizetype k = 0; k < qsizetype(owner[r].size()); ++k)
             if (owner[r][k] >= 0) glyphsOf[find(owner[r][k])].push_back({r, k});
     std::vector<std::vector<QString>> texts(runs.size());
-    std::vector<std::vector<QString>> copies(runs.size());
     std::vector<std::vector<bool>> outline(runs.size());
     for (qsizetype r = 0; r < runs.size(); ++r) {
         texts[r].resize(owner[r].size());
-        copies[r].resize(owner[r].size());
         outline[r].assign(owner[r].size(), false);
     }
     for (int g = 0; g < length; ++g) {
@@ -155,10 +152,8 @@ std::vector<ClusteredRun> ClusterLine(const QTextLayout& layout, const QTextLine
             }
         if (runs[carrier.first].isRightToLeft()) std::reverse(chars.begin(), chars.end());
         texts[carrier.first][carrier.second] = chars;
-        if (hasStacked) {
+        if (hasStacked)
             for (const auto& [r, k] : glyphs) outline[r][k] = !advances[r][k];
-            copies[carrier.first][carrier.second] = chars;
-        }
     }
 
     std::vector<ClusteredRun> out;
@@ -182,7 +177,6 @@ std::vector<ClusteredRun> ClusterLine(const QTextLayout& layout, const QTextLine
             run.glyphs.push_back(glyph);
             run.utf8 += chars;
             run.clusters.push_back({int(chars.size()), 1});
-            run.copies.push_back(copies[r][k]);
         }
         out.push_back(std::move(run));
     }
@@ -341,14 +335,21 @@ public:
                 cairo_matrix_t m;
                 cairo_matrix_init(&m, font.pixelSize() * stretch, 0, 0, font.pixelSize(), 0, 0);
                 // In their order, each stretch of glyphs in its font copy.
+                std::vector<int> copy(run.glyphs.size());
                 const char* text = run.utf8.constData();
+                for (size_t g = 0; g < run.glyphs.size(); ++g) {
+                    const int bytes = run.clusters[g].num_bytes;
+                    copy[g] = copyFor(face, run.glyphs[g].index, QByteArray(text, bytes));
+                    text += bytes;
+                }
+                text = run.utf8.constData();
                 for (size_t g = 0; g < run.glyphs.size();) {
                     size_t end = g;
                     int bytes = 0;
-                    while (end < run.glyphs.size() && run.copies[end] == run.copies[g])
+                    while (end < run.glyphs.size() && copy[end] == copy[g])
                         bytes += run.clusters[end++].num_bytes;
                     cairo_font_face_t* f =
-                        run.copies[g].isEmpty() ? face : PdfFontFace(font, run.copies[g]);
+                        copy[g] == 0 ? face : PdfFontFace(font, QString::number(copy[g]));
                     if (f) {
                         cairo_set_font_face(cr_, f);
                         cairo_set_font_matrix(cr_, &m);
@@ -396,6 +397,23 @@ public:
     }
 
 private:
+    // The font copy that names `glyph` by `text` in this file: cairo names
+    // a glyph once, by the text it is first drawn with, and writes any other
+    // text as an /ActualText span that only poppler reads. A glyph drawn for
+    // other letters (the lam under each kind of alef) is drawn from a copy
+    // of the font, 1 for its second name and so on; 0 is the font itself.
+    int copyFor(cairo_font_face_t* face, unsigned long glyph, const QByteArray& text)
+    {
+        if (text.isEmpty()) return 0;
+        QList<QByteArray>& names = names_[{face, glyph}];
+        qsizetype n = names.indexOf(text);
+        if (n < 0) {
+            names << text;
+            n = names.size() - 1;
+        }
+        return int(n);
+    }
+
     // Every drawing operation starts from the page, in the painter's
     // coordinates and clip.
     void startOp()
@@ -431,6 +449,7 @@ private:
     cairo_surface_t* surface_ = nullptr;
     cairo_t* cr_ = nullptr;
     bool drawn_ = false;
+    std::map<std::pair<cairo_font_face_t*, unsigned long>, QList<QByteArray>> names_;
 };
 
 PdfCanvas::PdfCanvas(QIODevice* out) : engine_(std::make_unique<Engine>(this, out)) {}
