@@ -313,9 +313,8 @@ public:
     void setProperties(const PdfProperties& p)
     {
         const std::pair<cairo_pdf_metadata_t, QString> fields[] = {
-            {CAIRO_PDF_METADATA_TITLE, p.title},
-            {CAIRO_PDF_METADATA_AUTHOR, p.author},
-            {CAIRO_PDF_METADATA_SUBJECT, p.subject},
+            {CAIRO_PDF_METADATA_TITLE, p.title},     {CAIRO_PDF_METADATA_AUTHOR, p.author},
+            {CAIRO_PDF_METADATA_SUBJECT, p.subject}, {CAIRO_PDF_METADATA_KEYWORDS, p.keywords},
             {CAIRO_PDF_METADATA_CREATOR, p.creator},
         };
         for (const auto& [key, value] : fields)
