@@ -313,13 +313,17 @@ public:
     void setProperties(const PdfProperties& p)
     {
         const std::pair<cairo_pdf_metadata_t, QString> fields[] = {
-            {CAIRO_PDF_METADATA_TITLE, p.title},     {CAIRO_PDF_METADATA_AUTHOR, p.author},
-            {CAIRO_PDF_METADATA_SUBJECT, p.subject}, {CAIRO_PDF_METADATA_KEYWORDS, p.keywords},
+            {CAIRO_PDF_METADATA_TITLE, p.title},
+            {CAIRO_PDF_METADATA_AUTHOR, p.author},
+            {CAIRO_PDF_METADATA_SUBJECT, p.subject},
             {CAIRO_PDF_METADATA_CREATOR, p.creator},
         };
         for (const auto& [key, value] : fields)
             if (!value.isEmpty())
                 cairo_pdf_surface_set_metadata(surface_, key, value.toUtf8().constData());
+        if (!p.keywords.isEmpty())
+            cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_KEYWORDS,
+                                           p.keywords.toUtf8().constData());
         language_ = p.language;
     }
 
