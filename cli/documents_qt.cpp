@@ -39,7 +39,10 @@ void EnsureGuiApplication()
     static int argc = 1;
     static char name[] = "tolvo-calc";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
+    // Kept to the end of the process: destroyed among the statics, it would
+    // unload the documents' font files after Qt's font cache is gone.
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    (void)app;
     report::InstallFontFallbacks();
 }
 
