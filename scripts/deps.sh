@@ -11,6 +11,9 @@ pkgs=(cmake make g++ pkg-config libgtest-dev libbenchmark-dev qt6-base-dev libfo
 [ $# -gt 0 ] && pkgs=("$@")
 missing=()
 for p in "${pkgs[@]}"; do
+  # A node.js from another Debian archive carries its own npm (and conflicts
+  # with Debian's): the command is what the tests need.
+  [ "$p" = npm ] && command -v npm >/dev/null && continue
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
