@@ -9,7 +9,7 @@ namespace tolvo::calc {
 bool RulesOptions::takeDate(std::string_view value)
 {
     if (!YearMonth::parse(value, date)) {
-        error = "--date expects a month as YYYY-MM, not '" + Escaped(value) + "'";
+        error = "--date expects a month as YYYY-MM, not " + Quoted(value);
         return false;
     }
     haveDate = true;

@@ -19,8 +19,8 @@ std::optional<PayError> UnsoundFigures(const TPayState& state)
         PayError e;
         e.field = std::string(InfoOf(figure).name);
         AppendShortest(e.value, value);
-        e.message = e.field + " would be " + e.value +
-                    ": the rules in force give no pay for this situation";
+        e.message =
+            e.field + " would be negative: the rules in force give no pay for this situation";
         return e;
     }
     return std::nullopt;

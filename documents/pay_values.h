@@ -1,6 +1,7 @@
 // The named values that carry a computed pay into the two documents.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "format.h"
@@ -9,6 +10,10 @@
 #include "value_sink.h"
 
 namespace tolvo::report {
+
+// The most characters of the employee's name and of the employer: what the
+// pay-slip dialog's boxes take, and what fits the documents' lines.
+inline constexpr std::size_t kFieldCharacters = 60;
 
 // A document's own fields: the pay-slip dialog's, or the calculator's flags and columns.
 struct DocumentFields {

@@ -358,7 +358,8 @@ TEST(Rules, NegativeFiguresAreNotAResult)
     ASSERT_EQ(r.outcome, RunOutcome::Error);
     EXPECT_EQ(r.error.field, "NetPay");
     EXPECT_EQ(r.error.value[0], '-');
-    EXPECT_NE(r.error.message.find("NetPay would be -"), std::string::npos) << r.error.message;
+    EXPECT_NE(r.error.message.find("NetPay would be negative"), std::string::npos)
+        << r.error.message;
     EXPECT_EQ(NetPay(state), before);
     EXPECT_EQ(state.MutualContribution, 0);
     Explanation why;
