@@ -14,8 +14,8 @@
 
 #include "controls/controls.h"
 #include "conversion.h"
-#include "preview.h"
 #include "format.h"
+#include "preview.h"
 #include "report.h"
 #include "startup.h"
 #include "tform1.h"
@@ -247,6 +247,38 @@ private slots:
         // Without a documents folder, the home folder.
         QCOMPARE(inHome.absolutePath(), QDir(home.path()).absolutePath());
         QCOMPARE(inHome.fileName(), inDocuments.fileName());
+    }
+
+    // The name and the employer take what a document takes; the file name the
+    // preview proposes stays short whatever they hold.
+    void longTextsAreBounded()
+    {
+        Session s;
+        const int most = int(tolvo::report::kFieldCharacters);
+        for (QLineEdit* e : {s.d().Edit1, s.d().Edit3}) {
+            e->setText(QString(19000, QChar(0x639)));
+            QCOMPARE(e->text().size(), most);
+        }
+        tolvo::report::PreparedReport shown;
+        s.f().frxReport1->setPreviewHandler(
+            [&](const tolvo::report::PreparedReport& r, QWidget*) { shown = r; });
+        s.ComputeTeacher();
+        s.d().ComboBox1->setCurrentText(U("شهري"));
+        s.d().show();
+        s.d().CnButton1->click();
+        QCOMPARE(shown.pages.size(), 1);
+        tolvo::report::PreviewWindow preview(shown);
+        QString file;
+        QTimer::singleShot(0, &preview, [&] {
+            if (auto* dialog = preview.findChild<QFileDialog*>()) {
+                file = dialog->selectedFiles().value(0);
+                dialog->reject();
+            }
+        });
+        preview.save();
+        const QString name = QFileInfo(file).fileName();
+        QVERIFY2(name.startsWith(U("كشف الأجر الشهري - ععع")), qPrintable(name));
+        QVERIFY2(name.size() <= 84 && name.endsWith(QStringLiteral(".pdf")), qPrintable(name));
     }
 
     void cancellingTheMonthPageShowsNothingAndCloses()
