@@ -69,7 +69,9 @@ void ForSituations(F each)
                 in.children = (job + corps) % 9;
                 in.older = in.children / 2;
                 in.absence = (e * 13) % 91;
-                in.mutual = job % 2 == 0;
+                // A member absent the whole month owes the mutual more than the
+                // month pays: no pay, refused (NegativeFiguresAreNotAResult).
+                in.mutual = job % 2 == 0 && in.absence < 30;
                 in.martyr = e == 7;
                 in.higherPostPoints = r->takesHigherPost() ? job * 37 : 0;
                 in.markTyped = true;

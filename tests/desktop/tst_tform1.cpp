@@ -307,7 +307,8 @@ private slots:
         QVERIFY(!s.f().RulesEntry->text().contains(QStringLiteral("rules.json")));
     }
 
-    // Rules that leave a situation without pay: a message, and the figures shown before.
+    // Rules that leave a situation without pay: a message, no figures shown and no
+    // document to make (the details spot covered), the pay state of the last run kept.
     void negativePayKeepsTheEarlierFigures()
     {
         WriteUserRules(BuiltinRulesWith("\"mutual_percent\": 1", "\"mutual_percent\": 100"));
@@ -316,14 +317,15 @@ private slots:
         QVERIFY(errors.isEmpty());
         TeacherWithHigherPost(f);
         QVERIFY(errors.isEmpty());
-        const QString shown = f.LMDGraphicLabel1->text();
+        QVERIFY(!f.LMDGraphicLabel1->text().isEmpty());
         const double net = tolvo::NetPay(f.PayState);
         QVERIFY(net > 0);
         f.ElComboBox4->setText(U("نعم"));
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors[0].contains(QStringLiteral("NetPay would be negative")),
                  qPrintable(errors[0]));
-        QCOMPARE(f.LMDGraphicLabel1->text(), shown);
+        QVERIFY(f.LMDGraphicLabel1->text().isEmpty());
+        QVERIFY(Shown(f.Image2));
         QCOMPARE(tolvo::NetPay(f.PayState), net);
     }
 

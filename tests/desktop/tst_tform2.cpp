@@ -254,15 +254,15 @@ private slots:
     void longTextsAreBounded()
     {
         Session s;
+        tolvo::report::PreparedReport shown;
+        s.f().frxReport1->setPreviewHandler(
+            [&](const tolvo::report::PreparedReport& r, QWidget*) { shown = r; });
+        s.ComputeTeacher();
         const int most = int(tolvo::report::kFieldCharacters);
         for (QLineEdit* e : {s.d().Edit1, s.d().Edit3}) {
             e->setText(QString(19000, QChar(0x639)));
             QCOMPARE(e->text().size(), most);
         }
-        tolvo::report::PreparedReport shown;
-        s.f().frxReport1->setPreviewHandler(
-            [&](const tolvo::report::PreparedReport& r, QWidget*) { shown = r; });
-        s.ComputeTeacher();
         s.d().ComboBox1->setCurrentText(U("شهري"));
         s.d().show();
         s.d().CnButton1->click();
