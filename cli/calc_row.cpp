@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "format.h"
-#include "pay_values.h"
+#include "document_request.h"
 
 namespace tolvo::calc {
 
