@@ -1,19 +1,15 @@
 #include "rules_flags.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
-
 #include "documents.h"
 #include "explain.h"
+#include "rules_file.h"
 
 namespace tolvo::calc {
 
 bool RulesOptions::takeDate(std::string_view value)
 {
     if (!YearMonth::parse(value, date)) {
-        error = "--date expects a month as YYYY-MM, not '" + Escaped(value) + "'";
+        error = "--date expects a month as YYYY-MM, not " + Quoted(value);
         return false;
     }
     haveDate = true;
@@ -38,14 +34,7 @@ bool RulesOptions::resolve()
     if (file.empty()) {
         book = BuiltinRuleBook();
     } else {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            error = "cannot open " + Escaped(file) + ": " + std::strerror(errno);
-            return false;
-        }
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (!LoadRules(text.str(), file, book, error)) return false;
+        if (!ReadRulesFile(file, Escaped(file), book, error)) return false;
     }
     if (print) return true;
     const YearMonth month = haveDate ? date : documentMonth.value_or(YearMonth::current());

@@ -2,9 +2,10 @@
 
 #include <QDate>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include "rules_file.h"
 
 namespace tolvo::ui {
 
@@ -34,16 +35,9 @@ RulesInForce LoadRulesInForce(const QString& path, YearMonth month, QString& err
 {
     error.clear();
     if (!QFileInfo::exists(path)) return Builtin(month);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = path + QStringLiteral(": cannot be read (") + file.errorString() + QLatin1Char(')');
-        return Builtin(month);
-    }
-    const QByteArray text = file.readAll();
     RuleBook book;
     std::string why;
-    if (!LoadRules(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
-                   path.toStdString(), book, why)) {
+    if (!ReadRulesFile(QFileInfo(path).filesystemFilePath(), path.toStdString(), book, why)) {
         error = QString::fromStdString(why);
         return Builtin(month);
     }

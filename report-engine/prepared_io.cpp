@@ -178,6 +178,13 @@ QString PageBeyondBounds(const PreparedPage& page)
                 .arg(kMaxPreparedPicturesPerPage);
         if (it.text.count(u'\n') >= qsizetype(kMaxPreparedLinesPerItem))
             return QStringLiteral("A text has more than %1 lines").arg(kMaxPreparedLinesPerItem);
+        quint32 marks = 0;
+        for (const char32_t c : it.text.toUcs4())
+            if (!QChar::isMark(c))
+                marks = 0;
+            else if (++marks > kMaxPreparedMarksPerLetter)
+                return QStringLiteral("A letter carries more than %1 combining marks")
+                    .arg(kMaxPreparedMarksPerLetter);
         total += it.text.toUtf8().size();
     }
     if (total > qsizetype(kMaxPreparedPageTextBytes))

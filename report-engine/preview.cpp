@@ -229,6 +229,7 @@ void PreviewWindow::print()
 {
     if (report_.pages.isEmpty()) return;
     QPrinter printer(QPrinter::HighResolution);  // the system's default printer
+    printer.setDocName(proposedName());  // what printing to a file offers
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, int(report_.pages.size()));
     if (dialog.exec() != QDialog::Accepted) return;
@@ -254,7 +255,7 @@ bool PreviewWindow::loadFrom(const QString& path, QString* error)
     return true;
 }
 
-void PreviewWindow::save()
+QString PreviewWindow::proposedName() const
 {
     // Suggested: the document's kind, the employee's name and the period, as the
     // first page prints them (both templates: the name in Memo1, the period in
@@ -273,10 +274,22 @@ void PreviewWindow::save()
         part = part.simplified();
         if (!part.isEmpty()) words << part;
     }
+    // Short enough for any file system's names (255 bytes), whatever the texts.
+    constexpr int kNameCharacters = 80;
+    QString name = words.join(QLatin1String(" - "));
+    if (name.size() > kNameCharacters) {
+        name.truncate(kNameCharacters);
+        if (name.back().isHighSurrogate()) name.chop(1);
+        name = name.trimmed();
+    }
+    return name;
+}
+
+void PreviewWindow::save()
+{
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
-    const QString suggested =
-        QDir(folder).filePath(words.join(QLatin1String(" - ")) + QLatin1String(".pdf"));
+    const QString suggested = QDir(folder).filePath(proposedName() + QLatin1String(".pdf"));
     QString filter = kPdfFilter;
     QString path =
         QFileDialog::getSaveFileName(this, QStringLiteral("حفظ"), suggested,

@@ -48,6 +48,7 @@ public:
 public slots:
     void print();
     void save();
+    QString proposedName() const;  // the file name the save and print dialogs offer
     void load();
     void zoomIn();
     void zoomOut();

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the program, the tests, the scripts
-# and `cpack -G DEB` (dpkg-dev, file) need, or the packages named as arguments;
+# and `cpack -G DEB` (dpkg-dev, file, lintian) need, or the packages named as arguments;
 # skips those already present.
 set -euo pipefail
 pkgs=(cmake make g++ pkg-config libgtest-dev libbenchmark-dev qt6-base-dev libfontconfig-dev
       libcairo2-dev libfreetype-dev fonts-noto-core xvfb xauth python3 qt6-translations-l10n
       qt6-l10n-tools strace poppler-utils qpdf bc desktop-file-utils appstream dpkg-dev file
-      mupdf-tools nodejs npm)
+      mupdf-tools nodejs npm lintian)
 # Other scripts name their own packages.
 [ $# -gt 0 ] && pkgs=("$@")
 missing=()

@@ -495,10 +495,16 @@ TEST(CalcBatch, OfficeExportsGiveTheSameFigures)
     EXPECT_EQ(Calc("--csv -", "corps;job;mark\n1;0;35,5,0\n").status, 2);
 }
 
+// The most characters of a name or an employer, as the calculator documents it.
+constexpr std::size_t kFieldCharacters = 60;
+
 TEST(CalcErrors, OneLineNamingTheLineTheColumnAndTheCause)
 {
     const char kNul[] = "corps,job,status\n1,0,\"a\0b\nc\"\n";
     const std::string longName(100000, 'n');
+    const std::string longValue(60000, 'v');
+    std::string arabic;  // one character past what a document takes
+    for (std::size_t i = 0; i <= kFieldCharacters; ++i) arabic += "\u0639";
     std::string deep = "corps,job,mark\n";
     for (int i = 0; i < 140000; ++i) deep += "1,0,\n";
     struct Case {
@@ -513,7 +519,7 @@ TEST(CalcErrors, OneLineNamingTheLineTheColumnAndTheCause)
         {"--csv -", "corps,job\n1,0x\"\n", 2, "line 2: column job: quote inside an unquoted field"},
         {"--csv -", "corps,job\n\"1\"x,0\n", 2, "line 2: column corps: text after a closing quote"},
         {"--csv -", "corps,\"jo\"b\n", 2, "line 1: column 2: text after a closing quote"},
-        {"--csv -", "corps,job,salary\n", 2, "line 1: column 3 (salary): unknown column"},
+        {"--csv -", "corps,job,salary\n", 2, "line 1: column 3 ('salary'): unknown column"},
         {"--csv -", "\n1,0\n", 2, "line 1: no header line"},
         {"--corps 1", "", 64, "--job is required"},
         {"--job 0", "", 64, "--corps is required"},
@@ -522,23 +528,35 @@ TEST(CalcErrors, OneLineNamingTheLineTheColumnAndTheCause)
         {"--corps 1 --job 0 --delimiter ';'", "", 64, "--delimiter goes with --csv"},
         {"--csv - --progress", "corps,job\n", 64, "--progress goes with --csv and --pdf"},
         {"--values monthly --corps 1 --job 0 --name " + Quote("\xff"), "", 64,
-         "--name is not valid UTF-8 text"},
+         "--name: not valid UTF-8 text"},
         {"--csv -", "corps,job,mark\n1,0," + longName + "\n", 2,
          "line 2: column mark: record too long"},
         {"--csv -", deep + "1,0," + longName + "\n", 2,
          "line 140002: column mark: record too long"},
+        // Bad values are quoted by their first 80 characters.
+        {"--csv -", "corps,job,mark\n1,0," + longValue + "\n", 2,
+         "line 2: column mark: value '" + longValue.substr(0, 80) + "...' (60000 bytes in all): "},
+        {"--corps 1 --job 0 --mark " + longValue, "", 2,
+         "flag --mark: value '" + longValue.substr(0, 80) + "...' (60000 bytes in all): "},
+        {"--values monthly --corps 1 --job 0 --employer " + Quote(arabic), "", 64,
+         "--employer: 61 characters, more than the 60 a document takes"},
+        {"--pdf - --document monthly --corps 1 --job 0", "", 64, "--pdf writes a file: name one"},
         {"--csv " + Quote(std::filesystem::temp_directory_path()), "", 1, "Is a directory"},
         {"--csv " + Quote("/no such/file.csv"), "", 1,
          "cannot open /no such/file.csv: No such file"},
     };
     for (const Case& c : cases) {
         const Result r = Calc(c.args, c.input);
-        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
-        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_EQ(r.status, c.status) << c.args.substr(0, 200) << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args.substr(0, 200) << "\n" << r.err;
+        EXPECT_LT(r.err.size(), 400u) << r.err;
         if (c.status == 2) {
             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         }
     }
+    // A name of as many characters as a document takes is taken.
+    arabic.resize(arabic.size() - 2);
+    EXPECT_EQ(Calc("--values monthly --corps 1 --job 0 --name " + Quote(arabic)).status, 0);
     // Without a mark, and JSON for any text a name holds.
     const Result noMark = Calc("--corps 1 --job 0 --mark= --csv-out");
     ASSERT_EQ(noMark.status, 0) << noMark.err;
@@ -680,6 +698,8 @@ TEST(CalcPdf, AFailedBatchLeavesTheEarlierFileAndNothingElse)
         {rows + "1,9,C\n", "", "line 4: column job: value '9'", 2},
         {rows + "1,\"0\n", "", "line 4: column job: unterminated quoted field", 2},
         {rows + "1,0,\xff\n", "", "line 4: column name: value '\xff': not valid UTF-8 text", 2},
+        {rows + "1,0," + std::string(kFieldCharacters + 1, 'n') + "\n", "",
+         "line 4: column name: value 'nnn", 2},
         {"", FailingRead(in, 2), "cannot read " + in + ": Input/output error", 1},
     };
     for (const Case& c : cases) {

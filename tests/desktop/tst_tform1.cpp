@@ -279,6 +279,56 @@ private slots:
         QCOMPARE(errors.size(), 1);
     }
 
+    // No rules file at all: a link to an endless device or a folder in its place is
+    // refused at once by what it is, and the window opens with the built-in rules.
+    void unreadableRulesFile_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("device") << "/dev/zero"
+                                << "not a regular file";
+        QTest::newRow("folder") << QString() << "is a folder";
+    }
+    void unreadableRulesFile()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, said);
+        const QString path = tolvo::ui::UserRulesPath();
+        QDir().mkpath(QFileInfo(path).path());
+        if (target.isEmpty())
+            QVERIFY(QDir().mkpath(path));
+        else
+            QVERIFY(QFile::link(target, path));
+        Session s;
+        QDir(path).removeRecursively();
+        QFile::remove(path);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].contains(said), qPrintable(errors[0]));
+        QVERIFY(!s.f().RulesEntry->text().contains(QStringLiteral("rules.json")));
+    }
+
+    // Rules that leave a situation without pay: a message, no figures shown and no
+    // document to make (the details spot covered), the pay state of the last run kept.
+    void negativePayKeepsTheEarlierFigures()
+    {
+        WriteUserRules(BuiltinRulesWith("\"mutual_percent\": 1", "\"mutual_percent\": 100"));
+        Session s;
+        TForm1& f = s.f();
+        QVERIFY(errors.isEmpty());
+        TeacherWithHigherPost(f);
+        QVERIFY(errors.isEmpty());
+        QVERIFY(!f.LMDGraphicLabel1->text().isEmpty());
+        const double net = tolvo::NetPay(f.PayState);
+        QVERIFY(net > 0);
+        f.ElComboBox4->setText(U("نعم"));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].contains(QStringLiteral("NetPay would be negative")),
+                 qPrintable(errors[0]));
+        QVERIFY(f.LMDGraphicLabel1->text().isEmpty());
+        QVERIFY(Shown(f.Image2));
+        QCOMPARE(tolvo::NetPay(f.PayState), net);
+    }
+
     // Hovering either result label explains the situation computed, and nothing before.
     void resultLabelsExplainTheFigures()
     {

@@ -416,6 +416,38 @@ private slots:
         QCOMPARE(inHome.fileName(), inDocuments.fileName());
     }
 
+    // The name and the employer take what a document takes; the file name the
+    // preview proposes stays short whatever they hold.
+    void longTextsAreBounded()
+    {
+        Session s;
+        tolvo::report::PreparedReport shown;
+        s.f().frxReport1->setPreviewHandler(
+            [&](const tolvo::report::PreparedReport& r, QWidget*) { shown = r; });
+        s.ComputeTeacher();
+        const int most = int(tolvo::report::kFieldCharacters);
+        for (QLineEdit* e : {s.d().Edit1, s.d().Edit3}) {
+            e->setText(QString(19000, QChar(0x639)));
+            QCOMPARE(e->text().size(), most);
+        }
+        s.d().ComboBox1->setCurrentText(U("شهري"));
+        s.d().show();
+        s.d().CnButton1->click();
+        QCOMPARE(shown.pages.size(), 1);
+        tolvo::report::PreviewWindow preview(shown);
+        QString file;
+        QTimer::singleShot(0, &preview, [&] {
+            if (auto* dialog = preview.findChild<QFileDialog*>()) {
+                file = dialog->selectedFiles().value(0);
+                dialog->reject();
+            }
+        });
+        preview.save();
+        const QString name = QFileInfo(file).fileName();
+        QVERIFY2(name.startsWith(U("كشف الأجر الشهري - ععع")), qPrintable(name));
+        QVERIFY2(name.size() <= 84 && name.endsWith(QStringLiteral(".pdf")), qPrintable(name));
+    }
+
     void cancellingTheMonthPageShowsNothingAndCloses()
     {
         Session s;
