@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "explain.h"
 #include "pay.h"
 #include "rules_in_force.h"
 #include "situation.h"
@@ -18,6 +19,7 @@ class QLabel;
 class QMenu;
 class QAction;
 class QMenuBar;
+class QShortcut;
 class TForm2;
 class TForm3;
 
@@ -33,6 +35,7 @@ class ElCheckBox;
 class LMDScrollText;
 class LMDGraphicLabel;
 class THotSpot;
+class ExplanationTip;
 }  // namespace tolvo::ui
 
 class TForm1 : public QMainWindow {
@@ -101,7 +104,9 @@ public:
     QAction* N15 = nullptr;
     QAction* N16 = nullptr;
     QAction* N17 = nullptr;
-    QAction* RulesEntry = nullptr;  // last of N12, disabled: the set of rules in force
+    QAction* RulesEntry = nullptr;
+    // Opens the pay-slip dialog where a click on the details spot would.
+    QShortcut* DetailsShortcut = nullptr;  // last of N12, disabled: the set of rules in force
 
     // --- state of the unit --------------------------------------------------------
     tolvo::TPayState PayState;
@@ -111,7 +116,8 @@ public:
     // computation and the mark box as its last change read it (a Read mark is in
     // PayState). The documents are made from it.
     const tolvo::Situation& Situation() const { return situation_; }
-    int CorpsCode = 0;
+    // The corps chosen in the menus, 0 before any: the situation's.
+    int CorpsCode() const { return situation_.in.corps; }
     TForm2* Form2 = nullptr;  // the pay-slip dialog, set at start-up
     TForm3* Form3 = nullptr;  // the splash frame, set at start-up
     // The two documents; the pay-slip dialog fills and shows them.
@@ -163,6 +169,7 @@ public:
     void ElCheckBox3Click();
     void ElEdit1Enter();
     void ElEdit1KeyPress(QChar& key);
+    void ElEdit2KeyPress(QChar& key);
 
     // Runs the computation of the current CorpsCode (nothing for 0 or an unknown code).
     void Recompute();
@@ -172,9 +179,11 @@ public:
 
     int MenuBarHeight() const;
 
-    // How each figure of the computed situation was reached, one line each;
-    // empty while no job is computed.
-    QString ExplanationTip() const;
+    // How each figure of the computed situation was reached; false while no job is computed.
+    bool Explain(tolvo::Explanation& why) const;
+    // The explanation over a result label: the chain of its own figure.
+    tolvo::ui::ExplanationTip* Tip = nullptr;
+    void ShowExplanation(QWidget* label, const QPoint& globalPos);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -195,7 +204,7 @@ private:
     void ComputeCorps(int corps, tolvo::ui::ElComboBox* list);
     void SetDetailsReady(bool ready);
     void SetCeiling(int ceiling);
-    void ShowEstimate(int absenceDays);
+    void ShowEstimate();
     void ShowOverCeiling();
     void RestoreEchelonCaption();
     void ContractMenuClosed();
@@ -218,4 +227,6 @@ private:
     bool detailsReady_ = false;
     tolvo::ui::RulesInForce rules_;
     tolvo::Situation situation_;
+    // The mark box's text read last (empty for none): what a refused text gives way to.
+    QString lastMarkRead_;
 };

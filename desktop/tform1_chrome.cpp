@@ -13,6 +13,7 @@
 
 #include "after_shown.h"
 #include "controls/controls.h"
+#include "explanation_tip.h"
 #include "hotspot.h"
 #include "tform2.h"
 #include "tform3.h"
@@ -38,12 +39,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     case QEvent::ToolTip:
         if (watched == LMDGraphicLabel1 || watched == LMDGraphicLabel2) {
             // Built on demand: the labels' own updates stay as fast as before.
-            const QString tip = ExplanationTip();
-            if (tip.isEmpty())
-                QToolTip::hideText();
-            else
-                QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip,
-                                   static_cast<QWidget*>(watched));
+            ShowExplanation(static_cast<QWidget*>(watched),
+                            static_cast<QHelpEvent*>(event)->globalPos());
             return true;
         }
         break;

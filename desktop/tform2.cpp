@@ -136,7 +136,7 @@ void TForm2::paintEvent(QPaintEvent* e)
 void TForm2::FormShow()
 {
     Edit2->setEnabled(false);
-    if (tolvo::ui::ElComboBox* list = owner_ ? owner_->JobListFor(owner_->CorpsCode) : nullptr)
+    if (tolvo::ui::ElComboBox* list = owner_ ? owner_->JobListFor(owner_->CorpsCode()) : nullptr)
         Edit2->setText(list->text());
     Edit1->setFocus(Qt::OtherFocusReason);
 }

@@ -14,4 +14,13 @@
         <translation>⁦&apos;%1&apos;⁩ ليست قيمة عددية عشرية صالحة</translation>
     </message>
 </context>
+<context>
+    <name>Rules</name>
+    <message>
+        <source>The rules file was refused; the built-in rules are in use.
+%1</source>
+        <translation>رُفض ملف قواعد الأجر، والقواعد المدمجة في البرنامج هي المعمول بها.
+%1</translation>
+    </message>
+</context>
 </TS>
