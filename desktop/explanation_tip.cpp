@@ -70,6 +70,8 @@ ExplanationTip::ExplanationTip(QWidget* parent) : QFrame(parent, Qt::ToolTip)
     scroll_->setWidget(rows_);
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
+    // Its size is set from the rows and the window's area, not from the layout.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     layout->addWidget(scroll_);
     // Any key or press elsewhere sends it away, as a tooltip goes.
     qApp->installEventFilter(this);
@@ -112,9 +114,10 @@ void ExplanationTip::showFor(QWidget* source, const Explanation& why, Figure tar
         if (auto* formula = qobject_cast<QLabel*>(grid_->itemAtPosition(r, 2)->widget()))
             formula->setMaximumWidth(maxWidth / 2);
     rows_->adjustSize();
-    const QSize want = rows_->sizeHint() + QSize(2 + scroll_->verticalScrollBar()->sizeHint().width(), 2);
+    const QSize want =
+        rows_->sizeHint() + QSize(2 + scroll_->verticalScrollBar()->sizeHint().width(), 2);
     const QSize size(std::min(want.width(), area.width()), std::min(want.height(), area.height()));
-    resize(size);
+    setFixedSize(size);
     QPoint at = globalPos + QPoint(12, 16);
     at.setX(std::clamp(at.x(), area.left(), area.right() - size.width() + 1));
     at.setY(std::clamp(at.y(), area.top(), area.bottom() - size.height() + 1));

@@ -63,9 +63,10 @@ QString RulesInForceCaption(const RulesInForce& rules)
     // The month and the file name read left to right inside the Arabic.
     const QString from =
         QChar(0x2066) + QString::fromStdString(rules.set.from.text()) + QChar(0x2069);
-    return rules.fromFile() ? QString::fromUtf8("قواعد الأجر من %1: ملف %2")
-                                  .arg(from, QChar(0x2066) + QFileInfo(rules.file).fileName() + QChar(0x2069))
-                            : QString::fromUtf8("قواعد الأجر من %1: المدمجة").arg(from);
+    return rules.fromFile()
+               ? QString::fromUtf8("قواعد الأجر من %1: ملف %2")
+                     .arg(from, QChar(0x2066) + QFileInfo(rules.file).fileName() + QChar(0x2069))
+               : QString::fromUtf8("قواعد الأجر من %1: المدمجة").arg(from);
 }
 
 }  // namespace tolvo::ui

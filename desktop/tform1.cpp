@@ -9,7 +9,6 @@
 #include <QMenuBar>
 
 #include "controls/controls.h"
-#include "after_shown.h"
 #include "conversion.h"
 #include "explain.h"
 #include "explanation_tip.h"
@@ -64,10 +63,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent, Qt::Window | Qt::Frameless
     FormCreate();
     // A refused rules file leaves the built-in rules in force; told over the
     // window once it is up.
-    if (!rulesError.isEmpty())
-        WhenMainWindowShown(this, [this, rulesError] {
-            ShowError(this, RefusedRulesMessage(rulesError));
-        });
+    refusedRules_ = rulesError;
 }
 
 TForm1::~TForm1()
@@ -248,8 +244,8 @@ void TForm1::ShowExplanation(QWidget* label, const QPoint& globalPos)
         Tip->hide();
         return;
     }
-    const tolvo::Figure figure = label == LMDGraphicLabel2 ? tolvo::Figure::PerformanceBonusEstimate
-                                                           : tolvo::Figure::NetPay;
+    const tolvo::Figure figure =
+        label == LMDGraphicLabel2 ? tolvo::Figure::PerformanceBonusEstimate : tolvo::Figure::NetPay;
     Tip->showFor(label, why, figure, globalPos, QRect(mapToGlobal(QPoint(0, 0)), size()));
 }
 
@@ -354,8 +350,8 @@ void TForm1::ElEdit1Change()
     const QString text = ElEdit1->text();
     // A paste's blanks and line breaks go, a keyboard's point or comma becomes
     // the settings' separator: the box shows the mark as it is read.
-    const QString written =
-        QString::fromStdString(tolvo::MarkInSettings(text.toStdString(), situation_.numberSettings()));
+    const QString written = QString::fromStdString(
+        tolvo::MarkInSettings(text.toStdString(), situation_.numberSettings()));
     if (written != text) {
         ElEdit1->setText(written);  // raises this handler again with the text to read
         return;

@@ -229,4 +229,6 @@ private:
     tolvo::Situation situation_;
     // The mark box's text read last (empty for none): what a refused text gives way to.
     QString lastMarkRead_;
+    // Why the user's rules file was refused; told over the window at its first paint.
+    QString refusedRules_;
 };

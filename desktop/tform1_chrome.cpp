@@ -8,11 +8,15 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QToolTip>
 #include <QWindow>
 
+#include <utility>
+
 #include "after_shown.h"
 #include "controls/controls.h"
+#include "conversion.h"
 #include "explanation_tip.h"
 #include "hotspot.h"
 #include "tform2.h"
@@ -94,6 +98,12 @@ void TForm1::paintEvent(QPaintEvent* event)
 {
     QMainWindow::paintEvent(event);
     tolvo::ui::MainWindowShown();
+    if (!refusedRules_.isEmpty()) {
+        // Once the window is on screen, so that the message stands over it.
+        QTimer::singleShot(0, this, [this, why = std::exchange(refusedRules_, QString())] {
+            ShowError(this, RefusedRulesMessage(why));
+        });
+    }
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)

@@ -2,13 +2,11 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QHeaderView>
-#include <QSaveFile>
-#include <QTreeView>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPaintEvent>
@@ -16,12 +14,14 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QToolBar>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include "prepared_io.h"
@@ -362,8 +362,8 @@ QString PreviewWindow::suggestedName() const
 void PreviewWindow::save()
 {
     QString filter = kPdfFilter;
-    QString path = AskForFile(this, QFileDialog::AcceptSave, QStringLiteral("حفظ"),
-                              suggestedName(), {kPdfFilter, kPreparedFilter}, &filter);
+    QString path = AskForFile(this, QFileDialog::AcceptSave, QStringLiteral("حفظ"), suggestedName(),
+                              {kPdfFilter, kPreparedFilter}, &filter);
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty())
         path += filter == kPreparedFilter ? QLatin1String(".tpr") : QLatin1String(".pdf");

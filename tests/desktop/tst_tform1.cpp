@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -20,6 +21,7 @@
 #include "controls/controls.h"
 #include "conversion.h"
 #include "explain.h"
+#include "explanation_tip.h"
 #include "format.h"
 #include "hotspot.h"
 #include "pay.h"
@@ -236,8 +238,10 @@ private slots:
         QVERIFY(!f.RulesEntry->isEnabled());
         QVERIFY(f.RulesEntry->text().contains(QStringLiteral("rules.json")));
         // The month and the file name read left to right inside the Arabic line.
-        QVERIFY(f.RulesEntry->text().contains(QChar(0x2066) + QStringLiteral("1990-01") + QChar(0x2069)));
-        QVERIFY(f.RulesEntry->text().contains(QChar(0x2066) + QStringLiteral("rules.json") + QChar(0x2069)));
+        QVERIFY(f.RulesEntry->text().contains(QChar(0x2066) + QStringLiteral("1990-01") +
+                                              QChar(0x2069)));
+        QVERIFY(f.RulesEntry->text().contains(QChar(0x2066) + QStringLiteral("rules.json") +
+                                              QChar(0x2069)));
         const tolvo::PayInputs in = TeacherWithHigherPost(f);
         tolvo::TPayState expected, builtin;
         QCOMPARE(tolvo::ComputePay(in, expected, *set).outcome, tolvo::RunOutcome::Computed);
@@ -279,7 +283,8 @@ private slots:
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         QTRY_COMPARE(errors.size(), 1);
-        QVERIFY2(errors[0].contains(QStringLiteral("built-in rules are in use")), qPrintable(errors[0]));
+        QVERIFY2(errors[0].contains(QStringLiteral("built-in rules are in use")),
+                 qPrintable(errors[0]));
         // The reader's words isolated left to right, the path and the place in them.
         const qsizetype open = errors[0].indexOf(QChar(0x2066));
         QVERIFY2(open > 0 && errors[0].endsWith(QChar(0x2069)), qPrintable(errors[0]));
@@ -337,14 +342,16 @@ private slots:
         QVERIFY((shown - tolvo::Exact::of(tolvo::NetPayExact(st))).num == 0);
         // The higher post as the calculator explains it: points and point value.
         const qsizetype higher = names(net).indexOf(QStringLiteral("HigherPostBonus"));
-        QVERIFY2(net[higher * 3 + 2].contains(QStringLiteral("HigherPostPoints 100 x point_value 45")),
-                 qPrintable(net[higher * 3 + 2]));
+        QVERIFY2(
+            net[higher * 3 + 2].contains(QStringLiteral("HigherPostPoints 100 x point_value 45")),
+            qPrintable(net[higher * 3 + 2]));
         QCOMPARE(net[higher * 3], U(tolvo::InfoOf(tolvo::Figure::HigherPostBonus).caption.data()));
 
         // The estimate's own chain: the mark and the grid's figures, not the taxes.
         const QStringList estimate = hover(f.LMDGraphicLabel2);
         QCOMPARE(names(estimate).last(), QStringLiteral("PerformanceBonusEstimate"));
-        for (const char* leads : {"PerformanceRate", "BaseSalary", "EchelonAmount", "PerformanceCeiling"})
+        for (const char* leads :
+             {"PerformanceRate", "BaseSalary", "EchelonAmount", "PerformanceCeiling"})
             QVERIFY2(names(estimate).contains(leads), leads);
         for (const char* apart : {"IncomeTax", "NetPay", "SocialSecurity"})
             QVERIFY2(!names(estimate).contains(apart), apart);
@@ -358,12 +365,11 @@ private slots:
         QVERIFY(x(cells[0]) > x(cells[1]) && x(cells[1]) > x(cells[2]));
         QCOMPARE(cells[2]->layoutDirection(), Qt::LeftToRight);
         const QRect window(f.mapToGlobal(QPoint(0, 0)), f.size());
-        QVERIFY2(window.contains(f.Tip->frameGeometry()),
-                 qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                .arg(f.Tip->x())
-                                .arg(f.Tip->y())
-                                .arg(f.Tip->width())
-                                .arg(f.Tip->height())));
+        QVERIFY2(window.contains(f.Tip->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                         .arg(f.Tip->x())
+                                                                         .arg(f.Tip->y())
+                                                                         .arg(f.Tip->width())
+                                                                         .arg(f.Tip->height())));
     }
 
     void startState()
@@ -483,9 +489,9 @@ private slots:
             QVERIFY2(a, e.name);
             // The bar's captions keep their blanks; a drop-down's entries go without
             // them, so that they line up on the right.
-            const QString caption = *e.parent ? U(e.words)
-                                              : QString(e.before, ' ') + U(e.words) +
-                                                    QString(e.after, ' ');
+            const QString caption =
+                *e.parent ? U(e.words)
+                          : QString(e.before, ' ') + U(e.words) + QString(e.after, ' ');
             QCOMPARE(a->text(), caption);
             QVERIFY(!a->text().contains('&'));
             expected[QString::fromLatin1(e.parent)] << QString::fromLatin1(e.name);
@@ -645,11 +651,13 @@ private slots:
         QTest::newRow("point") << "12.5" << mark << 12.5 << QStringList();
         QTest::newRow("comma") << "12,5" << mark << 12.5 << QStringList();
         QTest::newRow("settings' separator") << mark << mark << 12.5 << QStringList();
-        QTest::newRow("letter") << "1a2" << "12" << 12.0
+        QTest::newRow("letter") << "1a2"
+                                << "12" << 12.0
                                 << QStringList{"'1a' is not a valid floating point value"};
-        QTest::newRow("second separator") << "1.2.5" << "1" + Sep() + "25" << 1.25
-                                          << QStringList{"'1" + Sep() + "2" + Sep() +
-                                                         "' is not a valid floating point value"};
+        QTest::newRow("second separator")
+            << "1.2.5"
+            << "1" + Sep() + "25" << 1.25
+            << QStringList{"'1" + Sep() + "2" + Sep() + "' is not a valid floating point value"};
     }
 
     void markTypedAsKeyboardsTypeIt()
@@ -1187,9 +1195,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&f));
         const QKeySequence key = f.DetailsShortcut->key();
         QVERIFY(!key.isEmpty());
-        QVERIFY2(f.Shape1->toolTip().contains(QChar(0x2066) +
-                                              key.toString(QKeySequence::NativeText) +
-                                              QChar(0x2069)),
+        QVERIFY2(f.Shape1->toolTip().contains(
+                     QChar(0x2066) + key.toString(QKeySequence::NativeText) + QChar(0x2069)),
                  qPrintable(f.Shape1->toolTip()));
         auto opens = [&](const std::function<void()>& press) {
             bool shown = false;
@@ -1208,6 +1215,8 @@ private slots:
         QVERIFY(opens(shortcut));
 
         QLineEdit* mark = f.ElEdit1->findChild<QLineEdit*>();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
         mark->setFocus(Qt::TabFocusReason);
         QTest::keyClick(mark, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), f.Shape1);
