@@ -378,7 +378,7 @@ void TForm1::BuildControls()
     // The details spot from the keyboard: after the mark in the Tab order, and its
     // own key, named in its tip (the key reads left to right inside the Arabic).
     Tip = new ExplanationTip(this);
-    setTabOrder(ElEdit1, Shape1);
+    setTabOrder(ElEdit1->focusProxy(), Shape1);
     DetailsShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
     connect(DetailsShortcut, &QShortcut::activated, this, [this] { Shape1MouseUp(); });
     Shape1->setToolTip(QString::fromUtf8("كشف الأجر (") + QChar(0x2066) +

@@ -8,10 +8,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrintDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include "controls/controls.h"
 #include "conversion.h"
 #include "preview.h"
 #include "report.h"
@@ -126,7 +128,7 @@ private slots:
             if (auto* types = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
                 for (int i = 0; i < types->count(); ++i) filters << types->itemText(i);
             d->selectFile(QDir(elsewhere).filePath("slip.pdf"));
-            d->accept();
+            static_cast<QDialog*>(d)->accept();
         });
         preview.save();
         QCOMPARE(started, QDir(documents).absolutePath());

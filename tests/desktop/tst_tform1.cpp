@@ -369,7 +369,13 @@ private slots:
                                                                          .arg(f.Tip->x())
                                                                          .arg(f.Tip->y())
                                                                          .arg(f.Tip->width())
-                                                                         .arg(f.Tip->height())));
+                                                                         .arg(f.Tip->height())
+                                .arg(window.x())
+                                .arg(window.y())
+                                .arg(window.width())
+                                .arg(window.height())
+                                .arg(f.Tip->minimumWidth())
+                                .arg(f.Tip->minimumHeight())));
     }
 
     void startState()
