@@ -51,7 +51,7 @@ class Session:
         self.asan_log = os.path.join(logdir, f"asan-{seed}")
         app_env = dict(self.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
                        LC_ALL=lang, QT_QPA_PLATFORM="xcb",
-                       ASAN_OPTIONS=f"log_path={self.asan_log}:detect_leaks=1:abort_on_error=1",
+                       ASAN_OPTIONS=f"log_path={self.asan_log}:detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0",
                        UBSAN_OPTIONS=f"log_path={self.asan_log}:print_stacktrace=1:halt_on_error=1",
                        LSAN_OPTIONS=f"suppressions={args.lsan_supp}")
         cmd = [args.program]
@@ -153,9 +153,17 @@ class Session:
         print(f"FINDING: {what} (seed {self.seed}, {self.lang}): {path}", flush=True)
 
     def sanitizer_reports(self):
+        # A log holding only the summary of the suppressions used is no report.
         d = os.path.dirname(self.asan_log)
-        return [os.path.join(d, n) for n in os.listdir(d)
-                if n.startswith(os.path.basename(self.asan_log) + ".")]
+        found = []
+        for n in os.listdir(d):
+            if not n.startswith(os.path.basename(self.asan_log) + "."):
+                continue
+            with open(os.path.join(d, n), errors="replace") as f:
+                text = f.read()
+            if "ERROR:" in text or "runtime error" in text:
+                found.append(os.path.join(d, n))
+        return found
 
 
 def main():
