@@ -1,6 +1,6 @@
 #include "rules_in_force.h"
 
-#include <QDate>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -25,12 +25,6 @@ QString UserRulesPath()
         .filePath(QStringLiteral("rules.json"));
 }
 
-YearMonth CurrentMonth()
-{
-    const QDate today = QDate::currentDate();
-    return YearMonth{today.year(), today.month()};
-}
-
 RulesInForce LoadRulesInForce(const QString& path, YearMonth month, QString& error)
 {
     error.clear();
@@ -51,12 +45,23 @@ RulesInForce LoadRulesInForce(const QString& path, YearMonth month, QString& err
     return RulesInForce{inForce, path, std::move(book)};
 }
 
+QString RefusedRulesMessage(const QString& error)
+{
+    return QCoreApplication::translate("Rules",
+                                       "The rules file was refused; the built-in rules are in "
+                                       "use.\n%1")
+        .arg(QChar(0x2066) + error + QChar(0x2069));
+}
+
 QString RulesInForceCaption(const RulesInForce& rules)
 {
-    const QString from = QString::fromStdString(rules.set.from.text());
-    return rules.fromFile() ? QString::fromUtf8("قواعد الأجر من %1: ملف %2")
-                                  .arg(from, QFileInfo(rules.file).fileName())
-                            : QString::fromUtf8("قواعد الأجر من %1: المدمجة").arg(from);
+    // The month and the file name read left to right inside the Arabic.
+    const QString from =
+        QChar(0x2066) + QString::fromStdString(rules.set.from.text()) + QChar(0x2069);
+    return rules.fromFile()
+               ? QString::fromUtf8("قواعد الأجر من %1: ملف %2")
+                     .arg(from, QChar(0x2066) + QFileInfo(rules.file).fileName() + QChar(0x2069))
+               : QString::fromUtf8("قواعد الأجر من %1: المدمجة").arg(from);
 }
 
 }  // namespace tolvo::ui
