@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include <QGuiApplication>
+#include <QStringList>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QString>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -41,7 +43,31 @@ void EnsureGuiApplication()
     report::InstallFontFallbacks();
 }
 
+// A reader that goes away (`| head -1`) makes the next write fail instead of
+// ending the process, so the run stops like on any write error: the
+// temporary file removed, the earlier file kept. Before any file is opened,
+// so that no handler is set for it.
+void IgnoreBrokenPipes()
+{
+#ifdef SIGPIPE
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+}
+
 const NumberSettings kPoint{".", ","};
+
+// A page's bookmark in a batch: "<name> — <month> <year>", the year alone for a statement.
+QString Bookmark(const report::DocumentFields& f, DocumentKind kind)
+{
+    QStringList when;
+    if (kind != DocumentKind::AnnualStatement && !f.month.empty())
+        when << QString::fromStdString(f.month);
+    if (!f.year.empty()) when << QString::fromStdString(f.year);
+    QStringList parts;
+    if (!f.name.empty()) parts << QString::fromStdString(f.name);
+    if (!when.isEmpty()) parts << when.join(u' ');
+    return parts.join(QStringLiteral(" \u2014 "));
+}
 
 // Fills the report for one employee and lays out its page.
 class PageMaker {
@@ -55,13 +81,15 @@ public:
     }
 
     // The row's own document columns win over the flags.
-    report::PreparedReport make(const TPayState& st, const CalcRow& row, bool rowColumns)
+    report::PreparedReport make(const TPayState& st, const CalcRow& row, bool rowColumns,
+                                QString* bookmark = nullptr)
     {
         const report::DocumentFields f = FieldsOf(doc_, rowColumns ? &row : nullptr);
         report::FillDocument(report_, kind_, SituationOf(row), f, st, kPoint);
         report::DialogAnswers answers;
         answers.month = QString::fromStdString(f.month);
         answers.year = QString::fromStdString(f.year);
+        if (bookmark) *bookmark = Bookmark(f, kind_);
         return report_.prepare(answers);
     }
 
@@ -82,6 +110,7 @@ public:
 
     bool begin() const override
     {
+        IgnoreBrokenPipes();
         EnsureGuiApplication();
         maker_ = std::make_unique<PageMaker>(doc_);
         // A batch is of many employees: the document kind and its language only.
@@ -99,17 +128,22 @@ public:
     }
     bool row(const TPayState& state, const CalcRow& row) const override
     {
-        const report::PreparedReport prepared = maker_->make(state, row, true);
+        QString bookmark;
+        const report::PreparedReport prepared = maker_->make(state, row, true, &bookmark);
         QString error;
         for (const auto& page : prepared.pages) {
-            if (!writer_.addPage(page, &error)) {
+            if (!writer_.addPage(page, bookmark, &error)) {
                 std::fprintf(stderr, "tolvo-calc: %s\n", error.toLocal8Bit().constData());
                 writer_.abort();
                 return false;
             }
         }
-        if (++count_ % 1000 == 0 && progress_)
-            std::fprintf(stderr, "tolvo-calc: %ld pages\n", count_);
+        // Progress that cannot be told (a closed pipe) stops the run like a failed write.
+        if (++count_ % 1000 == 0 && progress_ &&
+            std::fprintf(stderr, "tolvo-calc: %ld pages\n", count_) < 0) {
+            writer_.abort();
+            return false;
+        }
         return true;
     }
     void abort() const override { writer_.abort(); }
@@ -143,6 +177,7 @@ std::unique_ptr<RowSink> MakeBatchSink(const DocumentOptions& doc, std::string&)
 
 int RunSingleDocument(const DocumentOptions& doc, const TPayState& state, const CalcRow& row)
 {
+    IgnoreBrokenPipes();
     EnsureGuiApplication();
     PageMaker maker(doc);
     const report::PreparedReport prepared = maker.make(state, row, false);

@@ -50,6 +50,8 @@ public:
     bool open(const QString& path, QString* error = nullptr);
     void setProperties(const PdfProperties& properties);  // before the first page
     bool addPage(const PreparedPage& page, QString* error = nullptr);
+    // The page with a bookmark of its own (the file's outline lists them in page order).
+    bool addPage(const PreparedPage& page, const QString& bookmark, QString* error = nullptr);
     bool finish(QString* error = nullptr);
     void abort();
 
