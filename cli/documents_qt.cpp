@@ -3,10 +3,10 @@
 #include <unistd.h>
 
 #include <QGuiApplication>
-#include <QStringList>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QString>
+#include <QStringList>
 
 #include <csignal>
 #include <cstdio>

@@ -67,7 +67,10 @@ void InstallCleanup()
 
 struct CleanupHeld {};  // the console handler runs on its own thread: nothing to hold
 
-QString SystemCause(DWORD code) { return QString::fromStdString(std::system_category().message(int(code))); }
+QString SystemCause(DWORD code)
+{
+    return QString::fromStdString(std::system_category().message(int(code)));
+}
 
 bool SyncFile(QFile& file) { return ::FlushFileBuffers(HANDLE(::_get_osfhandle(file.handle()))); }
 
@@ -75,7 +78,8 @@ void SetModeLike(QFile&, bool, const QString&) {}  // the folder's permissions a
 
 bool ReplaceFile(const QString& from, const QString& to, QString* cause)
 {
-    if (::MoveFileExW(reinterpret_cast<LPCWSTR>(from.utf16()), reinterpret_cast<LPCWSTR>(to.utf16()),
+    if (::MoveFileExW(reinterpret_cast<LPCWSTR>(from.utf16()),
+                      reinterpret_cast<LPCWSTR>(to.utf16()),
                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
     *cause = SystemCause(::GetLastError());
@@ -196,7 +200,10 @@ bool Fail(QString* error, const QString& text)
 // the system's cause when a write fails after a part of it was written.
 class AtomicFile::Device : public QIODevice {
 public:
-    explicit Device(int fd) : fd_(fd) { QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    explicit Device(int fd) : fd_(fd)
+    {
+        QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
     bool isSequential() const override { return true; }
 
     bool writeOut()
@@ -204,7 +211,8 @@ public:
         if (failed_) return false;
         qsizetype done = 0;
         while (done < buffer_.size()) {
-            const auto n = TOLVO_WRITE(fd_, buffer_.constData() + done, unsigned(buffer_.size() - done));
+            const auto n =
+                TOLVO_WRITE(fd_, buffer_.constData() + done, unsigned(buffer_.size() - done));
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
                 setErrorString(n < 0 ? ErrnoCause() : QStringLiteral("nothing written"));
@@ -265,8 +273,9 @@ bool AtomicFile::open(const QString& target, QString* error)
         CleanupHeld held;
         if (!file->open()) {
             const QString folder = QFileInfo(target_).absolutePath();
-            return Fail(error, QStringLiteral("Cannot write a file in %1: %2")
-                                   .arg(folder, file->errorString()));
+            return Fail(
+                error,
+                QStringLiteral("Cannot write a file in %1: %2").arg(folder, file->errorString()));
         }
         temp_ = file->fileName();
         slot_ = Track(temp_);

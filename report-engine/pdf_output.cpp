@@ -202,8 +202,8 @@ bool PdfOutput::finish(const QString& drawn, const PdfFinish& finish, QIODevice*
                 if (!d.getKey("/Subtype").isNameAndEquals("/Image")) continue;
                 Object w = d.getKey("/Width"), h = d.getKey("/Height");
                 if (!w.isInteger() || !h.isInteger()) continue;
-                const auto found = placeholders_.constFind(
-                    QSize(w.getIntValueAsInt(), h.getIntValueAsInt()));
+                const auto found =
+                    placeholders_.constFind(QSize(w.getIntValueAsInt(), h.getIntValueAsInt()));
                 if (found == placeholders_.constEnd()) continue;
                 if ((*found)->form.isEmpty())
                     PutImage(pdf, o, **found);
@@ -230,8 +230,11 @@ bool PdfOutput::finish(const QString& drawn, const PdfFinish& finish, QIODevice*
         DevicePipeline pipe(out);
         QPDFWriter writer(pdf);
         writer.setOutputPipeline(&pipe);
-        // cairo's streams are written as they are: nothing is deflated twice.
+        // Every stream is written as cairo or the pack made it: nothing is
+        // inflated, deflated or deflated twice.
         writer.setDecodeLevel(qpdf_dl_none);
+        writer.setCompressStreams(false);
+        writer.setNewlineBeforeEndstream(true);  // as PDF/A asks, and as cairo writes
         writer.write();
         return true;
     } catch (const std::exception& e) {

@@ -73,7 +73,8 @@ struct Scratch {
 
 // Runs the shell command `cmd`, feeding `input` on stdin; `stdoutTo`
 // replaces the captured standard output.
-Result Shell(const std::string& cmd, const std::string& input = "", const std::string& stdoutTo = "")
+Result Shell(const std::string& cmd, const std::string& input = "",
+             const std::string& stdoutTo = "")
 {
     Scratch s;
     const std::string in = s.write("in", input);
@@ -719,8 +720,8 @@ TEST(CalcPdf, SignalsTheRunCausesLeaveTheEarlierFile)
     Scratch s;
     const std::string in = s.write("rows.csv", Employees(2500));
     const std::string target = s.write("slips.pdf", "earlier");
-    const std::string run =
-        Quote(TOLVO_CALC) + " --csv " + Quote(in) + " --pdf " + Quote(target) + " --document monthly";
+    const std::string run = Quote(TOLVO_CALC) + " --csv " + Quote(in) + " --pdf " + Quote(target) +
+                            " --document monthly";
 
     const int raw = Wait(Spawn(run + " 2>/dev/null", 300 * 1024));
     EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == SIGXFSZ) << raw;
@@ -728,9 +729,9 @@ TEST(CalcPdf, SignalsTheRunCausesLeaveTheEarlierFile)
     EXPECT_EQ(Slurp(target), "earlier");
 
     const auto status = s / "status", seen = s / "seen";
-    const int piped = Wait(Spawn("sh -c " + Quote("(" + run + " --progress 2>&1; echo $? >" +
-                                                  Quote(status.string()) + ") | head -1 >" +
-                                                  Quote(seen.string()))));
+    const int piped = Wait(
+        Spawn("sh -c " + Quote("(" + run + " --progress 2>&1; echo $? >" + Quote(status.string()) +
+                               ") | head -1 >" + Quote(seen.string()))));
     EXPECT_TRUE(WIFEXITED(piped));
     EXPECT_EQ(Slurp(seen), "tolvo-calc: 1000 pages\n");
     EXPECT_EQ(Slurp(status), "1\n");
@@ -751,11 +752,11 @@ TEST(CalcPdf, AFullDiskIsNamed)
     const auto disk = s / "disk";
     std::filesystem::create_directory(disk);
     const std::string target = (disk / "slips.pdf").string();
-    const std::string script =
-        "mount -t tmpfs -o size=256k tmpfs " + Quote(disk.string()) + " && printf earlier >" +
-        Quote(target) + " && { " + Quote(TOLVO_CALC) + " --csv " + Quote(in) + " --pdf " +
-        Quote(target) + " --document monthly; echo \"status $?\"; ls -A " + Quote(disk.string()) +
-        "; cat " + Quote(target) + "; }";
+    const std::string script = "mount -t tmpfs -o size=256k tmpfs " + Quote(disk.string()) +
+                               " && printf earlier >" + Quote(target) + " && { " +
+                               Quote(TOLVO_CALC) + " --csv " + Quote(in) + " --pdf " +
+                               Quote(target) + " --document monthly; echo \"status $?\"; ls -A " +
+                               Quote(disk.string()) + "; cat " + Quote(target) + "; }";
     const Result r = Shell("unshare -rm sh -c " + Quote(script));
     EXPECT_NE(r.err.find("tolvo-calc: Cannot write " + target + ": No space left on device"),
               std::string::npos)
@@ -777,8 +778,8 @@ TEST(CalcPdf, AFullDiskIsNamed)
 // One document per line: each corps group, the bonus on and off, absence
 // or none, children or none, each cover shown and hidden in both kinds.
 const char* kCoverRows[] = {
-    "1,0,married,2,0,0,yes,25",   "6,0,single,0,0,3,no,",      "10,0,widowed,3,1,2,yes,25",
-    "3,1,single,0,0,2,no,",       "8,1,married,2,1,0,yes,25",  "12,0,widowed,1,0,0,no,",
+    "1,0,married,2,0,0,yes,25", "6,0,single,0,0,3,no,",     "10,0,widowed,3,1,2,yes,25",
+    "3,1,single,0,0,2,no,",     "8,1,married,2,1,0,yes,25", "12,0,widowed,1,0,0,no,",
 };
 const std::string kCoverHeader = "corps,job,status,children,older,absence,bonus,mark";
 
@@ -801,12 +802,14 @@ TEST(CalcPdf, EveryDocumentIsAValidFile)
             batch += std::string(row) + "\n";
         }
         const auto many = s / (std::string(document) + "-batch.pdf");
-        const Result r = Calc("--csv - --pdf " + Quote(many.string()) + " --document " + document, batch);
+        const Result r =
+            Calc("--csv - --pdf " + Quote(many.string()) + " --document " + document, batch);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_TRUE(ValidPdf(many)) << document;
     }
     std::string large = kCoverHeader + "\n";
-    for (int i = 0; i < 500; ++i) large += std::string(kCoverRows[i % std::size(kCoverRows)]) + "\n";
+    for (int i = 0; i < 500; ++i)
+        large += std::string(kCoverRows[i % std::size(kCoverRows)]) + "\n";
     const auto big = s / "500.pdf";
     const Result r = Calc("--csv - --pdf " + Quote(big.string()) + " --document monthly", large);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -825,16 +828,15 @@ TEST(CalcPdf, BatchesHaveABookmarkPerPage)
         const char* document;
         std::vector<std::string> titles;
     };
-    for (const Case& c : {Case{"monthly",
-                                {"لأمين بن عيسى — جانفي 2027", "A — ماي 2026", "جوان 2026"}},
-                           Case{"annual", {"لأمين بن عيسى — 2027", "A — 2026", "2026"}}}) {
+    for (const Case& c :
+         {Case{"monthly", {"لأمين بن عيسى — جانفي 2027", "A — ماي 2026", "جوان 2026"}},
+          Case{"annual", {"لأمين بن عيسى — 2027", "A — 2026", "2026"}}}) {
         SCOPED_TRACE(c.document);
         const auto pdf = s / (std::string(c.document) + ".pdf");
-        ASSERT_EQ(Calc("--csv - --pdf " + Quote(pdf.string()) + " --document " + c.document, rows)
-                      .status,
-                  0);
-        const Result outline =
-            Shell("qpdf --json=2 --json-key=outlines " + Quote(pdf.string()));
+        ASSERT_EQ(
+            Calc("--csv - --pdf " + Quote(pdf.string()) + " --document " + c.document, rows).status,
+            0);
+        const Result outline = Shell("qpdf --json=2 --json-key=outlines " + Quote(pdf.string()));
         ASSERT_EQ(outline.status, 0) << outline.err;
         std::size_t at = 0;
         for (std::size_t page = 0; page < c.titles.size(); ++page) {
@@ -849,10 +851,12 @@ TEST(CalcPdf, BatchesHaveABookmarkPerPage)
         const Result trailer = Shell("qpdf --show-object=trailer " + Quote(pdf.string()));
         const std::size_t root = trailer.out.find("/Root ");
         ASSERT_NE(root, std::string::npos) << trailer.out;
-        const Result catalog = Shell("qpdf --show-object=" + std::to_string(std::stoi(trailer.out.substr(root + 6))) + " " +
-                Quote(pdf.string()));
-        EXPECT_NE(catalog.out.find("/ViewerPreferences << /DisplayDocTitle true /Direction /R2L >>"),
-                  std::string::npos)
+        const Result catalog =
+            Shell("qpdf --show-object=" + std::to_string(std::stoi(trailer.out.substr(root + 6))) +
+                  " " + Quote(pdf.string()));
+        EXPECT_NE(
+            catalog.out.find("/ViewerPreferences << /DisplayDocTitle true /Direction /R2L >>"),
+            std::string::npos)
             << catalog.out;
         EXPECT_NE(catalog.out.find("/Lang (ar)"), std::string::npos) << catalog.out;
         EXPECT_TRUE(ValidPdf(pdf));

@@ -22,8 +22,8 @@ namespace {
 
 QStringList Names(const QTemporaryDir& dir)
 {
-    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot,
-                                      QDir::Name);
+    return QDir(dir.path())
+        .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 QByteArray Contents(const QString& path)
@@ -84,7 +84,8 @@ TEST(AtomicFile, OnlyARegularFileIsReplaced)
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("folder"));
     ASSERT_TRUE(QDir().mkdir(folder));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe"))).constData(), 0600), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe"))).constData(), 0600),
+              0);
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), dir.filePath(QStringLiteral("device"))));
     ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("gone.pdf")),
                             dir.filePath(QStringLiteral("dangling"))));
@@ -128,7 +129,8 @@ TEST(AtomicFile, OnlyARegularFileIsReplaced)
 // ignores it) fails with the system's words, and leaves the old file alone.
 TEST(AtomicFile, AFailedWriteNamesItsCause)
 {
-    struct sigaction ignore {}, before {};
+    struct sigaction ignore {
+    }, before{};
     ignore.sa_handler = SIG_IGN;
     ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &before), 0);
     rlimit limit{}, saved{};

@@ -170,8 +170,8 @@ TEST(PdfPictures, PlaceholdersBecomeTheirPackedPictures)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("one.pdf"));
     QString error;
-    ASSERT_TRUE(DrawAndFinish(QSize(3, 2), packed, dir.filePath(QStringLiteral("drawn.pdf")), path,
-                              &error))
+    ASSERT_TRUE(
+        DrawAndFinish(QSize(3, 2), packed, dir.filePath(QStringLiteral("drawn.pdf")), path, &error))
         << error.toStdString();
     const std::vector<Extracted> extracted = ExtractPictures(path, dir.path());
     ASSERT_EQ(extracted.size(), 2u);
