@@ -1,5 +1,6 @@
 #include "atomic_file.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
@@ -76,10 +77,10 @@ bool SyncFile(QFile& file) { return ::FlushFileBuffers(HANDLE(::_get_osfhandle(f
 
 void SetModeLike(QFile&, bool, const QString&) {}  // the folder's permissions apply
 
-bool ReplaceFile(const QString& from, const QString& to, QString* cause)
+bool MoveOver(const QString& from, const QString& to, QString* cause)
 {
-    if (::MoveFileExW(reinterpret_cast<LPCWSTR>(from.utf16()),
-                      reinterpret_cast<LPCWSTR>(to.utf16()),
+    const QString a = QDir::toNativeSeparators(from), b = QDir::toNativeSeparators(to);
+    if (::MoveFileExW(reinterpret_cast<LPCWSTR>(a.utf16()), reinterpret_cast<LPCWSTR>(b.utf16()),
                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
     *cause = SystemCause(::GetLastError());
@@ -158,7 +159,7 @@ void SetModeLike(QFile& file, bool exists, const QString& target)
 
 QString LastCause() { return ErrnoCause(); }
 
-bool ReplaceFile(const QString& from, const QString& to, QString* cause)
+bool MoveOver(const QString& from, const QString& to, QString* cause)
 {
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return true;
@@ -315,7 +316,7 @@ bool AtomicFile::commit(QString* error)
     }
     device_.reset();
     file_.reset();
-    if (!ReplaceFile(temp_, target_, &cause)) {
+    if (!MoveOver(temp_, target_, &cause)) {
         abort();
         return Fail(error, QStringLiteral("Cannot replace %1: %2").arg(shown_, cause));
     }
