@@ -842,9 +842,11 @@ TEST(CalcPdf, BatchesHaveABookmarkPerPage)
         for (std::size_t page = 0; page < c.titles.size(); ++page) {
             at = outline.out.find("\"title\": \"" + c.titles[page] + "\"", at);
             ASSERT_NE(at, std::string::npos) << c.titles[page] << "\n" << outline.out;
-            const std::size_t dest = outline.out.find("\"destpageposfrom1\": ", at);
+            const std::string key = "\"destpageposfrom1\": ";  // before the title: keys sorted
+            const std::size_t dest = outline.out.rfind(key, at);
             ASSERT_NE(dest, std::string::npos);
-            EXPECT_EQ(std::stoi(outline.out.substr(dest + 21)), int(page) + 1) << c.titles[page];
+            EXPECT_EQ(std::stoi(outline.out.substr(dest + key.size())), int(page) + 1)
+                << c.titles[page];
         }
         EXPECT_EQ(outline.out.find("\"title\"", at + 1), std::string::npos) << "one per page";
 
@@ -855,7 +857,7 @@ TEST(CalcPdf, BatchesHaveABookmarkPerPage)
             Shell("qpdf --show-object=" + std::to_string(std::stoi(trailer.out.substr(root + 6))) +
                   " " + Quote(pdf.string()));
         EXPECT_NE(
-            catalog.out.find("/ViewerPreferences << /DisplayDocTitle true /Direction /R2L >>"),
+            catalog.out.find("/ViewerPreferences << /Direction /R2L /DisplayDocTitle true >>"),
             std::string::npos)
             << catalog.out;
         EXPECT_NE(catalog.out.find("/Lang (ar)"), std::string::npos) << catalog.out;
