@@ -249,10 +249,10 @@ cairo_surface_t* PlaceholderSurface(int index)
 
 class PdfCanvas::Engine : public PathPaintEngine {
 public:
-    Engine(PdfCanvas* canvas, QIODevice* out) : output_(out)
+    Engine(PdfCanvas* canvas, PdfOutput* out) : output_(out)
     {
         const QSizeF pt = canvas->pageMm_ * kPointsPerMm;
-        surface_ = cairo_pdf_surface_create_for_stream(WriteOut, &output_, pt.width(), pt.height());
+        surface_ = cairo_pdf_surface_create_for_stream(WriteOut, output_, pt.width(), pt.height());
         cr_ = cairo_create(surface_);
     }
     ~Engine() override
@@ -293,7 +293,7 @@ public:
         if (packed && packed->width == image.width() && packed->height == image.height()) {
             if (cairo_surface_t* placeholder = PlaceholderSurface(index)) {
                 const QSize size = PlaceholderSize(index);
-                output_.replaceImages(size, packed);
+                output_->replaceImages(size, packed);
                 return paintSurface(placeholder, r, QRectF(0, 0, size.width(), size.height()));
             }
         }
@@ -387,7 +387,6 @@ public:
         if (!p.keywords.isEmpty())
             cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_KEYWORDS,
                                            p.keywords.toUtf8().constData());
-        language_ = p.language;
     }
 
     bool finish()
@@ -395,8 +394,7 @@ public:
         if (drawn_) cairo_show_page(cr_);
         cairo_surface_finish(surface_);
         return cairo_status(cr_) == CAIRO_STATUS_SUCCESS &&
-               cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS &&
-               output_.appendUpdate(language_);
+               cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
     }
 
 private:
@@ -447,15 +445,14 @@ private:
         finishOp();
     }
 
-    PdfOutput output_;
-    QString language_;
+    PdfOutput* output_;
     cairo_surface_t* surface_ = nullptr;
     cairo_t* cr_ = nullptr;
     bool drawn_ = false;
     std::map<std::pair<cairo_font_face_t*, unsigned long>, QList<QByteArray>> names_;
 };
 
-PdfCanvas::PdfCanvas(QIODevice* out) : engine_(std::make_unique<Engine>(this, out)) {}
+PdfCanvas::PdfCanvas(PdfOutput* out) : engine_(std::make_unique<Engine>(this, out)) {}
 
 PdfCanvas::~PdfCanvas() = default;
 

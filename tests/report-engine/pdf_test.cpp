@@ -26,12 +26,15 @@ QByteArray ReadAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-int PdfPageCount(const QByteArray& pdf)
+// The pages of the file at `path` as qpdf counts them; -1 when it cannot.
+int PdfPageCount(const QString& path)
 {
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("/Type\\s*/Pages\\b[^>]*/Count\\s+(\\d+)"))
-            .match(QString::fromLatin1(pdf));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), path});
+    if (!qpdf.waitForFinished(30000) || qpdf.exitCode() != 0) return -1;
+    bool ok = false;
+    const int pages = qpdf.readAllStandardOutput().trimmed().toInt(&ok);
+    return ok ? pages : -1;
 }
 
 // Files of the folder beside the finished documents: what a writer left behind.
@@ -61,7 +64,7 @@ TEST(Pdf, ExportWritesOneA4PageAndNoPartialFile)
     ASSERT_TRUE(exportPdf(r, path, &error)) << error.toStdString();
     const QByteArray pdf = ReadAll(path);
     EXPECT_TRUE(pdf.startsWith("%PDF-"));
-    EXPECT_EQ(PdfPageCount(pdf), 1);
+    EXPECT_EQ(PdfPageCount(path), 1);
     EXPECT_TRUE(QString::fromLatin1(pdf).contains(
         QRegularExpression(QStringLiteral("/MediaBox \\[ ?0 0 595\\.\\d* 841\\."))))
         << "A4 paper";
@@ -89,7 +92,7 @@ TEST(Pdf, BatchWriterRenamesOnFinishAndRemovesOtherwise)
         ASSERT_TRUE(w.finish(&error)) << error.toStdString();
         EXPECT_FALSE(w.isOpen());
     }
-    EXPECT_EQ(PdfPageCount(ReadAll(done)), 3);
+    EXPECT_EQ(PdfPageCount(done), 3);
     EXPECT_EQ(Leftovers(dir, {QStringLiteral("done.pdf")}), QStringList());
 
     // Finishing over an existing file replaces it.
@@ -99,7 +102,7 @@ TEST(Pdf, BatchWriterRenamesOnFinishAndRemovesOtherwise)
         ASSERT_TRUE(w.addPage(page, &error));
         ASSERT_TRUE(w.finish(&error)) << error.toStdString();
     }
-    EXPECT_EQ(PdfPageCount(ReadAll(done)), 1);
+    EXPECT_EQ(PdfPageCount(done), 1);
 
     const QString aborted = dir.filePath(QStringLiteral("aborted.pdf"));
     const QString dropped = dir.filePath(QStringLiteral("dropped.pdf"));
@@ -181,7 +184,7 @@ TEST(Pdf, PrintingDrawsTheChosenPages)
         }
         ASSERT_TRUE(PrintReport(printer, r, &error)) << error.toStdString();
         const QByteArray pdf = ReadAll(path);
-        EXPECT_EQ(PdfPageCount(pdf), from ? 1 : 3);
+        EXPECT_EQ(PdfPageCount(path), from ? 1 : 3);
         EXPECT_TRUE(pdf.contains("/MediaBox [0 0 595"));
     }
 }

@@ -262,25 +262,19 @@ TEST(PdfTextReaders, FindEveryNameAndEmployer)
     }
 }
 
-// The catalog a reader ends up with: through the last cross-reference
-// section to the object the trailer names as the root.
-QByteArray Catalog(const QByteArray& pdf)
+// The catalog a reader ends up with, as qpdf shows the trailer's root.
+QByteArray Catalog(const QString& path)
 {
-    const QRegularExpression lastXref(QStringLiteral("startxref\\s+(\\d+)\\s+%%EOF\\s*$"));
-    const QString text = QString::fromLatin1(pdf);
-    const QRegularExpressionMatch at = lastXref.match(text);
-    if (!at.hasMatch()) return {};
-    const qsizetype xref = at.captured(1).toLongLong();
+    auto show = [&](const QString& object) {
+        QProcess qpdf;
+        qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--show-object=") + object, path});
+        return qpdf.waitForFinished(30000) && qpdf.exitCode() == 0 ? qpdf.readAllStandardOutput()
+                                                                   : QByteArray();
+    };
     const QRegularExpressionMatch root =
-        QRegularExpression(QStringLiteral("/Root (\\d+) 0 R")).match(text, xref);
-    if (!root.hasMatch() || !text.mid(xref).startsWith(QLatin1String("xref"))) return {};
-    const QString n = root.captured(1);
-    const QRegularExpressionMatch entry =
-        QRegularExpression(QStringLiteral("\n%1 1\n(\\d{10}) 00000 n").arg(n)).match(text, xref);
-    if (!entry.hasMatch()) return {};
-    const QByteArray object = pdf.mid(entry.captured(1).toLongLong());
-    if (!object.startsWith(n.toLatin1() + " 0 obj")) return {};
-    return object.left(object.indexOf("endobj"));
+        QRegularExpression(QStringLiteral("/Root (\\d+) 0 R"))
+            .match(QString::fromLatin1(show(QStringLiteral("trailer"))));
+    return root.hasMatch() ? show(root.captured(1)) : QByteArray();
 }
 
 TEST(PdfLanguage, TheCatalogDeclaresArabic)
@@ -288,9 +282,7 @@ TEST(PdfLanguage, TheCatalogDeclaresArabic)
     // An author that reads like a catalog is not taken for it.
     for (const char* employer : {"معهد الإعلام الآلي", "<< /Type /Catalog /Pages 1 0 R >>"}) {
         const auto doc = Export(Document::MonthlySlip, employer);
-        QFile f(doc->path);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QByteArray catalog = Catalog(f.readAll());
+        const QByteArray catalog = Catalog(doc->path);
         EXPECT_TRUE(catalog.contains("/Type /Catalog")) << employer << catalog.toStdString();
         EXPECT_TRUE(catalog.contains("/Lang (ar)")) << employer << catalog.toStdString();
     }
