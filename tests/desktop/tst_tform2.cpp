@@ -14,8 +14,8 @@
 
 #include "controls/controls.h"
 #include "conversion.h"
-#include "preview.h"
 #include "format.h"
+#include "preview.h"
 #include "report.h"
 #include "startup.h"
 #include "tform1.h"
