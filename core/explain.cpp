@@ -57,20 +57,20 @@ bool ExplainPay(const PayInputs& in, TPayState& state, const RuleSet& rules, Exp
         {Figure::NetPay,
          "NetBeforeFamily + SingleSalaryAllowance + ChildrenAllowance - "
          "AbsenceDeduction",
-         {{"NetBeforeFamily", text(WriteShortest(buf, Exactly(state.NetBeforeFamily)))},
-          {"SingleSalaryAllowance", text(WriteShortest(buf, Exactly(state.SingleSalaryAllowance)))},
-          {"ChildrenAllowance", text(WriteShortest(buf, Exactly(state.ChildrenAllowance)))},
-          {"AbsenceDeduction", text(WriteShortest(buf, Exactly(state.AbsenceDeduction)))}},
-         text(WriteShortest(buf, NetPayExact(state)))});
+         {{"NetBeforeFamily", text(WriteShortest(buf, state.NetBeforeFamily))},
+          {"SingleSalaryAllowance", text(WriteShortest(buf, state.SingleSalaryAllowance))},
+          {"ChildrenAllowance", text(WriteShortest(buf, state.ChildrenAllowance))},
+          {"AbsenceDeduction", text(WriteShortest(buf, state.AbsenceDeduction))}},
+         text(WriteShortest(buf, state.NetPay))});
     if (!in.markTyped) {
         out.figures.push_back({Figure::PerformanceRate, "0 (no mark typed)", {}, "0"});
         out.figures.push_back({Figure::PerformanceBonusEstimate, "none (no mark typed)", {}, ""});
         return true;
     }
-    const std::string mark = text(WriteMarkText(buf, state.PerformanceRateExact));
+    const std::string mark = text(WriteMarkText(buf, state.PerformanceRate));
     const std::string ceiling = std::to_string(state.PerformanceCeiling);
     out.figures.push_back({Figure::PerformanceRate, "the mark typed", {}, mark});
-    const std::string estimate = text(WriteEstimateText(buf, state, in.absence, rules));
+    const std::string estimate = text(WriteEstimateText(buf, state.PerformanceBonusEstimate));
     if (MarkAboveCeiling(state)) {
         out.figures.push_back(
             {Figure::PerformanceBonusEstimate,
@@ -86,10 +86,9 @@ bool ExplainPay(const PayInputs& in, TPayState& state, const RuleSet& rules, Exp
              std::to_string(rules.performanceMonths) + " x " + rules.performanceFactor.text() +
              " x PerformanceRate / PerformanceCeiling) / 90",
          {{"AbsenceDays", std::to_string(in.absence)},
-          {"BaseSalary", text(WriteShortest(buf, Exactly(state.BaseSalary)))},
-          {"EchelonAmount", text(WriteShortest(buf, Exactly(state.EchelonAmount)))},
-          {"PriorExperienceAllowance",
-           text(WriteShortest(buf, Exactly(state.PriorExperienceAllowance)))},
+          {"BaseSalary", text(WriteShortest(buf, state.BaseSalary))},
+          {"EchelonAmount", text(WriteShortest(buf, state.EchelonAmount))},
+          {"PriorExperienceAllowance", text(WriteShortest(buf, state.PriorExperienceAllowance))},
           {"PerformanceCeiling", ceiling},
           {"PerformanceRate", mark}},
          estimate});

@@ -158,20 +158,16 @@ std::optional<Decimal> Situation::mark() const
     return mark_;
 }
 
-void Situation::applyMark(TPayState& state) const
-{
-    state.PerformanceRateExact = mark_;
-    state.PerformanceRate = mark_.toDouble();
-}
+void Situation::applyMark(TPayState& state) const { state.PerformanceRate = mark_; }
 
-bool Situation::setHigherPost(std::string_view text, TPayState& state, InputError* error) const
+bool Situation::setHigherPost(std::string_view text, InputError* error)
 {
     int points = 0;
     if (!text.empty() && !ParseInteger(text, points)) {
         if (error) *error = InputError{InputError::Kind::Integer, std::string(text)};
         return false;
     }
-    state.HigherPostBonus = rules_->higherPostAmount(points).toDouble();
+    higherPost_ = points;
     return true;
 }
 
@@ -185,7 +181,18 @@ std::optional<PayError> Situation::validate() const
     return std::nullopt;
 }
 
-RunResult Situation::compute(TPayState& state) const { return ComputePay(in, state, *rules_); }
+PayInputs Situation::inputs() const
+{
+    PayInputs x = in;
+    if (x.higherPostPoints < 0) x.higherPostPoints = higherPost_;
+    x.mark = mark_;
+    return x;
+}
+
+RunResult Situation::compute(TPayState& state) const
+{
+    return ComputePay(inputs(), state, *rules_);
+}
 
 std::string_view Situation::jobTitle() const
 {

@@ -83,9 +83,7 @@ void TForm1::FormCreate()
     LMDScrollText1->start();
     LMDScrollText2->start();
     LMDScrollText3->start();
-    // 4. The salary grid, built once.
-    (void)tolvo::DefaultSalaryGrid();
-    // 5. Nothing on view but the covers, the tickers and the martyr's-child box.
+    // 4. Nothing on view but the covers, the tickers and the martyr's-child box.
     SetDetailsReady(false);
     Label1->hide();
     Label2->clear();
@@ -224,7 +222,7 @@ void TForm1::ComputeCorps(int corps, ElComboBox* list)
 QString TForm1::ExplanationTip() const
 {
     if (!detailsReady_) return QString();
-    tolvo::PayInputs in = situation_.in;
+    tolvo::PayInputs in = situation_.inputs();
     in.markTyped = situation_.markTyped();
     tolvo::TPayState state = PayState;
     tolvo::Explanation why;
@@ -322,7 +320,7 @@ void TForm1::ElComboBox2Change()
 void TForm1::ElEdit2Change()
 {
     tolvo::InputError error;
-    if (!situation_.setHigherPost(ElEdit2->text().toStdString(), PayState, &error)) {
+    if (!situation_.setHigherPost(ElEdit2->text().toStdString(), &error)) {
         ShowError(this, InputErrorMessage(error));
         return;
     }

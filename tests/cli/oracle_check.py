@@ -106,7 +106,8 @@ for r,o in zip(rows,out):
         if not ok:
             bad+=1
             if bad<10: print('MISMATCH',r,k,o[k],float(v) if not isinstance(v,str) else v)
-    if float(o['NetPay'])<float(o['SingleSalaryAllowance'])+float(o['ChildrenAllowance']): bad+=1; print('NET BELOW FAMILY',r)
+    # However long the absence, the month keeps its family allowances (less the mutual).
+    if F(o['NetPay'])<F(o['SingleSalaryAllowance'])+F(o['ChildrenAllowance'])-F(o['MutualContribution']): bad+=1; print('NET BELOW FAMILY',r)
     if int(o['PerformanceCeiling'])!=C or int(o['Category'])!=c: bad+=1; print('CEIL',r)
 print('rows',len(out),'mismatches',bad)
 assert len(out)==len(rows)

@@ -35,8 +35,9 @@ inline std::string CheckRulesText(std::string_view text)
                 in.absence = 7;
                 in.mutual = in.martyr = true;
                 in.higherPostPoints = InputBounds::kHigherPostPoints;
+                in.markTyped = true;
+                Decimal::parse("999999.999999", '.', in.mark);
                 TPayState state;
-                Decimal::parse("999999.999999", '.', state.PerformanceRateExact);
                 if (ComputePay(in, state, rules).outcome != RunOutcome::Computed)
                     return "corps " + std::to_string(corps.code) + " computed nothing";
                 (void)PerformanceBonusExact(state, in.absence, rules);
