@@ -109,6 +109,36 @@ void ExplainFamily(Explanation* why, const PayInputs& in, const RuleSet& r,
          {Op("Children", in.children), Op("OlderChildren", in.older)}, f.ChildrenAllowance);
 }
 
+void ExplainEstimate(Explanation* why, const PayInputs& in, const TPayState& s, const RuleSet& r)
+{
+    char buf[64];
+    const std::string value(buf, WriteEstimateText(buf, s.PerformanceBonusEstimate));
+    if (!in.markTyped) {
+        Note(why, Figure::PerformanceRate, "0 (no mark typed)", {}, "0");
+        Note(why, Figure::PerformanceBonusEstimate, "none (no mark typed)", {}, value);
+        return;
+    }
+    const std::string mark(buf, WriteMarkText(buf, s.PerformanceRate));
+    Note(why, Figure::PerformanceRate, "the mark typed", {}, mark);
+    const Operand rate{"PerformanceRate", mark},
+        ceiling = Op("PerformanceCeiling", s.PerformanceCeiling);
+    if (s.PerformanceBonusEstimate.is == QuarterEstimate::Is::OverCeiling) {
+        Note(why, Figure::PerformanceBonusEstimate,
+             std::string(kOverCeilingMarker) + " (PerformanceRate above PerformanceCeiling)",
+             {rate, ceiling}, value);
+        return;
+    }
+    Note(why, Figure::PerformanceBonusEstimate,
+         "(90 - AbsenceDays) x ((BaseSalary + EchelonAmount + PriorExperienceAllowance) x "
+         "PerformanceCeiling / 100 x " +
+             std::to_string(r.performanceMonths) + " x " + r.performanceFactor.text() +
+             " x PerformanceRate / PerformanceCeiling) / 90",
+         {Op("AbsenceDays", in.absence), Op("BaseSalary", s.BaseSalary),
+          Op("EchelonAmount", s.EchelonAmount),
+          Op("PriorExperienceAllowance", s.PriorExperienceAllowance), ceiling, rate},
+         value);
+}
+
 }  // namespace
 
 std::optional<PayError> ValidateInputs(const PayInputs& in, const RuleSet& rules)
@@ -416,12 +446,21 @@ RunResult ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules
     next.TaxableIncome = taxable;
     next.TaxBeforeAbatement = tax.before;
     next.TaxAbatement = tax.abatement;
-    next.PerformanceRate = in.markTyped ? in.mark : Decimal{};
+    // The mark read last, even from a box since emptied: the window still marks
+    // it above the ceiling. Only a typed mark gives an estimate.
+    next.PerformanceRate = in.mark;
     next.Category = c;
     next.Echelon = e;
     next.PerformanceCeiling = ceiling;
     next.CorpsCode = in.corps;
     next.NetPay = netBeforeFamily + fam.SingleSalaryAllowance + fam.ChildrenAllowance - absence;
+    if (why)
+        Note(why, Figure::NetPay,
+             "NetBeforeFamily + SingleSalaryAllowance + ChildrenAllowance - AbsenceDeduction",
+             {Op("NetBeforeFamily", netBeforeFamily),
+              Op("SingleSalaryAllowance", fam.SingleSalaryAllowance),
+              Op("ChildrenAllowance", fam.ChildrenAllowance), Op("AbsenceDeduction", absence)},
+             next.NetPay);
     if (in.markTyped) {
         if (MarkAboveCeiling(next))
             next.PerformanceBonusEstimate.is = QuarterEstimate::Is::OverCeiling;
@@ -429,6 +468,7 @@ RunResult ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules
             next.PerformanceBonusEstimate = {QuarterEstimate::Is::Amount,
                                              PerformanceBonusExact(next, in.absence, rules)};
     }
+    if (why) ExplainEstimate(why, in, next, rules);
     state = next;
     result.outcome = RunOutcome::Computed;
     return result;

@@ -82,7 +82,7 @@ struct PayInputs {
     bool mutual = false;
     bool martyr = false;
     bool markTyped = false;  // a mark was given: the estimate is computed
-    Decimal mark{};  // the mark, exactly as typed
+    Decimal mark{};  // the mark read last, exactly as typed
     // Points of a higher post, priced by the rules in force; -1 for none given.
     int higherPostPoints = -1;
 };

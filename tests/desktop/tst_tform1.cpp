@@ -239,7 +239,7 @@ private slots:
         tolvo::TPayState expected, builtin;
         QCOMPARE(tolvo::ComputePay(in, expected, *set).outcome, tolvo::RunOutcome::Computed);
         QCOMPARE(tolvo::ComputePay(in, builtin).outcome, tolvo::RunOutcome::Computed);
-        QVERIFY(tolvo::expected.NetPay.toDouble() > tolvo::builtin.NetPay.toDouble());
+        QVERIFY(expected.NetPay > builtin.NetPay);
         QCOMPARE(f.PayState.HigherPostBonus.toDouble(), 5000.0);
         QCOMPARE(f.LMDGraphicLabel1->text(),
                  Amount(tolvo::Exact::of(tolvo::NetPayExact(expected))));
