@@ -422,7 +422,8 @@ RunResult ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules
              absence);
     }
 
-    TPayState next;
+    // Nothing fails from here on: the record is written in place, whole.
+    TPayState& next = state;
     next.BaseSalary = B;
     next.MartyrChildSupplement = martyr;
     next.BaseSupplements = baseSupplements;
@@ -461,6 +462,7 @@ RunResult ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules
               Op("SingleSalaryAllowance", fam.SingleSalaryAllowance),
               Op("ChildrenAllowance", fam.ChildrenAllowance), Op("AbsenceDeduction", absence)},
              next.NetPay);
+    next.PerformanceBonusEstimate = QuarterEstimate{};
     if (in.markTyped) {
         if (MarkAboveCeiling(next))
             next.PerformanceBonusEstimate.is = QuarterEstimate::Is::OverCeiling;
@@ -469,7 +471,6 @@ RunResult ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules
                                              PerformanceBonusExact(next, in.absence, rules)};
     }
     if (why) ExplainEstimate(why, in, next, rules);
-    state = next;
     result.outcome = RunOutcome::Computed;
     return result;
 }
