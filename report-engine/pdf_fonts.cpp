@@ -1,9 +1,14 @@
 #include "pdf_fonts.h"
 
+#include "fonts.h"
+
+#include <QFile>
 #include <QHash>
 #include <QMutex>
 #include <QRawFont>
 #include <QRegularExpression>
+
+#include <memory>
 
 #include <cairo-ft.h>
 #include <fontconfig/fontconfig.h>
@@ -25,10 +30,15 @@ FT_Library Library()
     return library;
 }
 
-// The file fontconfig gives for the family and style; Qt finds its fonts the
-// same way on this platform.
+// The documents' own file of the family and style; for letters none of them
+// has (a name typed in another script), the file fontconfig gives, as Qt
+// found it.
 QByteArray FileOf(const QRawFont& font, int* index)
 {
+    if (const QString own = DocumentFontFile(font.familyName(), font.styleName()); !own.isEmpty()) {
+        *index = 0;
+        return QFile::encodeName(own);
+    }
     // Qt names a family found in several foundries "Family [foundry]".
     QString family = font.familyName();
     QString foundry;
@@ -72,38 +82,69 @@ QByteArray HeadTable(FT_Face face)
     return table;
 }
 
+// The font file with its character map hidden (the table renamed): cairo
+// would otherwise name each glyph by the first character the map gives it (a
+// presentation form, the lam-alef sign) in place of the letters it was drawn
+// for. Glyphs are given by index, so nothing else reads the map.
+QByteArray WithoutCharacterMap(QByteArray data)
+{
+    if (data.size() < 12) return data;
+    const auto* d = reinterpret_cast<const uchar*>(data.constData());
+    const int tables = (d[4] << 8) | d[5];
+    for (int t = 0; t < tables && 12 + 16 * (t + 1) <= data.size(); ++t)
+        if (data.mid(12 + 16 * t, 4) == "cmap") data[12 + 16 * t + 3] = 'X';
+    return data;
+}
+
+struct LoadedFace {
+    QByteArray data;
+    FT_Face face = nullptr;
+};
+
 cairo_font_face_t* Load(const QRawFont& font)
 {
     if (!Library()) return nullptr;
     int index = 0;
     const QByteArray file = FileOf(font, &index);
     if (file.isEmpty()) return nullptr;
-    FT_Face face = nullptr;
-    if (FT_New_Face(Library(), file.constData(), index, &face) != 0) return nullptr;
+    QFile in(QFile::decodeName(file));
+    if (!in.open(QIODevice::ReadOnly)) return nullptr;
+    auto loaded = std::make_unique<LoadedFace>();
+    // A collection keeps its maps: only single fonts are rewritten.
+    loaded->data =
+        index == 0 && !file.endsWith(".ttc") ? WithoutCharacterMap(in.readAll()) : in.readAll();
+    if (FT_New_Memory_Face(Library(), reinterpret_cast<const FT_Byte*>(loaded->data.constData()),
+                           FT_Long(loaded->data.size()), index, &loaded->face) != 0)
+        return nullptr;
+    // Nor the map FreeType makes up from the glyphs' names.
+    loaded->face->charmap = nullptr;
     // The same file only: another one would number its glyphs differently.
-    if (HeadTable(face) != font.fontTable("head")) {
-        FT_Done_Face(face);
+    if (HeadTable(loaded->face) != font.fontTable("head")) {
+        FT_Done_Face(loaded->face);
         return nullptr;
     }
-    cairo_font_face_t* cf = cairo_ft_font_face_create_for_ft_face(face, 0);
+    cairo_font_face_t* cf = cairo_ft_font_face_create_for_ft_face(loaded->face, 0);
     static const cairo_user_data_key_t key{};
-    if (cairo_font_face_set_user_data(cf, &key, face, [](void* f) {
-            FT_Done_Face(static_cast<FT_Face>(f));
+    if (cairo_font_face_set_user_data(cf, &key, loaded.get(), [](void* p) {
+            auto* l = static_cast<LoadedFace*>(p);
+            FT_Done_Face(l->face);
+            delete l;
         }) != CAIRO_STATUS_SUCCESS) {
         cairo_font_face_destroy(cf);
-        FT_Done_Face(face);
+        FT_Done_Face(loaded->face);
         return nullptr;
     }
+    loaded.release();
     return cf;
 }
 
 }  // namespace
 
-cairo_font_face_t* PdfFontFace(const QRawFont& font)
+cairo_font_face_t* PdfFontFace(const QRawFont& font, const QString& copy)
 {
     static QMutex mutex;
     static QHash<QString, cairo_font_face_t*> faces;
-    const QString key = font.familyName() + u'|' + font.styleName();
+    const QString key = font.familyName() + u'|' + font.styleName() + u'|' + copy;
     QMutexLocker lock(&mutex);
     auto it = faces.constFind(key);
     if (it == faces.constEnd()) it = faces.insert(key, Load(font));

@@ -280,5 +280,46 @@ TEST(Render, CoversPaintTheirRowsWhiteAndNothingPokesOut)
     EXPECT_EQ(inkIn(covered, aboveCaptionCover), 0);
 }
 
+// At print resolution no part of a hidden row's frame shows beside a cover:
+// the covers reach the column lines, so the rows' borders leave no ticks.
+TEST(Pdf, CoversLeaveNoTicksOfHiddenRowsAt300Dpi)
+{
+    Report slip(Document::MonthlySlip);
+    FillMonth(slip);
+    slip.setValue("abss", std::string("(0)"));
+    slip.setValue("rr", 1LL);
+    const PreparedReport r = slip.prepare({});
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("covers.pdf"));
+    QString error;
+    ASSERT_TRUE(exportPdf(r, pdf, &error)) << error.toStdString();
+    QProcess ppm;
+    ppm.start(QStringLiteral("pdftoppm"),
+              {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"),
+               QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf,
+               dir.filePath(QStringLiteral("page"))});
+    ASSERT_TRUE(ppm.waitForFinished(60000) && ppm.exitCode() == 0)
+        << "pdftoppm (poppler-utils, scripts/deps.sh): " << ppm.errorString().toStdString();
+    const QImage page(dir.filePath(QStringLiteral("page.png")));
+    ASSERT_FALSE(page.isNull());
+    const PreparedPage& p = r.pages.front();
+    constexpr double kPx = 300.0 / 96;  // pixels per unit
+    const QPointF origin(p.marginLeftMm / 25.4 * 96, p.marginTopMm / 25.4 * 96);
+    for (const char* name : {"Picture1", "Picture2", "Picture3", "Picture4"}) {
+        const PreparedItem& cover = test::Item(r, QString::fromLatin1(name));
+        ASSERT_TRUE(cover.visible) << name;
+        // The cover less one pixel all round, where antialiasing may grey it.
+        const QRectF inside = cover.rect.translated(origin);
+        const QRect px(QPoint(int(inside.left() * kPx) + 2, int(inside.top() * kPx) + 2),
+                       QPoint(int(inside.right() * kPx) - 2, int(inside.bottom() * kPx) - 2));
+        int dark = 0;
+        QPoint first;
+        for (int y = px.top(); y <= px.bottom(); ++y)
+            for (int x = px.left(); x <= px.right(); ++x)
+                if (qGray(page.pixel(x, y)) < 200 && dark++ == 0) first = {x, y};
+        EXPECT_EQ(dark, 0) << name << ": first at " << first.x() << "," << first.y();
+    }
+}
+
 }  // namespace
 }  // namespace tolvo::report
