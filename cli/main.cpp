@@ -64,9 +64,9 @@ int Single(CommandLine& cl)
     if (cl.csvOut) {
         out.append(kOutputHeader);
         out.push_back('\n');
-        AppendResultRow(out, state, cl.row);
+        AppendResultRow(out, state);
     } else {
-        out = ResultTable(state, cl.row);
+        out = ResultTable(state);
     }
     return WriteOutput(out);
 }

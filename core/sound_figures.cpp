@@ -10,9 +10,9 @@ std::optional<PayError> UnsoundFigures(const TPayState& state)
         Figure figure;
         Money value;
     } checked[] = {
-        {Figure::IncomeTax, Exactly(state.IncomeTax)},
-        {Figure::AbsenceDeduction, Exactly(state.AbsenceDeduction)},
-        {Figure::NetPay, NetPayExact(state)},
+        {Figure::IncomeTax, state.IncomeTax},
+        {Figure::AbsenceDeduction, state.AbsenceDeduction},
+        {Figure::NetPay, state.NetPay},
     };
     for (const auto& [figure, value] : checked) {
         if (value >= Money{}) continue;

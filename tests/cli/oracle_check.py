@@ -62,7 +62,7 @@ def calc(r):
             ca+=F('11.25')*m
         su,ca=T(su),T(ca)
     nbf=gross-ss-it-mu
-    absd=T(r['abs']*(gross-ss-it)/30)
+    absd=T(min(r['abs'],30)*(gross-ss-it)/30)  # the month has 30 days; the estimate counts 90
     net=nbf+su+ca-absd
     out=dict(BaseSalary=B,MartyrChildSupplement=M,BaseSupplements=BS,EchelonAmount=E,PedagogicalExperienceAllowance=ped,DocumentationAllowance=dc,FlatCompensatoryAllowance=fl,QualificationAllowance=q,PriorExperienceAllowance=P,HigherPostBonus=hp,GuaranteedWageDifference=g,GrossSalary=gross,SingleSalaryAllowance=su,ChildrenAllowance=ca,SocialSecurity=ss,IncomeTax=it,MutualContribution=mu,AbsenceDeduction=absd,NetBeforeFamily=nbf,SupportAllowance=sup,TaxableIncome=t,TaxBeforeAbatement=tb,TaxAbatement=ab,NetPay=net)
     if r['mark'] is not None:
@@ -106,6 +106,8 @@ for r,o in zip(rows,out):
         if not ok:
             bad+=1
             if bad<10: print('MISMATCH',r,k,o[k],float(v) if not isinstance(v,str) else v)
+    # However long the absence, the month keeps its family allowances (less the mutual).
+    if F(o['NetPay'])<F(o['SingleSalaryAllowance'])+F(o['ChildrenAllowance'])-F(o['MutualContribution']): bad+=1; print('NET BELOW FAMILY',r)
     if int(o['PerformanceCeiling'])!=C or int(o['Category'])!=c: bad+=1; print('CEIL',r)
 print('rows',len(out),'mismatches',bad)
 assert len(out)==len(rows)
