@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "format.h"
 #include "document_request.h"
+#include "format.h"
 
 namespace tolvo::calc {
 

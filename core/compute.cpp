@@ -423,6 +423,10 @@ RunResult ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules
              absence);
     }
 
+    const Money net = netBeforeFamily + fam.SingleSalaryAllowance + fam.ChildrenAllowance - absence;
+    if (auto unsound = UnsoundFigures(tax.tax, absence, net))
+        return {RunOutcome::Error, *unsound, c};
+
     // Nothing fails from here on: the record is written in place, whole.
     TPayState& next = state;
     next.BaseSalary = B;
@@ -455,7 +459,7 @@ RunResult ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules
     next.Echelon = e;
     next.PerformanceCeiling = ceiling;
     next.CorpsCode = in.corps;
-    next.NetPay = netBeforeFamily + fam.SingleSalaryAllowance + fam.ChildrenAllowance - absence;
+    next.NetPay = net;
     if (why)
         Note(why, Figure::NetPay,
              "NetBeforeFamily + SingleSalaryAllowance + ChildrenAllowance - AbsenceDeduction",
@@ -472,8 +476,6 @@ RunResult ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules
                                              PerformanceBonusExact(next, in.absence, rules)};
     }
     if (why) ExplainEstimate(why, in, next, rules);
-    if (auto unsound = UnsoundFigures(next)) return {RunOutcome::Error, *unsound, c};
-    state = next;
     result.outcome = RunOutcome::Computed;
     return result;
 }

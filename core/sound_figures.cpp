@@ -4,15 +4,15 @@
 
 namespace tolvo {
 
-std::optional<PayError> UnsoundFigures(const TPayState& state)
+std::optional<PayError> UnsoundFigures(Money incomeTax, Money absenceDeduction, Money netPay)
 {
     const struct {
         Figure figure;
         Money value;
     } checked[] = {
-        {Figure::IncomeTax, state.IncomeTax},
-        {Figure::AbsenceDeduction, state.AbsenceDeduction},
-        {Figure::NetPay, state.NetPay},
+        {Figure::IncomeTax, incomeTax},
+        {Figure::AbsenceDeduction, absenceDeduction},
+        {Figure::NetPay, netPay},
     };
     for (const auto& [figure, value] : checked) {
         if (value >= Money{}) continue;

@@ -12,9 +12,9 @@ custom=$#
 [ $# -gt 0 ] && pkgs=("$@")
 missing=()
 for p in "${pkgs[@]}"; do
-  # A node.js from another Debian archive carries its own npm (and conflicts
-  # with Debian's): the command is what the tests need.
-  [ "$p" = npm ] && command -v npm >/dev/null && continue
+  # A node.js from another archive carries its own npm (and conflicts with
+  # Debian's): the command is what the tests need.
+  [ "$p" = npm ] && dpkg-query -W -f='${Provides}' nodejs 2>/dev/null | grep -qw npm && continue
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 # As root apt-get runs directly; as a user through sudo, keeping the frontend setting.

@@ -78,6 +78,9 @@ for i in range(2000):
     e=random.randint(0,40 if corps>=10 else 12); st=random.choice(['single','married','widowed']); sp=random.choice(['idle','working'])
     n=random.randint(0,9); m=random.randint(0,n)
     r=dict(corps=corps,job=job,echelon=e,status=st,spouse=sp,children=n,older=m,pub=random.randint(0,50),oth=random.randint(0,50),abs=random.choice([0,0,1,7,29,45,90,random.randint(0,90)]),mutual=random.random()<.5,martyr=random.random()<.2,hp=(random.randint(0,400) if corps<=7 and random.random()<.3 else 0),mark=(random.choice(['35','40','30','12.5','0.7','29.9','40.5']) if random.random()<.6 else None))
+    # A whole month away with a mutual above the family allowances leaves less
+    # than nothing, which is refused (rules_cli_check): such rows go without it.
+    if r['mutual'] and r['abs']>=30 and float(calc(r)[0]['NetPay'])<0: r['mutual']=False
     rows.append(r)
 buf=io.StringIO(); w=csv.writer(buf)
 w.writerow(['corps','job','echelon','status','spouse','children','older','public_years','other_years','absence','mutual','martyr','higher_post','mark'])

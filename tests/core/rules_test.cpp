@@ -352,8 +352,8 @@ TEST(Rules, NegativeFiguresAreNotAResult)
     in.job = 0;
     TPayState state;
     ASSERT_EQ(ComputePay(in, state, book.sets[0]).outcome, RunOutcome::Computed);
-    const double before = NetPay(state);
-    EXPECT_GT(before, 0);
+    const Money before = state.NetPay;
+    EXPECT_GT(before, Money{});
     in.mutual = true;
     const RunResult r = ComputePay(in, state, book.sets[0]);
     ASSERT_EQ(r.outcome, RunOutcome::Error);
@@ -361,8 +361,8 @@ TEST(Rules, NegativeFiguresAreNotAResult)
     EXPECT_EQ(r.error.value[0], '-');
     EXPECT_NE(r.error.message.find("NetPay would be negative"), std::string::npos)
         << r.error.message;
-    EXPECT_EQ(NetPay(state), before);
-    EXPECT_EQ(state.MutualContribution, 0);
+    EXPECT_EQ(state.NetPay, before);
+    EXPECT_EQ(state.MutualContribution, Money{});
     Explanation why;
     EXPECT_FALSE(ExplainPay(in, state, book.sets[0], why));
 }

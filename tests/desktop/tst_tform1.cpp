@@ -322,7 +322,10 @@ private slots:
         Session s;
         QDir(path).removeRecursively();
         QFile::remove(path);
-        QCOMPARE(errors.size(), 1);
+        // Told over the window, once it is up.
+        s.f().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s.f()));
+        QTRY_COMPARE(errors.size(), 1);
         QVERIFY2(errors[0].contains(said), qPrintable(errors[0]));
         QVERIFY(!s.f().RulesEntry->text().contains(QStringLiteral("rules.json")));
     }
@@ -338,7 +341,7 @@ private slots:
         TeacherWithHigherPost(f);
         QVERIFY(errors.isEmpty());
         QVERIFY(!f.LMDGraphicLabel1->text().isEmpty());
-        const double net = tolvo::NetPay(f.PayState);
+        const double net = f.PayState.NetPay.toDouble();
         QVERIFY(net > 0);
         f.ElComboBox4->setText(U("نعم"));
         QCOMPARE(errors.size(), 1);
@@ -346,7 +349,7 @@ private slots:
                  qPrintable(errors[0]));
         QVERIFY(f.LMDGraphicLabel1->text().isEmpty());
         QVERIFY(Shown(f.Image2));
-        QCOMPARE(tolvo::NetPay(f.PayState), net);
+        QCOMPARE(f.PayState.NetPay.toDouble(), net);
     }
 
     // Hovering a result label explains its own figure: the figures that lead to
@@ -417,11 +420,12 @@ private slots:
         const QRect window(f.mapToGlobal(QPoint(0, 0)), f.size());
         QEXPECT_FAIL("", "open: the tip comes out about 10 pixels taller than the window offscreen",
                      Continue);
-        QVERIFY2(window.contains(f.Tip->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                                         .arg(f.Tip->x())
-                                                                         .arg(f.Tip->y())
-                                                                         .arg(f.Tip->width())
-                                                                         .arg(f.Tip->height())
+        QVERIFY2(window.contains(f.Tip->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(f.Tip->x())
+                                .arg(f.Tip->y())
+                                .arg(f.Tip->width())
+                                .arg(f.Tip->height())
                                 .arg(window.x())
                                 .arg(window.y())
                                 .arg(window.width())
@@ -732,7 +736,7 @@ private slots:
         Type(inner, typed);
         QCOMPARE(f.ElEdit1->text(), shown);
         QCOMPARE(errors, said);
-        QCOMPARE(f.PayState.PerformanceRate, rate);
+        QCOMPARE(f.PayState.PerformanceRate.toDouble(), rate);
         QCOMPARE(f.LMDGraphicLabel2->text(), Amount(tolvo::PerformanceBonusExact(f.PayState, 0)));
         // The documents read the mark the box shows.
         QCOMPARE(f.Situation().mark()->toDouble(), rate);
@@ -876,8 +880,10 @@ private slots:
                                     << 45 << true << "" << false;
         QTest::newRow("guidance") << 4 << 3 << 7 << 0 << 3 << U(kMarried) << U(kIdle) << 0 << 0 << 0
                                   << false << "" << false;
+        // A quarter away: the month's pay goes, nothing below it (the mutual
+        // would leave less than nothing, which is refused: negativePay…).
         QTest::newRow("stewardship") << 5 << 6 << 2 << 1 << 0 << U(kSingle) << U(kIdle) << 0 << 0
-                                     << 90 << true << "33" << false;
+                                     << 90 << false << "33" << false;
         QTest::newRow("administrative") << 6 << 9 << 11 << 2 << 2 << U(kMarried) << U(kIdle) << 1
                                         << 0 << 0 << false << "250" << false;
         QTest::newRow("technical") << 7 << 4 << 0 << 0 << 0 << U(kSingle) << U(kIdle) << 0 << 0 << 0

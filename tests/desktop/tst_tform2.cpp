@@ -206,7 +206,7 @@ private slots:
         s.ComputeTeacher();
         s.f().ElEdit1->setText("30");
         s.f().ElEdit1->setText(typed);
-        QCOMPARE(s.f().PayState.PerformanceRate, rate);
+        QCOMPARE(s.f().PayState.PerformanceRate.toDouble(), rate);
         QCOMPARE(s.f().Situation().mark()->toDouble(), rate);
         s.errors.clear();
         s.d().ComboBox1->setCurrentText(document);
