@@ -50,6 +50,11 @@ bool IsUtf8(std::string_view text);
 // `text` on one line for a message: control bytes written as \n, \t, \0, \x1b...
 std::string Escaped(std::string_view text);
 
+// The words of the word columns, in the order of their enums.
+inline constexpr std::string_view kStatusNames[] = {"single", "married", "widowed"};
+inline constexpr std::string_view kSpouseNames[] = {"idle", "working"};
+inline constexpr std::string_view kNoYesNames[] = {"no", "yes"};
+
 struct RowError {
     std::string column;
     std::string value;

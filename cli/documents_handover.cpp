@@ -68,4 +68,6 @@ int RunSingleDocument(const DocumentOptions& doc, const TPayState&, const CalcRo
     HandOver(doc);
 }
 
+std::string MonthName(int) { return {}; }
+
 }  // namespace tolvo::calc

@@ -20,4 +20,6 @@ int RunSingleDocument(const DocumentOptions&, const TPayState&, const CalcRow&)
     return 64;
 }
 
+std::string MonthName(int) { return {}; }
+
 }  // namespace tolvo::calc
