@@ -4,7 +4,7 @@
 # skips those already present.
 set -euo pipefail
 pkgs=(cmake make g++ pkg-config libgtest-dev libbenchmark-dev qt6-base-dev libfontconfig-dev
-      libcairo2-dev libfreetype-dev fonts-noto-core xvfb xauth python3 qt6-translations-l10n
+      libcairo2-dev libfreetype-dev libsqlite3-dev fonts-noto-core xvfb xauth python3 qt6-translations-l10n
       qt6-l10n-tools strace poppler-utils qpdf bc desktop-file-utils appstream dpkg-dev file)
 # Other scripts name their own packages.
 [ $# -gt 0 ] && pkgs=("$@")
