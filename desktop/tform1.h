@@ -5,6 +5,7 @@
 
 #include <QCursor>
 #include <QMainWindow>
+#include <QPointer>
 #include <QPoint>
 #include <QSet>
 #include <functional>
@@ -101,6 +102,7 @@ public:
     QAction* N15 = nullptr;
     QAction* N16 = nullptr;
     QAction* N17 = nullptr;
+    QAction* RegisterEntry = nullptr;  // opens the office's register window
     QAction* RulesEntry = nullptr;  // last of N12, disabled: the set of rules in force
 
     // --- state of the unit --------------------------------------------------------
@@ -129,6 +131,7 @@ public:
     void Shape1MouseUp();
     void Shape2MouseUp();
     void N18Click();
+    void OpenRegister();  // the office's register window, opened once and raised after
 
     void N1Click();
     void N2Click();
@@ -217,5 +220,6 @@ private:
     // current corps: only then is the details spot uncovered.
     bool detailsReady_ = false;
     tolvo::ui::RulesInForce rules_;
+    QPointer<QDialog> registerWindow_;
     tolvo::Situation situation_;
 };
