@@ -10,7 +10,7 @@ const char* kHelp =
     "                                     compute every row of IN.csv ('-' reads stdin)\n"
     "  tolvo-calc --corps N --job N [situation flags] [--csv-out]\n"
     "                                     compute one employee\n" DOCUMENT_USAGE RULES_USAGE
-    REGISTER_USAGE "\n"
+        REGISTER_USAGE "\n"
     "Situation (CSV column / flag, default in brackets):\n"
     "  corps / --corps            1..12, required\n"
     "  job / --job                position in the corps' job list from 0, required\n"
@@ -220,8 +220,8 @@ ParseResult Fails(ParseOutcome outcome, std::string message)
 
 std::string RegisterOptions::check(const CommandLine& cl) const
 {
-    const int actions = int(!importPath.empty()) + int(!exportPath.empty()) + int(haveRun) +
-                        int(arrears);
+    const int actions =
+        int(!importPath.empty()) + int(!exportPath.empty()) + int(haveRun) + int(arrears);
     const DocumentOptions& doc = cl.doc;
     if (path.empty()) return "--import, --export, --run, --close and --arrears go with --register";
     if (actions != 1) return "--register takes one of --import, --export, --run and --arrears";

@@ -27,7 +27,8 @@ int WriteFile(const std::string& path, const std::string& text)
     if (path == "-") return WriteOutput(text);
     const std::string temp = path + ".tmp" + std::to_string(::getpid());
     std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return Fail(kExitFailure, "cannot write " + Escaped(path) + ": " + std::strerror(errno));
+    if (!f)
+        return Fail(kExitFailure, "cannot write " + Escaped(path) + ": " + std::strerror(errno));
     const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     const int flushErrno = std::fflush(f) == 0 && ::fsync(fileno(f)) == 0 ? 0 : errno;
     if (std::fclose(f) != 0 || !written || flushErrno != 0 ||
@@ -44,7 +45,8 @@ int Import(office::Register& reg, const CommandLine& cl)
     const std::string& path = cl.reg.importPath;
     const bool fromStdin = path == "-";
     std::FILE* in = fromStdin ? stdin : std::fopen(path.c_str(), "rb");
-    if (!in) return Fail(kExitFailure, "cannot open " + Escaped(path) + ": " + std::strerror(errno));
+    if (!in)
+        return Fail(kExitFailure, "cannot open " + Escaped(path) + ": " + std::strerror(errno));
     std::vector<office::RefusedLine> refused;
     std::string error;
     const bool ok = reg.importCsv(in, refused, error, cl.delimiter);

@@ -5,8 +5,8 @@
 
 #include <QCursor>
 #include <QMainWindow>
-#include <QPointer>
 #include <QPoint>
+#include <QPointer>
 #include <QSet>
 #include <functional>
 #include <memory>

@@ -8,8 +8,8 @@
 #include <QTimer>
 
 #include "amount_label.h"
-#include "office/register_window.h"
 #include "controls/controls.h"
+#include "office/register_window.h"
 #include "tform1_parts.h"
 #include "tform1_texts.h"
 #include "tform2.h"

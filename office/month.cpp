@@ -38,7 +38,7 @@ std::string NoRules(YearMonth month)
 
 // The pay-state members in the order of the figures row; those the row only
 // derives (net pay, the estimate) are left out.
-constexpr double TPayState::* kAmountMembers[] = {
+constexpr double TPayState::*kAmountMembers[] = {
     &TPayState::BaseSalary,
     &TPayState::MartyrChildSupplement,
     &TPayState::BaseSupplements,
@@ -64,9 +64,9 @@ constexpr double TPayState::* kAmountMembers[] = {
     &TPayState::TaxAbatement,
 };
 static_assert(std::size(kAmountMembers) == static_cast<int>(Figure::PerformanceRate));
-constexpr std::int32_t TPayState::* kIntegerMembers[] = {
-    &TPayState::Category, &TPayState::Echelon, &TPayState::PerformanceCeiling,
-    &TPayState::CorpsCode};
+constexpr std::int32_t TPayState::*kIntegerMembers[] = {&TPayState::Category, &TPayState::Echelon,
+                                                        &TPayState::PerformanceCeiling,
+                                                        &TPayState::CorpsCode};
 
 }  // namespace
 
@@ -84,8 +84,8 @@ RunAmounts AmountsOf(const TPayState& st)
 {
     RunAmounts a;
     a.gross = Exactly(st.GrossSalary);
-    a.deductions = Exactly(st.SocialSecurity) + Exactly(st.IncomeTax) +
-                   Exactly(st.MutualContribution);
+    a.deductions =
+        Exactly(st.SocialSecurity) + Exactly(st.IncomeTax) + Exactly(st.MutualContribution);
     a.family = Exactly(st.SingleSalaryAllowance) + Exactly(st.ChildrenAllowance);
     a.absence = Exactly(st.AbsenceDeduction);
     a.net = NetPayExact(st);
@@ -358,8 +358,8 @@ bool Register::arrears(std::vector<ArrearsLine>& out, std::string& error) const
         line.row = s.row(*rules, int(st.integer(3)));
         ComputeLine(line);
         if (!line.error.empty()) {
-            error = "servant '" + calc::Escaped(s.name) + "', " + a.month.text() + ": " +
-                    line.error;
+            error =
+                "servant '" + calc::Escaped(s.name) + "', " + a.month.text() + ": " + line.error;
             return false;
         }
         a.owed = line.amounts.net;

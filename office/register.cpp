@@ -28,9 +28,9 @@ void BindServant(Statement& st, int first, const Servant& s)
     int i = first;
     st.bind(i++, s.name);
     st.bind(i++, s.employer);
-    for (int v : {in.corps, in.job, in.echelon, static_cast<int>(in.status),
-                  static_cast<int>(in.spouse), in.children, in.older, in.publicYears,
-                  in.otherYears, int(in.mutual), int(in.martyr)})
+    for (int v :
+         {in.corps, in.job, in.echelon, static_cast<int>(in.status), static_cast<int>(in.spouse),
+          in.children, in.older, in.publicYears, in.otherYears, int(in.mutual), int(in.martyr)})
         st.bind(i++, std::int64_t{v});
     if (s.higherPost >= 0)
         st.bind(i++, std::int64_t{s.higherPost});

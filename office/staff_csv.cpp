@@ -14,7 +14,10 @@ using calc::Column;
 
 // The columns of an import: the calculator's situation, name, employer and
 // bonus; the days of absence belong to a month, not to the servant.
-bool Importable(Column c) { return c != Column::Absence && c != Column::Month && c != Column::Year; }
+bool Importable(Column c)
+{
+    return c != Column::Absence && c != Column::Month && c != Column::Year;
+}
 
 Servant FromRow(const calc::CalcRow& row)
 {

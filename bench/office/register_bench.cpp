@@ -16,8 +16,8 @@ namespace {
 
 fs::path Scratch(const char* name)
 {
-    return fs::temp_directory_path() / (std::string("tolvo bench ") + std::to_string(::getpid()) +
-                                        " " + name + ".tolvo");
+    return fs::temp_directory_path() /
+           (std::string("tolvo bench ") + std::to_string(::getpid()) + " " + name + ".tolvo");
 }
 
 void Remove(const fs::path& p)
@@ -31,8 +31,8 @@ std::string StaffCsv(int count)
     for (int k = 0; k < count; ++k) {
         const int corps = 1 + k % 12;
         csv += "servant " + std::to_string(k) + ",centre," + std::to_string(corps) + ",0," +
-               std::to_string(k % 13) + (k % 3 ? ",married," : ",single,") +
-               std::to_string(k % 5) + ",0," + std::to_string(k % 30) + (k % 2 ? ",35\n" : ",\n");
+               std::to_string(k % 13) + (k % 3 ? ",married," : ",single,") + std::to_string(k % 5) +
+               ",0," + std::to_string(k % 30) + (k % 2 ? ",35\n" : ",\n");
     }
     return csv;
 }

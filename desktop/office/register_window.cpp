@@ -32,13 +32,14 @@ namespace {
 
 QString U(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 QString Amount(Money m) { return QString::fromStdString(office::AmountText(m)); }
+// A path or a month kept left to right inside the Arabic text.
+QString Ltr(const QString& s) { return QChar(0x2066) + s + QChar(0x2069); }
 
-const char* const kStaffHeader[] = {"الاسم",        "المستخدم",     "السلك",       "المنصب",
-                                     "الدرجة",       "الحالة العائلية", "الأولاد",     "أكبر من 10",
-                                     "سنوات سابقة",  "التعاضدية",    "ابن شهيد",    "منصب عالي",
-                                     "النقطة",       "المنحة"};
-const char* const kRunHeader[] = {"الاسم",         "الأجر الخام", "الاقتطاعات", "المنح العائلية",
-                                   "أيام الغياب",   "خصم الغياب",  "الصافي"};
+const char* const kStaffHeader[] = {
+    "الاسم",      "المستخدم",    "السلك",     "المنصب",   "الدرجة",    "الحالة العائلية", "الأولاد",
+    "أكبر من 10", "سنوات سابقة", "التعاضدية", "ابن شهيد", "منصب عالي", "النقطة",          "المنحة"};
+const char* const kRunHeader[] = {"الاسم",       "الأجر الخام", "الاقتطاعات", "المنح العائلية",
+                                  "أيام الغياب", "خصم الغياب",  "الصافي"};
 constexpr int kAbsenceDaysColumn = 4;
 const char* const kArrearsHeader[] = {"الاسم", "الشهر", "المدفوع", "المستحق", "الفرق"};
 
@@ -97,7 +98,7 @@ RegisterWindow::RegisterWindow(const QString& path, QWidget* parent) : QDialog(p
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     file_ = new QLabel(this);
-    auto* other = new QPushButton(QStringLiteral("فتح سجل آخر..."), this);
+    auto* other = new QPushButton(QStringLiteral("فتح سجل آخر"), this);
     connect(other, &QPushButton::clicked, this, [this] {
         const QString p = QFileDialog::getOpenFileName(this, QStringLiteral("فتح سجل"), QString(),
                                                        QStringLiteral("سجل (*.tolvo);;*"));
@@ -135,7 +136,7 @@ bool RegisterWindow::openFile(const QString& path)
     }
     reg_ = std::move(reg);
     reg_->setRules(book_);
-    file_->setText(QStringLiteral("الملف: ") + path);
+    file_->setText(QStringLiteral("الملف: ") + Ltr(QDir::toNativeSeparators(path)));
     refreshStaff();
     return true;
 }
@@ -157,7 +158,8 @@ void RegisterWindow::buildStaffPage(QTabWidget* tabs)
     v->addWidget(staff_);
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
         for (int r = 0; r < staff_->rowCount(); ++r)
-            staff_->setRowHidden(r, !staff_->item(r, 0)->text().contains(text, Qt::CaseInsensitive));
+            staff_->setRowHidden(r,
+                                 !staff_->item(r, 0)->text().contains(text, Qt::CaseInsensitive));
     });
     auto* buttons = new QHBoxLayout;
     auto button = [&](const char* caption, auto handler) {
@@ -196,12 +198,12 @@ void RegisterWindow::buildStaffPage(QTabWidget* tabs)
         if (!reg_->remove(id, e)) fail(QStringLiteral("لم يتم الحذف:"), e);
         refreshStaff();
     });
-    button("استيراد CSV...", [this] {
+    button("استيراد CSV", [this] {
         const QString p = QFileDialog::getOpenFileName(this, QStringLiteral("استيراد"), QString(),
                                                        QStringLiteral("CSV (*.csv);;*"));
         if (!p.isEmpty()) importCsv(p);
     });
-    button("تصدير CSV...", [this] {
+    button("تصدير CSV", [this] {
         const QString p = QFileDialog::getSaveFileName(this, QStringLiteral("تصدير"), QString(),
                                                        QStringLiteral("CSV (*.csv)"));
         if (!p.isEmpty()) exportStaff(p);
@@ -298,14 +300,22 @@ bool RegisterWindow::editServant(office::Servant& s)
     auto* mark = new QLineEdit(QString::fromLatin1(markText), &d);
     auto* bonus = new QCheckBox(&d);
     bonus->setChecked(s.bonus);
-    const std::pair<const char*, QWidget*> rows[] = {
-        {"الاسم واللقب", name},       {"المستخدم", employer},       {"السلك (1-12)", corps},
-        {"المنصب", job},             {"الدرجة أو سنوات العمل", echelon},
-        {"الحالة العائلية", status}, {"عمل الزوج(ة)", spouse},      {"عدد الأولاد", children},
-        {"أولاد أكبر من 10", older}, {"سنوات القطاع العمومي", publicYears},
-        {"سنوات قطاعات أخرى", otherYears},                        {"التعاضدية", mutual},
-        {"ابن شهيد", martyr},        {"نقاط المنصب العالي", higher}, {"النقطة المعتادة", mark},
-        {"منحة المردودية", bonus}};
+    const std::pair<const char*, QWidget*> rows[] = {{"الاسم واللقب", name},
+                                                     {"المستخدم", employer},
+                                                     {"السلك (1-12)", corps},
+                                                     {"المنصب", job},
+                                                     {"الدرجة أو سنوات العمل", echelon},
+                                                     {"الحالة العائلية", status},
+                                                     {"عمل الزوج(ة)", spouse},
+                                                     {"عدد الأولاد", children},
+                                                     {"أولاد أكبر من 10", older},
+                                                     {"سنوات القطاع العمومي", publicYears},
+                                                     {"سنوات قطاعات أخرى", otherYears},
+                                                     {"التعاضدية", mutual},
+                                                     {"ابن شهيد", martyr},
+                                                     {"نقاط المنصب العالي", higher},
+                                                     {"النقطة المعتادة", mark},
+                                                     {"منحة المردودية", bonus}};
     for (const auto& [caption, w] : rows) form->addRow(QString::fromUtf8(caption), w);
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
     form->addRow(box);
@@ -381,8 +391,8 @@ bool RegisterWindow::exportStaff(const QString& path)
         return false;
     }
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(csv.data(), qint64(csv.size())) != qint64(csv.size()) ||
-        !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) ||
+        f.write(csv.data(), qint64(csv.size())) != qint64(csv.size()) || !f.commit()) {
         fail(QStringLiteral("لم يتم التصدير:"), f.errorString().toStdString());
         return false;
     }
@@ -411,7 +421,7 @@ void RegisterWindow::buildRunPage(QTabWidget* tabs)
     top->addWidget(runState_, 1);
     auto* close = new QPushButton(QStringLiteral("إغلاق الشهر"), page);
     auto* reopen = new QPushButton(QStringLiteral("إعادة فتح الشهر"), page);
-    auto* csv = new QPushButton(QStringLiteral("تصدير الجدول CSV..."), page);
+    auto* csv = new QPushButton(QStringLiteral("تصدير الجدول CSV"), page);
     top->addWidget(close);
     top->addWidget(reopen);
     top->addWidget(csv);
@@ -469,9 +479,9 @@ void RegisterWindow::refreshRun()
             continue;
         }
         const office::RunAmounts& a = l.amounts;
-        const QString texts[] = {Amount(a.gross), Amount(a.deductions), Amount(a.family),
-                                 QString::number(l.row.in.absence), Amount(a.absence),
-                                 Amount(a.net)};
+        const QString texts[] = {Amount(a.gross),   Amount(a.deductions),
+                                 Amount(a.family),  QString::number(l.row.in.absence),
+                                 Amount(a.absence), Amount(a.net)};
         for (int c = 0; c < 6; ++c) {
             auto* item = Cell(texts[c], true);
             if (c + 1 == kAbsenceDaysColumn && !run.closed)
@@ -535,7 +545,7 @@ void RegisterWindow::buildArrearsPage(QTabWidget* tabs)
     auto* bottom = new QHBoxLayout;
     arrearsTotal_ = new QLabel(page);
     bottom->addWidget(arrearsTotal_, 1);
-    auto* csv = new QPushButton(QStringLiteral("تصدير CSV..."), page);
+    auto* csv = new QPushButton(QStringLiteral("تصدير CSV"), page);
     bottom->addWidget(csv);
     connect(csv, &QPushButton::clicked, this, [this] {
         std::vector<office::ArrearsLine> lines;
@@ -576,7 +586,7 @@ void RegisterWindow::refreshArrears()
             const office::ArrearsLine& l = lines[j];
             const int r = arrears_->rowCount();
             arrears_->insertRow(r);
-            const QString texts[] = {U(l.name), QString::fromStdString(l.month.text()),
+            const QString texts[] = {U(l.name), Ltr(QString::fromStdString(l.month.text())),
                                      Amount(l.paid), Amount(l.owed), Amount(l.difference())};
             for (int c = 0; c < 5; ++c) arrears_->setItem(r, c, Cell(texts[c], c >= 2));
             paid = paid + l.paid;

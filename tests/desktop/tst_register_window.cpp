@@ -15,8 +15,8 @@
 #include <QTimer>
 
 #include "office/register_window.h"
-#include "rules_in_force.h"
 #include "pay.h"
+#include "rules_in_force.h"
 
 using tolvo::ui::RegisterWindow;
 
@@ -142,19 +142,23 @@ private slots:
                     st.PerformanceRateExact = *s->mark;
                     st.PerformanceRate = s->mark->toDouble();
                 }
-                [&] { QCOMPARE(tolvo::ComputePay(in, st, rules).outcome, tolvo::RunOutcome::Computed); }();
+                [&] {
+                    QCOMPARE(tolvo::ComputePay(in, st, rules).outcome, tolvo::RunOutcome::Computed);
+                }();
                 return tolvo::NetPayExact(st);
             };
             const tolvo::Money paid = net(*tolvo::BuiltinRuleBook().inForce(jan));
             const tolvo::Money owed = net(*raised.inForce(jan));
-            QCOMPARE(t->item(r, 1)->text(), QStringLiteral("2026-01"));
+            QCOMPARE(t->item(r, 1)->text().remove(QChar(0x2066)).remove(QChar(0x2069)),
+                     QStringLiteral("2026-01"));
             QCOMPARE(t->item(r, 2)->text().toStdString(), tolvo::office::AmountText(paid));
             QCOMPARE(t->item(r, 3)->text().toStdString(), tolvo::office::AmountText(owed));
             QCOMPARE(t->item(r, 4)->text().toStdString(), tolvo::office::AmountText(owed - paid));
             QVERIFY((owed - paid).raw() > 0);
             office = office + (owed - paid);
         }
-        QVERIFY(w.arrearsTotal()->text().endsWith(QString::fromStdString(tolvo::office::AmountText(office))));
+        QVERIFY(w.arrearsTotal()->text().endsWith(
+            QString::fromStdString(tolvo::office::AmountText(office))));
     }
 
     void refusedFileKeepsTheWindowClosed()

@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Scratch {
-    fs::path dir = fs::temp_directory_path() / ("tolvo register " + std::to_string(::getpid()) +
-                                                "-" + std::to_string(++count));
+    fs::path dir = fs::temp_directory_path() /
+                   ("tolvo register " + std::to_string(::getpid()) + "-" + std::to_string(++count));
     Scratch() { fs::create_directories(dir); }
     ~Scratch() { fs::remove_all(dir); }
     std::string operator/(const std::string& name) const { return (dir / name).string(); }
@@ -202,9 +202,9 @@ TEST(RegisterFile, AFileInUseIsReportedNotDamaged)
     ASSERT_TRUE(reg->add(s, e)) << e;
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; DELETE FROM absences;", nullptr, nullptr,
-                           nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(other, "BEGIN IMMEDIATE; DELETE FROM absences;", nullptr, nullptr, nullptr),
+        SQLITE_OK);
     Servant t = Teacher("second");
     EXPECT_FALSE(reg->add(t, e));
     EXPECT_NE(e.find("in use by another program"), std::string::npos) << e;
@@ -293,7 +293,8 @@ TEST(RegisterStaff, ImportIsAllOrNothingAndExportReadsBack)
     EXPECT_TRUE(staff.empty());
 
     in = std::fopen(good.c_str(), "rb");
-    ASSERT_TRUE(reg->importCsv(in, refused, e)) << e << (refused.empty() ? "" : refused[0].error.message);
+    ASSERT_TRUE(reg->importCsv(in, refused, e))
+        << e << (refused.empty() ? "" : refused[0].error.message);
     std::fclose(in);
     ASSERT_TRUE(reg->servants(staff, e));
     ASSERT_EQ(staff.size(), 2u);
