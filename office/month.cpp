@@ -388,8 +388,12 @@ std::string ArrearsCsv(const std::vector<ArrearsLine>& lines)
     std::string out = "name,month,paid,owed,difference\n";
     for (const ArrearsLine& a : lines) {
         AppendCsvField(out, a.name);
-        out += "," + a.month.text() + "," + AmountText(a.paid) + "," + AmountText(a.owed) + "," +
-               AmountText(a.difference()) + "\n";
+        for (const std::string& field :
+             {a.month.text(), AmountText(a.paid), AmountText(a.owed), AmountText(a.difference())}) {
+            out.push_back(',');
+            out += field;
+        }
+        out.push_back('\n');
     }
     return out;
 }

@@ -149,13 +149,18 @@ bool Register::exportCsv(std::string& out, std::string& error) const
         out.push_back(',');
         AppendCsvField(out, s.employer);
         const PayInputs& in = s.in;
-        for (int v : {in.corps, in.job, in.echelon}) out += "," + std::to_string(v);
+        for (int v : {in.corps, in.job, in.echelon}) {
+            out.push_back(',');
+            out += std::to_string(v);
+        }
         out += ",";
         out += calc::kStatusNames[static_cast<int>(in.status)];
         out += ",";
         out += calc::kSpouseNames[static_cast<int>(in.spouse)];
-        for (int v : {in.children, in.older, in.publicYears, in.otherYears})
-            out += "," + std::to_string(v);
+        for (int v : {in.children, in.older, in.publicYears, in.otherYears}) {
+            out.push_back(',');
+            out += std::to_string(v);
+        }
         out += ",";
         out += calc::kNoYesNames[in.mutual];
         out += in.martyr ? ",1," : ",0,";

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QSpinBox>
@@ -23,6 +24,10 @@
 #include <cstdio>
 #include <map>
 
+#include "documents.h"
+#include "pay_values.h"
+#include "render.h"
+#include "report.h"
 #include "rules_in_force.h"
 #include "situation.h"
 
@@ -422,9 +427,19 @@ void RegisterWindow::buildRunPage(QTabWidget* tabs)
     auto* close = new QPushButton(QStringLiteral("إغلاق الشهر"), page);
     auto* reopen = new QPushButton(QStringLiteral("إعادة فتح الشهر"), page);
     auto* csv = new QPushButton(QStringLiteral("تصدير الجدول CSV"), page);
+    auto* pdf = new QPushButton(QStringLiteral("كل الكشوف PDF"), page);
+    auto* kind = new QComboBox(page);
+    for (auto t : kDocumentItems) kind->addItem(U(t));
     top->addWidget(close);
     top->addWidget(reopen);
+    top->addWidget(kind);
+    top->addWidget(pdf);
     top->addWidget(csv);
+    connect(pdf, &QPushButton::clicked, this, [this, kind] {
+        const QString p = QFileDialog::getSaveFileName(this, QStringLiteral("حفظ"), QString(),
+                                                       QStringLiteral("PDF (*.pdf)"));
+        if (!p.isEmpty()) writeRunPdf(p, DocumentFor(kind->currentText().toStdString()));
+    });
     v->addLayout(top);
     run_ = Table(kRunHeader, page);
     v->addWidget(run_);
@@ -532,6 +547,71 @@ bool RegisterWindow::reopenMonth(bool confirmed)
     if (!ok) fail(QStringLiteral("لم يفتح الشهر:"), e);
     refreshRun();
     return ok;
+}
+
+bool RegisterWindow::writeRunPdf(const QString& path, DocumentKind kind)
+{
+    office::MonthRun run;
+    std::string e;
+    if (!reg_->run(month(), run, e) || !run.complete()) {
+        for (const auto& l : run.lines)
+            if (!l.error.empty()) e = l.name + ": " + l.error;
+        fail(QStringLiteral("لم يتم الحساب:"), e);
+        return false;
+    }
+    report::Report doc(kind == DocumentKind::AnnualStatement ? report::Document::AnnualStatement
+                                                             : report::Document::MonthlySlip);
+    const NumberSettings point{".", ","};
+    doc.setNumberSettings(point);
+    // The month's name as the slip's own month page lists it.
+    QString monthName = QString::number(run.month.month);
+    for (const report::DialogControl& c : doc.reportTemplate().dialog.controls)
+        if (c.role == report::DialogControl::Role::Month && run.month.month <= c.items.size())
+            monthName = c.items[run.month.month - 1];
+    report::PdfBatchWriter writer;
+    report::PdfProperties properties;
+    properties.title = doc.reportTemplate().title;
+    properties.subject = properties.title;
+    properties.language = doc.reportTemplate().language;
+    writer.setProperties(properties);
+    QString error;
+    if (!writer.open(path, &error)) {
+        fail(QStringLiteral("لم يكتب الملف:"), error.toStdString());
+        return false;
+    }
+    QProgressDialog progress(QStringLiteral("كتابة الكشوف..."), QStringLiteral("إلغاء"), 0,
+                             int(run.lines.size()), this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(300);
+    for (std::size_t k = 0; k < run.lines.size(); ++k) {
+        progress.setValue(int(k));
+        if (progress.wasCanceled()) {
+            writer.abort();
+            return false;
+        }
+        const office::RunLine& l = run.lines[k];
+        report::DocumentFields f;
+        f.name = l.name;
+        f.employer = l.employer;
+        f.bonus = l.row.bonus;
+        f.month = monthName.toStdString();
+        f.year = std::to_string(run.month.year);
+        report::FillDocument(doc, kind, calc::SituationOf(l.row), f, l.state, point);
+        const report::PreparedReport pages =
+            doc.prepare({monthName, QString::number(run.month.year)});
+        for (const auto& page : pages.pages)
+            if (!writer.addPage(page, &error)) {
+                writer.abort();
+                fail(QStringLiteral("لم يكتب الملف:"), error.toStdString());
+                return false;
+            }
+    }
+    progress.setValue(int(run.lines.size()));
+    if (!writer.finish(&error)) {
+        fail(QStringLiteral("لم يكتب الملف:"), error.toStdString());
+        return false;
+    }
+    return true;
 }
 
 // ------------------------------------------------------------------ arrears

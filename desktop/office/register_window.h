@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "register.h"
+#include "situation.h"
 
 class QLabel;
 class QLineEdit;
@@ -44,6 +45,9 @@ public slots:
     bool exportStaff(const QString& path);
     bool closeMonth();
     bool reopenMonth(bool confirmed);
+    // Every servant's slip (or annual statement) of the month in one PDF, with
+    // a progress bar that can cancel it; a cancelled or failed run leaves no file.
+    bool writeRunPdf(const QString& path, DocumentKind kind);
 
 private:
     void buildStaffPage(QTabWidget* tabs);

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
+#include <QProgressDialog>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -21,8 +23,6 @@
 using tolvo::ui::RegisterWindow;
 
 namespace {
-
-QString U(const char* s) { return QString::fromUtf8(s); }
 
 // The built-in rules with a second set from 2026-01 at a point value of 50,
 // written as an office writes it: the last set copied and changed.
@@ -102,6 +102,23 @@ private slots:
             QVERIFY(!(run->item(0, 4)->flags() & Qt::ItemIsEditable));
             std::string e;
             QVERIFY(w.registerFile()->servants(staff, e));
+
+            // All the slips in one PDF; a run cancelled from its progress bar leaves no file.
+            const QDir dir(config_.path());
+            QVERIFY(w.writeRunPdf(dir.filePath("slips.pdf"), tolvo::DocumentKind::MonthlySlip));
+            QProcess info;
+            info.start("pdfinfo", {dir.filePath("slips.pdf")});
+            QVERIFY(info.waitForFinished());
+            QVERIFY2(info.readAllStandardOutput().contains("Pages:           30\n"),
+                     "the PDF has one page per servant");
+            const QStringList before = dir.entryList(QDir::Files);
+            QTimer::singleShot(0, [] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    for (auto* p : top->findChildren<QProgressDialog*>()) p->cancel();
+            });
+            QVERIFY(
+                !w.writeRunPdf(dir.filePath("cancelled.pdf"), tolvo::DocumentKind::MonthlySlip));
+            QCOMPARE(dir.entryList(QDir::Files), before);
         }
         {
             // Where the window reads the user's rules: <config>/<application>/rules.json.
