@@ -63,10 +63,7 @@ std::unique_ptr<RowSink> MakeBatchSink(const DocumentOptions& doc, std::string&)
     return MakeCsvSink();
 }
 
-int RunSingleDocument(const DocumentOptions& doc, const TPayState&, const CalcRow&)
-{
-    HandOver(doc);
-}
+int RunSingleDocument(const DocumentOptions& doc, const CalcRow&) { HandOver(doc); }
 
 std::string MonthName(int) { return {}; }
 
