@@ -89,10 +89,6 @@ std::unique_ptr<RowSink> MakeCsvSink();
 std::unique_ptr<RowSink> MakeBatchSink(const DocumentOptions& doc, std::string& error);
 int RunSingleDocument(const DocumentOptions& doc, const CalcRow& row);
 
-// The name of a month (1 to 12) as the slip's month page lists it; empty in a
-// build that draws no documents itself.
-std::string MonthName(int month);
-
 // Writes `text` on stdout and flushes it; 0, or 1 with the cause on stderr.
 int WriteOutput(std::string_view text);
 

@@ -65,6 +65,4 @@ std::unique_ptr<RowSink> MakeBatchSink(const DocumentOptions& doc, std::string&)
 
 int RunSingleDocument(const DocumentOptions& doc, const CalcRow&) { HandOver(doc); }
 
-std::string MonthName(int) { return {}; }
-
 }  // namespace tolvo::calc

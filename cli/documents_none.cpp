@@ -20,6 +20,4 @@ int RunSingleDocument(const DocumentOptions&, const CalcRow&)
     return 64;
 }
 
-std::string MonthName(int) { return {}; }
-
 }  // namespace tolvo::calc

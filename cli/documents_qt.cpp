@@ -190,15 +190,4 @@ int RunSingleDocument(const DocumentOptions& doc, const CalcRow& row)
     return 0;
 }
 
-std::string MonthName(int month)
-{
-    EnsureGuiApplication();
-    const report::Report slip(report::Document::MonthlySlip);
-    const report::ReportTemplate& t = slip.reportTemplate();
-    for (const report::DialogControl& c : t.dialog.controls)
-        if (c.role == report::DialogControl::Role::Month && month >= 1 && month <= c.items.size())
-            return c.items[month - 1].toStdString();
-    return {};
-}
-
 }  // namespace tolvo::calc

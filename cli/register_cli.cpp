@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "batch.h"
+#include "document_request.h"
 #include "register.h"
 
 namespace tolvo::calc {
@@ -64,7 +65,7 @@ int Import(office::Register& reg, const CommandLine& cl)
 int RunPdf(const office::MonthRun& run, const RowSink& sink)
 {
     if (!sink.begin()) return kExitFailure;
-    const std::string month = MonthName(run.month.month);
+    const std::string month(report::kMonthNames[std::size_t(run.month.month - 1)]);
     const std::string year = std::to_string(run.month.year);
     for (const office::RunLine& line : run.lines) {
         CalcRow row = line.row;

@@ -24,8 +24,7 @@
 #include <cstdio>
 #include <map>
 
-#include "documents.h"
-#include "pay_values.h"
+#include "document_request.h"
 #include "render.h"
 #include "report.h"
 #include "rules_in_force.h"
@@ -563,11 +562,7 @@ bool RegisterWindow::writeRunPdf(const QString& path, DocumentKind kind)
                                                              : report::Document::MonthlySlip);
     const NumberSettings point{".", ","};
     doc.setNumberSettings(point);
-    // The month's name as the slip's own month page lists it.
-    QString monthName = QString::number(run.month.month);
-    for (const report::DialogControl& c : doc.reportTemplate().dialog.controls)
-        if (c.role == report::DialogControl::Role::Month && run.month.month <= c.items.size())
-            monthName = c.items[run.month.month - 1];
+    const QString monthName = U(report::kMonthNames[std::size_t(run.month.month - 1)]);
     report::PdfBatchWriter writer;
     report::PdfProperties properties;
     properties.title = doc.reportTemplate().title;
@@ -590,13 +585,21 @@ bool RegisterWindow::writeRunPdf(const QString& path, DocumentKind kind)
             return false;
         }
         const office::RunLine& l = run.lines[k];
-        report::DocumentFields f;
-        f.name = l.name;
-        f.employer = l.employer;
-        f.bonus = l.row.bonus;
-        f.month = monthName.toStdString();
-        f.year = std::to_string(run.month.year);
-        report::FillDocument(doc, kind, calc::SituationOf(l.row), f, l.state, point);
+        report::DocumentRequest request;
+        request.situation = Situation(*l.row.rules);
+        request.situation.in = l.row.in;
+        if (l.row.hasMark) request.situation.setMark(l.row.mark);
+        request.kind = kind;
+        request.name = l.name;
+        request.employer = l.employer;
+        request.bonus = l.row.bonus;
+        request.month = monthName.toStdString();
+        request.year = std::to_string(run.month.year);
+        if (auto refused = report::IssueDocument(doc, request, point)) {
+            writer.abort();
+            fail(QStringLiteral("لم يصدر الكشف:"), l.name + ": " + refused->message);
+            return false;
+        }
         const report::PreparedReport pages =
             doc.prepare({monthName, QString::number(run.month.year)});
         for (const auto& page : pages.pages)
