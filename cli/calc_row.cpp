@@ -103,9 +103,10 @@ inline int Pick(std::string_view t, const Word (&words)[N])
 }
 
 // In the enums' order.
-const Word kStatusWords[] = {WordOf("single"), WordOf("married"), WordOf("widowed")};
-const Word kSpouseWords[] = {WordOf("idle"), WordOf("working")};
-const Word kNoYes[] = {WordOf("no"), WordOf("yes")};
+const Word kStatusWords[] = {WordOf(kStatusNames[0]), WordOf(kStatusNames[1]),
+                             WordOf(kStatusNames[2])};
+const Word kSpouseWords[] = {WordOf(kSpouseNames[0]), WordOf(kSpouseNames[1])};
+const Word kNoYes[] = {WordOf(kNoYesNames[0]), WordOf(kNoYesNames[1])};
 
 [[gnu::noinline]] bool Text(std::string_view column, std::string_view t, std::string& out,
                             RowError& err)

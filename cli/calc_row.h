@@ -59,6 +59,11 @@ std::size_t Utf8Length(std::string_view text);
 // false with `why`.
 bool DocumentText(std::string_view text, std::string& why);
 
+// The words of the word columns, in the order of their enums.
+inline constexpr std::string_view kStatusNames[] = {"single", "married", "widowed"};
+inline constexpr std::string_view kSpouseNames[] = {"idle", "working"};
+inline constexpr std::string_view kNoYesNames[] = {"no", "yes"};
+
 struct RowError {
     std::string column;
     std::string value;

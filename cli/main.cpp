@@ -9,6 +9,7 @@
 
 #include "batch.h"
 #include "options.h"
+#include "register_cli.h"
 
 using namespace tolvo;
 using namespace tolvo::calc;
@@ -104,6 +105,7 @@ int main(int argc, char** argv)
         return kExitBadInput;
     }
     if (cl.rules.print) return PrintRulesBook(cl.rules);
+    if (cl.reg.active()) return RunRegister(cl);
     cl.row.rules = cl.rules.set;
     if (documentsPickRules) cl.doc.book = &cl.rules.book;
     return cl.haveCsv ? Batch(cl) : Single(cl);

@@ -4,9 +4,9 @@
 # skips those already present.
 set -euo pipefail
 pkgs=(cmake make g++ pkg-config libgtest-dev libbenchmark-dev qt6-base-dev libfontconfig-dev
-      libcairo2-dev libqpdf-dev libfreetype-dev fonts-noto-core xvfb xauth python3 qt6-translations-l10n
-      qt6-l10n-tools strace poppler-utils qpdf bc desktop-file-utils appstream dpkg-dev file
-      mupdf-tools nodejs npm lintian locales clang-format)
+      libcairo2-dev libqpdf-dev libfreetype-dev libsqlite3-dev fonts-noto-core xvfb xauth python3
+      qt6-translations-l10n qt6-l10n-tools strace poppler-utils qpdf bc desktop-file-utils appstream
+      dpkg-dev file mupdf-tools nodejs npm lintian locales clang-format)
 # Other scripts name their own packages.
 custom=$#
 [ $# -gt 0 ] && pkgs=("$@")

@@ -558,8 +558,10 @@ private slots:
             QVERIFY(!a->text().contains('&'));
             expected[QString::fromLatin1(e.parent)] << QString::fromLatin1(e.name);
         }
-        // Last of the File menu, disabled: the set of rules in force.
-        expected[QStringLiteral("N12")] << QStringLiteral("RulesEntry");
+        // Then the office's register, and last, disabled, the set of rules in force.
+        expected[QStringLiteral("N12")] << QStringLiteral("RegisterEntry")
+                                        << QStringLiteral("RulesEntry");
+        QCOMPARE(f.RegisterEntry->text(), U("سجل الموظفين"));
         QVERIFY(!f.RulesEntry->isEnabled());
         QCOMPARE(children, expected);
     }
