@@ -71,7 +71,14 @@ int RunPdf(const office::MonthRun& run, const RowSink& sink)
         CalcRow row = line.row;
         row.month = month;
         row.year = year;
-        if (!sink.row(line.state, row)) return kExitFailure;
+        if (!sink.row(line.state, row)) {
+            // A servant whose document cannot be issued is named; nothing is left.
+            const RowSink::FailedRow* f = sink.failedRow();
+            if (!f) return kExitFailure;
+            return Fail(kExitBadInput, "servant '" + Escaped(line.name) + "': column " +
+                                           f->error.column + ": value '" + Escaped(f->error.value) +
+                                           "': " + f->error.message);
+        }
     }
     return sink.end() ? 0 : kExitFailure;
 }

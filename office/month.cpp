@@ -26,7 +26,7 @@ void ComputeLine(RunLine& line)
         return;
     }
     char buf[calc::kMaxResultRow];
-    char* end = calc::WriteResultRow(buf, line.state, line.row);
+    char* end = calc::WriteResultRow(buf, line.state);
     line.figures.assign(buf, static_cast<std::size_t>(end - buf - 1));
     line.amounts = AmountsOf(line.state);
 }
@@ -36,37 +36,36 @@ std::string NoRules(YearMonth month)
     return "no rules of pay in force in " + month.text() + " (before the first set)";
 }
 
-// The pay-state members in the order of the figures row; those the row only
-// derives (net pay, the estimate) are left out.
-constexpr double TPayState::*kAmountMembers[] = {
-    &TPayState::BaseSalary,
-    &TPayState::MartyrChildSupplement,
-    &TPayState::BaseSupplements,
-    &TPayState::EchelonAmount,
-    &TPayState::PedagogicalExperienceAllowance,
-    &TPayState::DocumentationAllowance,
-    &TPayState::FlatCompensatoryAllowance,
-    &TPayState::QualificationAllowance,
-    &TPayState::PriorExperienceAllowance,
-    &TPayState::HigherPostBonus,
-    &TPayState::GuaranteedWageDifference,
-    &TPayState::GrossSalary,
-    &TPayState::SingleSalaryAllowance,
-    &TPayState::ChildrenAllowance,
-    &TPayState::SocialSecurity,
-    &TPayState::IncomeTax,
-    &TPayState::MutualContribution,
-    &TPayState::AbsenceDeduction,
-    &TPayState::NetBeforeFamily,
-    &TPayState::SupportAllowance,
-    &TPayState::TaxableIncome,
-    &TPayState::TaxBeforeAbatement,
-    &TPayState::TaxAbatement,
-};
-static_assert(std::size(kAmountMembers) == static_cast<int>(Figure::PerformanceRate));
-constexpr std::int32_t TPayState::*kIntegerMembers[] = {&TPayState::Category, &TPayState::Echelon,
-                                                        &TPayState::PerformanceCeiling,
-                                                        &TPayState::CorpsCode};
+// A figure of a stored row back into its field, by its kind.
+bool ReadFigure(std::string_view t, Money& out)
+{
+    // Shortest decimals of whole 0.00001 DA: a sign, digits, at most five decimals.
+    const bool negative = !t.empty() && t[0] == '-';
+    if (negative) t.remove_prefix(1);
+    const std::size_t point = t.find('.');
+    const std::string_view whole = t.substr(0, point);
+    const std::string_view frac = point == t.npos ? std::string_view{} : t.substr(point + 1);
+    if (whole.empty() || whole.size() > 12 || frac.size() > 5 || (point != t.npos && frac.empty()))
+        return false;
+    std::int64_t w = 0, f = 0;
+    if (std::from_chars(whole.data(), whole.data() + whole.size(), w).ptr !=
+        whole.data() + whole.size())
+        return false;
+    if (!frac.empty() &&
+        std::from_chars(frac.data(), frac.data() + frac.size(), f).ptr != frac.data() + frac.size())
+        return false;
+    for (std::size_t i = frac.size(); i < 5; ++i) f *= 10;
+    const std::int64_t u = w * Money::kScale + f;
+    out = Money::units(negative ? -u : u);
+    return true;
+}
+bool ReadFigure(std::string_view t, std::int32_t& out)
+{
+    return std::from_chars(t.data(), t.data() + t.size(), out).ptr == t.data() + t.size();
+}
+bool ReadFigure(std::string_view t, Decimal& out) { return Decimal::parse(t, '.', out); }
+// The estimate is derived again where it is shown; the paid row keeps its text only.
+bool ReadFigure(std::string_view, QuarterEstimate&) { return true; }
 
 }  // namespace
 
@@ -83,12 +82,11 @@ RunAmounts& RunAmounts::operator+=(const RunAmounts& o)
 RunAmounts AmountsOf(const TPayState& st)
 {
     RunAmounts a;
-    a.gross = Exactly(st.GrossSalary);
-    a.deductions =
-        Exactly(st.SocialSecurity) + Exactly(st.IncomeTax) + Exactly(st.MutualContribution);
-    a.family = Exactly(st.SingleSalaryAllowance) + Exactly(st.ChildrenAllowance);
-    a.absence = Exactly(st.AbsenceDeduction);
-    a.net = NetPayExact(st);
+    a.gross = st.GrossSalary;
+    a.deductions = st.SocialSecurity + st.IncomeTax + st.MutualContribution;
+    a.family = st.SingleSalaryAllowance + st.ChildrenAllowance;
+    a.absence = st.AbsenceDeduction;
+    a.net = st.NetPay;
     return a;
 }
 
@@ -104,21 +102,10 @@ bool StateFromFigures(std::string_view row, TPayState& st)
     if (f.size() != kFigureCount) return false;
     st = TPayState{};
     std::size_t i = 0;
-    for (auto member : kAmountMembers) {
-        const std::string text(f[i++]);
-        char* end = nullptr;
-        st.*member = std::strtod(text.c_str(), &end);
-        if (end == text.c_str() || *end) return false;
-    }
-    Decimal mark;
-    if (!Decimal::parse(f[i++], '.', mark)) return false;
-    st.PerformanceRateExact = mark;
-    st.PerformanceRate = mark.toDouble();
-    for (auto member : kIntegerMembers) {
-        const std::string_view t = f[i++];
-        if (std::from_chars(t.data(), t.data() + t.size(), st.*member).ec != std::errc{})
-            return false;
-    }
+#define TOLVO_READ_FIGURE(name, kind, caption) \
+    if (!ReadFigure(f[i++], st.name)) return false;
+    TOLVO_FIGURES(TOLVO_READ_FIGURE)
+#undef TOLVO_READ_FIGURE
     return true;
 }
 

@@ -577,7 +577,7 @@ bool RegisterWindow::writeRunPdf(const QString& path, DocumentKind kind)
     QProgressDialog progress(QStringLiteral("كتابة الكشوف..."), QStringLiteral("إلغاء"), 0,
                              int(run.lines.size()), this);
     progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(300);
+    progress.setMinimumDuration(0);  // a batch of slips takes seconds: cancel from the start
     for (std::size_t k = 0; k < run.lines.size(); ++k) {
         progress.setValue(int(k));
         if (progress.wasCanceled()) {

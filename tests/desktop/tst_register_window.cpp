@@ -153,12 +153,8 @@ private slots:
                 in.absence = absence;
                 in.markTyped = s->mark.has_value();
                 in.higherPostPoints = 0;
+                if (s->mark) in.mark = *s->mark;
                 tolvo::TPayState st;
-                st.CorpsCode = in.corps;
-                if (s->mark) {
-                    st.PerformanceRateExact = *s->mark;
-                    st.PerformanceRate = s->mark->toDouble();
-                }
                 [&] {
                     QCOMPARE(tolvo::ComputePay(in, st, rules).outcome, tolvo::RunOutcome::Computed);
                 }();

@@ -34,7 +34,8 @@ rows = []
 for k in range(30):
     corps = rng.randint(1, 12)
     children = rng.choice([0, 0, 1, 2, 4])
-    mark = rng.choice(["", "35", "37,5", "40"])
+    # Marks within every ceiling: a bonus needs a mark its slip can print.
+    mark = rng.choice(["", "25", "27,5", "30"])
     rows.append({
         "name": "موظف %d \"%s\"" % (k, rng.choice(["أ", "ب"])) if k % 7 == 0 else "موظف %d" % k,
         "employer": "مركز التكوين المهني",
@@ -45,7 +46,7 @@ for k in range(30):
         "children": children, "older": rng.randint(0, children),
         "public_years": rng.randint(0, 20), "other_years": rng.randint(0, 5),
         "mutual": rng.choice(["yes", "no"]), "martyr": rng.choice([0, 0, 1]), "mark": mark,
-        "bonus": rng.choice(["yes", "no"]),
+        "bonus": rng.choice(["yes", "no"]) if mark else "no",
     })
 
 staff = at("staff.csv")

@@ -375,7 +375,7 @@ TEST(RegisterMonth, ClosedMonthsKeepWhatWasPaidAndArrearsFollowNewRules)
     calc::RowError re;
     TPayState st;
     ASSERT_TRUE(row.finish(re) && row.compute(st, re));
-    EXPECT_EQ(arrears[0].owed.raw(), NetPayExact(st).raw());
+    EXPECT_EQ(arrears[0].owed.raw(), st.NetPay.raw());
     EXPECT_EQ(arrears[0].paid.raw(), before.lines[0].amounts.net.raw());
 
     ASSERT_TRUE(reg->reopen(jan, e)) << e;
