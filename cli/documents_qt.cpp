@@ -1,7 +1,5 @@
 // The document modes of tolvo-calc: pay slips and annual statements rendered
 // straight to PDF with the program's own templates, without any window.
-#include <unistd.h>
-
 #include <QGuiApplication>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -15,6 +13,7 @@
 #include "fonts.h"
 #include "render.h"
 #include "report.h"
+#include "system_io.h"
 
 namespace tolvo::calc {
 
@@ -77,7 +76,7 @@ private:
 class PdfSink : public RowSink {
 public:
     explicit PdfSink(const DocumentOptions& doc)
-        : doc_(doc), progress_(doc.progress || ::isatty(STDERR_FILENO) == 1)
+        : doc_(doc), progress_(doc.progress || IsTerminal(stderr))
     {}
 
     bool begin() const override

@@ -7,6 +7,7 @@
 
 #include "documents.h"
 #include "explain.h"
+#include "system_io.h"
 
 namespace tolvo::calc {
 
@@ -38,7 +39,7 @@ bool RulesOptions::resolve()
     if (file.empty()) {
         book = BuiltinRuleBook();
     } else {
-        std::ifstream in(file, std::ios::binary);
+        std::ifstream in(PathOf(file), std::ios::binary);
         if (!in) {
             error = "cannot open " + Escaped(file) + ": " + std::strerror(errno);
             return false;

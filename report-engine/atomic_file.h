@@ -2,7 +2,8 @@
 // over the target only once whole: the target is never seen half-written, and
 // the file already there stays as it was until then. The temporary file is
 // removed on every failure, on destruction without commit(), and when the
-// process is ended by SIGINT, SIGTERM or SIGHUP.
+// process is ended by SIGINT, SIGTERM or SIGHUP (on Windows: Ctrl+C,
+// Ctrl+Break or its console closing). Paths and messages are UTF-8.
 #pragma once
 
 #include <string>

@@ -1,7 +1,10 @@
 #include "fonts.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFontDatabase>
 #include <QHash>
+#include <QMultiHash>
 #include <QMutex>
 #include <QStringList>
 
@@ -32,13 +35,37 @@ Fallback FallbackFor(const QString& family)
             100};
 }
 
+// Lower-case family -> file; filled once, before the first document is drawn.
+QMultiHash<QString, QString>& Bundled()
+{
+    static QMultiHash<QString, QString> files;
+    return files;
+}
+
+void LoadBundledFonts()
+{
+    const QDir dir(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
+    const QStringList files =
+        dir.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files, QDir::Name);
+    for (const QString& name : files) {
+        const QString path = dir.filePath(name);
+        const int id = QFontDatabase::addApplicationFont(path);
+        if (id < 0) continue;
+        for (const QString& family : QFontDatabase::applicationFontFamilies(id))
+            Bundled().insert(family.toLower(), path);
+    }
+}
+
 }  // namespace
+
+QStringList BundledFontFiles(const QString& family) { return Bundled().values(family.toLower()); }
 
 void InstallFontFallbacks()
 {
     static bool done = false;
     if (done) return;
     done = true;
+    LoadBundledFonts();
     for (const char* family : {"Arial", "Tahoma", "MS Sans Serif"}) {
         const QString name = QString::fromLatin1(family);
         QStringList list = FallbackFor(name).families;
@@ -59,7 +86,8 @@ QFont DocumentFont(const QString& family, bool bold, bool italic)
         QMutexLocker lock(&mutex);
         auto it = present.constFind(family.toLower());
         if (it == present.constEnd())
-            it = present.insert(family.toLower(), QFontDatabase::hasFamily(family));
+            it = present.insert(family.toLower(),
+                                Bundled().isEmpty() && QFontDatabase::hasFamily(family));
         has = *it;
     }
     QFont f(family);

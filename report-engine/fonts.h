@@ -3,6 +3,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 namespace tolvo::report {
 
@@ -16,5 +17,12 @@ void InstallFontFallbacks();
 // narrowed to 92% (Arial's Arabic letters are narrower than the Noto ones and
 // the cells were sized for them) and Tahoma's in Noto Sans Arabic.
 QFont DocumentFont(const QString& family, bool bold, bool italic);
+
+// The font files the program carries in the fonts/ folder beside it, for the
+// PDF writer: the Windows build carries the Noto fonts there, so that its
+// documents look as on Linux whatever the system has. InstallFontFallbacks()
+// adds them to the application's fonts; with them, DocumentFont() uses the
+// fallbacks even where the designer's family is installed.
+QStringList BundledFontFiles(const QString& family);
 
 }  // namespace tolvo::report

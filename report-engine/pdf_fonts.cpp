@@ -1,16 +1,24 @@
 #include "pdf_fonts.h"
 
+#include <QFile>
 #include <QHash>
+#include <QList>
 #include <QMutex>
 #include <QRawFont>
 #include <QRegularExpression>
 
 #include <cairo-ft.h>
+#ifdef TOLVO_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+#endif
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
+
+#include <memory>
+
+#include "fonts.h"
 
 namespace tolvo::report {
 
@@ -25,18 +33,33 @@ FT_Library Library()
     return library;
 }
 
-// The file fontconfig gives for the family and style; Qt finds its fonts the
-// same way on this platform.
-QByteArray FileOf(const QRawFont& font, int* index)
+// Qt names a family found in several foundries "Family [foundry]".
+QString FamilyOf(const QRawFont& font, QString* foundry)
 {
-    // Qt names a family found in several foundries "Family [foundry]".
     QString family = font.familyName();
-    QString foundry;
     static const QRegularExpression tagged(QStringLiteral("^(.*) \\[([^\\]]+)\\]$"));
     if (const QRegularExpressionMatch m = tagged.match(family); m.hasMatch()) {
         family = m.captured(1);
-        foundry = m.captured(2);
+        *foundry = m.captured(2);
     }
+    return family;
+}
+
+struct FontFile {
+    QString path;
+    int index = 0;
+};
+
+// The files that may hold the font: the program's own, then the one
+// fontconfig gives for the family and style (Qt finds its fonts the same way
+// where there is fontconfig).
+QList<FontFile> FilesOf(const QRawFont& font)
+{
+    QString foundry;
+    const QString family = FamilyOf(font, &foundry);
+    QList<FontFile> files;
+    for (const QString& path : BundledFontFiles(family)) files.append({path, 0});
+#ifdef TOLVO_HAVE_FONTCONFIG
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY,
                        reinterpret_cast<const FcChar8*>(family.toUtf8().constData()));
@@ -50,15 +73,16 @@ QByteArray FileOf(const QRawFont& font, int* index)
     FcResult result;
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     FcPatternDestroy(pattern);
-    QByteArray file;
     if (match) {
         FcChar8* path = nullptr;
+        int index = 0;
+        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
         if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
-            file = reinterpret_cast<const char*>(path);
-        if (FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch) *index = 0;
+            files.append({QFile::decodeName(reinterpret_cast<const char*>(path)), index});
         FcPatternDestroy(match);
     }
-    return file;
+#endif
+    return files;
 }
 
 QByteArray HeadTable(FT_Face face)
@@ -72,29 +96,45 @@ QByteArray HeadTable(FT_Face face)
     return table;
 }
 
+// The face reads its file from memory, which it owns: Qt opens paths in any
+// letters on every system, FreeType's own opening does not on Windows.
+struct FaceData {
+    QByteArray bytes;
+    FT_Face face = nullptr;
+};
+
 cairo_font_face_t* Load(const QRawFont& font)
 {
     if (!Library()) return nullptr;
-    int index = 0;
-    const QByteArray file = FileOf(font, &index);
-    if (file.isEmpty()) return nullptr;
-    FT_Face face = nullptr;
-    if (FT_New_Face(Library(), file.constData(), index, &face) != 0) return nullptr;
-    // The same file only: another one would number its glyphs differently.
-    if (HeadTable(face) != font.fontTable("head")) {
-        FT_Done_Face(face);
-        return nullptr;
+    const QByteArray head = font.fontTable("head");
+    for (const FontFile& f : FilesOf(font)) {
+        QFile file(f.path);
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        auto data = std::make_unique<FaceData>();
+        data->bytes = file.readAll();
+        if (FT_New_Memory_Face(Library(), reinterpret_cast<const FT_Byte*>(data->bytes.constData()),
+                               FT_Long(data->bytes.size()), f.index, &data->face) != 0)
+            continue;
+        // The same file only: another one would number its glyphs differently.
+        if (HeadTable(data->face) != head) {
+            FT_Done_Face(data->face);
+            continue;
+        }
+        cairo_font_face_t* cf = cairo_ft_font_face_create_for_ft_face(data->face, 0);
+        static const cairo_user_data_key_t key{};
+        if (cairo_font_face_set_user_data(cf, &key, data.get(), [](void* p) {
+                auto* d = static_cast<FaceData*>(p);
+                FT_Done_Face(d->face);
+                delete d;
+            }) != CAIRO_STATUS_SUCCESS) {
+            cairo_font_face_destroy(cf);
+            FT_Done_Face(data->face);
+            return nullptr;
+        }
+        data.release();
+        return cf;
     }
-    cairo_font_face_t* cf = cairo_ft_font_face_create_for_ft_face(face, 0);
-    static const cairo_user_data_key_t key{};
-    if (cairo_font_face_set_user_data(cf, &key, face, [](void* f) {
-            FT_Done_Face(static_cast<FT_Face>(f));
-        }) != CAIRO_STATUS_SUCCESS) {
-        cairo_font_face_destroy(cf);
-        FT_Done_Face(face);
-        return nullptr;
-    }
-    return cf;
+    return nullptr;
 }
 
 }  // namespace

@@ -329,8 +329,8 @@ bool PdfBatchWriter::open(const QString& path, QString* error)
     d->path = path;
     d->pages = 0;
     std::string why;
-    if (!d->target.open(QFile::encodeName(path).toStdString(), &why)) {
-        if (error) *error = QString::fromLocal8Bit(why);
+    if (!d->target.open(path.toStdString(), &why)) {
+        if (error) *error = QString::fromStdString(why);
         return false;
     }
     if (!d->file.open(d->target.fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
@@ -400,7 +400,7 @@ bool PdfBatchWriter::finish(QString* error)
     std::string failure;
     if (!d->target.commit(&failure)) {
         abort();
-        if (error) *error = QString::fromLocal8Bit(failure);
+        if (error) *error = QString::fromStdString(failure);
         return false;
     }
     d->open = false;
