@@ -24,7 +24,7 @@ namespace {
 void ToolkitMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
     if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "tolvo-calc: %s\n", text.toLocal8Bit().constData());
+        std::fprintf(stderr, "tolvo-calc: %s\n", text.toUtf8().constData());
 }
 
 // Fonts and painting need an application object; no window is ever shown.
@@ -91,7 +91,7 @@ public:
         writer_.setProperties(properties);
         QString error;
         if (!writer_.open(QString::fromStdString(doc_.pdfPath), &error)) {
-            std::fprintf(stderr, "tolvo-calc: %s\n", error.toLocal8Bit().constData());
+            std::fprintf(stderr, "tolvo-calc: %s\n", error.toUtf8().constData());
             return false;
         }
         return true;
@@ -102,7 +102,7 @@ public:
         QString error;
         for (const auto& page : prepared.pages) {
             if (!writer_.addPage(page, &error)) {
-                std::fprintf(stderr, "tolvo-calc: %s\n", error.toLocal8Bit().constData());
+                std::fprintf(stderr, "tolvo-calc: %s\n", error.toUtf8().constData());
                 writer_.abort();
                 return false;
             }
@@ -116,7 +116,7 @@ public:
     {
         QString error;
         if (!writer_.finish(&error)) {
-            std::fprintf(stderr, "tolvo-calc: %s\n", error.toLocal8Bit().constData());
+            std::fprintf(stderr, "tolvo-calc: %s\n", error.toUtf8().constData());
             return false;
         }
         if (count_ >= 1000 && progress_)
@@ -155,13 +155,13 @@ int RunSingleDocument(const DocumentOptions& doc, const TPayState& state, const 
         }
         QPrinter printer(queue, QPrinter::HighResolution);
         if (!report::PrintReport(printer, prepared, &error)) {
-            std::fprintf(stderr, "tolvo-calc: %s\n", error.toLocal8Bit().constData());
+            std::fprintf(stderr, "tolvo-calc: %s\n", error.toUtf8().constData());
             return 1;
         }
         return 0;
     }
     if (!report::exportPdf(prepared, QString::fromStdString(doc.pdfPath), &error)) {
-        std::fprintf(stderr, "tolvo-calc: %s\n", error.toLocal8Bit().constData());
+        std::fprintf(stderr, "tolvo-calc: %s\n", error.toUtf8().constData());
         return 1;
     }
     return 0;
