@@ -32,7 +32,7 @@ using NativeChar = fs::path::value_type;
 struct Slot {
     std::atomic<int> state{0};  // 0 free, 1 being filled, 2 live
     std::atomic<int> fd{-1};
-    NativeChar path[1024];
+    NativeChar path[4096];
 };
 constexpr int kSlots = 8;
 Slot g_slots[kSlots];

@@ -93,7 +93,7 @@ for _ in range(2000):
            ch, random.randint(0, ch), random.randint(0, 50), random.randint(0, 50),
            random.choice([0, 0, 1, 7, 29, 45, 90, random.randint(0, 90)]),
            random.choice(["yes", "no"]), int(random.random() < 0.1),
-           random.randint(0, 400) if c <= 7 and random.random() < 0.3 else 0,
+           random.randint(0, 400) if c <= 7 and random.random() < 0.3 else "",
            random.choice(["", "", "35", "40", "12.5", "0.7", "29.9", "40.5"])]
     lines.append(",".join(map(str, row)))
 data = "\n".join(lines) + "\n"
