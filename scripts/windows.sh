@@ -45,7 +45,7 @@ pkgs=(cmake ninja-build ccache pkg-config make xz-utils bzip2 python3 g++-mingw-
       fonts-noto-core fonts-liberation nsis zip imagemagick)
 [ $test = 1 ] && pkgs+=(wine64 xvfb xauth poppler-utils unzip)
 timed packages bash "$root/scripts/deps.sh" "${pkgs[@]}"
-[ $test = 1 ] && bash "$root/scripts/deps.sh"  # what the Linux build needs
+bash "$root/scripts/deps.sh"  # what the Linux build needs
 
 export CCACHE_DIR=${CCACHE_DIR:-$cache/ccache} CCACHE_BASEDIR=$root
 
@@ -192,6 +192,15 @@ else
 fi
 
 # --- Tolvo -----------------------------------------------------------------------
+# A Linux build of the same sources packs the document pictures (vector
+# backgrounds, deflated pixels) for the Windows build, as for its own.
+linux=$build/linux
+host_pictures() {
+  cmake -S "$root" -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+        -DTOLVO_TESTS=OFF -DTOLVO_BENCH=OFF > "$build/linux-configure.log"
+  nice -n 19 cmake --build "$linux" -j"$jobs" --target documents/pdf/pictures.bin
+}
+timed host-pictures host_pictures
 version=$(sed -n 's/^project(tolvo VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 convert -background none -density 384 "$root/packaging/org.tolvo.Tolvo.svg" -depth 8 \
         -define icon:auto-resize=256,64,48,32,16 "$build/tolvo.ico"
@@ -200,7 +209,8 @@ build_tolvo() {
     "$qt/bin/qt-cmake" -S "$root" -B "$build/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" -DTOLVO_WINDOWS_ROOTS="$cairo" \
       -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DTOLVO_TESTS=OFF -DTOLVO_BENCH=OFF \
-      -DTOLVO_WINDOWS_ICON="$build/tolvo.ico" > "$build/configure.log"
+      -DTOLVO_WINDOWS_ICON="$build/tolvo.ico" -DTOLVO_PDF_PICTURES="$linux/documents/pdf/pictures.bin" \
+      > "$build/configure.log"
   nice -n 19 cmake --build "$build/cmake" -j"$jobs" --target tolvo tolvo-calc tolvo-calc-pdf
 }
 timed tolvo build_tolvo
