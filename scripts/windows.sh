@@ -131,7 +131,7 @@ fi
 
 # --- cairo and what it needs -----------------------------------------------------
 cairo=$cache/cairo/install
-cairo_recipe=3  # raise when build_cairo changes
+cairo_recipe=4  # raise when build_cairo changes
 cairo_key=$(key_of "$cairo_recipe" $(for p in zlib libpng1.6 pixman freetype cairo; do basename "$(orig_of $p)"; done))
 build_cairo() (
   local src=$cache/cairo/src P=$cairo
@@ -139,7 +139,7 @@ build_cairo() (
   mkdir -p "$src"
   cd "$src"
   export CC="ccache $host-gcc-posix" AR=$host-ar RANLIB=$host-ranlib STRIP=$host-strip
-  export PKG_CONFIG_LIBDIR=$P/lib/pkgconfig PKG_CONFIG_PATH= CPPFLAGS="-I$P/include" LDFLAGS="-L$P/lib"
+  export PKG_CONFIG_LIBDIR=$P/lib/pkgconfig:$P/share/pkgconfig PKG_CONFIG_PATH= CPPFLAGS="-I$P/include" LDFLAGS="-L$P/lib"
   local log=$cache/cairo/build.log
   : > "$log"
   unpack zlib "$(orig_of zlib)"
@@ -205,7 +205,7 @@ version=$(sed -n 's/^project(tolvo VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists
 convert -background none -density 384 "$root/packaging/org.tolvo.Tolvo.svg" -depth 8 \
         -define icon:auto-resize=256,64,48,32,16 "$build/tolvo.ico"
 build_tolvo() {
-  PKG_CONFIG_LIBDIR=$cairo/lib/pkgconfig PKG_CONFIG_PATH='' \
+  PKG_CONFIG_LIBDIR=$cairo/lib/pkgconfig:$cairo/share/pkgconfig PKG_CONFIG_PATH='' \
     "$qt/bin/qt-cmake" -S "$root" -B "$build/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" -DTOLVO_WINDOWS_ROOTS="$cairo" \
       -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DTOLVO_TESTS=OFF -DTOLVO_BENCH=OFF \
