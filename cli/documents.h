@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "calc_row.h"
-#include "pay_values.h"
+#include "document_request.h"
 #include "situation.h"
 
 namespace tolvo::calc {
@@ -35,6 +35,9 @@ struct DocumentOptions {
     bool bonus = false;
     bool bonusGiven = false;
     bool progress = false;  // --progress: page counts even when stderr is not a terminal
+    // Where each document takes the set of rules in force in its own month
+    // from; none when --date fixes the month.
+    const RuleBook* book = nullptr;
     char** commandLine = nullptr;  // handed on whole to the renderer
     std::string error;
 
@@ -71,18 +74,23 @@ std::unique_ptr<RowSink> MakeCsvSink();
 // The sink of a batch run: CSV figures, or PDF pages. A build that draws no
 // documents itself hands a PDF run to the renderer here (returns only on failure).
 std::unique_ptr<RowSink> MakeBatchSink(const DocumentOptions& doc, std::string& error);
-int RunSingleDocument(const DocumentOptions& doc, const TPayState& state, const CalcRow& row);
+int RunSingleDocument(const DocumentOptions& doc, const CalcRow& row);
 
 // Writes `text` on stdout and flushes it; 0, or 1 with the cause on stderr.
 int WriteOutput(std::string_view text);
 
-// The situation of a checked row, with its mark, under the rules it was computed with.
-Situation SituationOf(const CalcRow& row);
-// The document's own fields from the flags; with `row`, its own columns win.
-report::DocumentFields FieldsOf(const DocumentOptions& doc, const CalcRow* row = nullptr);
 DocumentKind KindOf(std::string_view document);
+// The document kind of the options (--values or --document).
+DocumentKind KindOf(const DocumentOptions& doc);
+
+// The request of a checked row, computed with the set of rules of the
+// document's month (or the row's own set with --date), and the document's texts
+// from the flags; with `rowColumns`, the row's own columns win.
+report::DocumentRequest RequestOf(const DocumentOptions& doc, const CalcRow& row, bool rowColumns);
+// A refused document as the calculator tells it: its field, value and message.
+RowError ErrorOf(const report::DocumentRefusal& refusal);
 
 // The named values of the chosen document as a JSON array, on stdout.
-int PrintValues(const DocumentOptions& doc, const TPayState& state, const CalcRow& row);
+int PrintValues(const DocumentOptions& doc, const CalcRow& row);
 
 }  // namespace tolvo::calc

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "batch.h"
 #include "documents.h"
 
 namespace tolvo::calc {
@@ -76,42 +77,49 @@ bool DocumentOptions::check(bool batch)
     return false;
 }
 
-Situation SituationOf(const CalcRow& row)
-{
-    Situation s(*row.rules);
-    s.in = row.in;
-    if (row.hasMark) s.setMark(row.mark);
-    return s;
-}
-
-report::DocumentFields FieldsOf(const DocumentOptions& doc, const CalcRow* row)
-{
-    // A row's own column where it has one, else the flag.
-    auto pick = [row](std::string CalcRow::*column, const std::string& flag) {
-        return row && !(row->*column).empty() ? row->*column : flag;
-    };
-    report::DocumentFields f;
-    f.name = pick(&CalcRow::name, doc.name);
-    f.employer = pick(&CalcRow::employer, doc.employer);
-    f.month = pick(&CalcRow::month, doc.month);
-    f.year = pick(&CalcRow::year, doc.year);
-    f.bonus = row && row->bonusGiven ? row->bonus : doc.bonus;
-    return f;
-}
-
 DocumentKind KindOf(std::string_view document)
 {
     return document == "annual" ? DocumentKind::AnnualStatement : DocumentKind::MonthlySlip;
 }
 
-int PrintValues(const DocumentOptions& doc, const TPayState& state, const CalcRow& row)
+DocumentKind KindOf(const DocumentOptions& doc)
+{
+    return KindOf(doc.values.empty() ? doc.document : doc.values);
+}
+
+report::DocumentRequest RequestOf(const DocumentOptions& doc, const CalcRow& row, bool rowColumns)
+{
+    // A row's own column where it has one, else the flag.
+    auto pick = [&](const std::string& column, const std::string& flag) {
+        return rowColumns && !column.empty() ? column : flag;
+    };
+    report::DocumentRequest request;
+    request.kind = KindOf(doc);
+    request.name = pick(row.name, doc.name);
+    request.employer = pick(row.employer, doc.employer);
+    request.month = pick(row.month, doc.month);
+    request.year = pick(row.year, doc.year);
+    request.bonus = rowColumns && row.bonusGiven ? row.bonus : doc.bonus;
+    request.book = doc.book;
+    request.today = YearMonth::current();
+    request.situation = Situation(*row.rules);
+    request.situation.in = row.in;
+    if (row.hasMark) request.situation.setMark(row.mark);
+    return request;
+}
+
+RowError ErrorOf(const report::DocumentRefusal& refusal)
+{
+    return {refusal.field, refusal.value, refusal.message};
+}
+
+int PrintValues(const DocumentOptions& doc, const CalcRow& row)
 {
     JsonList list;
-    report::ConversionError err;
-    if (!report::FillDocument(list, KindOf(doc.values), SituationOf(row), FieldsOf(doc), state,
-                              NumberSettings{".", ","}, &err)) {
-        std::fprintf(stderr, "tolvo-calc: %s\n", err.message.c_str());
-        return 2;
+    if (auto refused =
+            report::IssueDocument(list, RequestOf(doc, row, false), NumberSettings{".", ","})) {
+        std::fprintf(stderr, "tolvo-calc: %s\n", refused->message.c_str());
+        return kExitBadInput;
     }
     return WriteOutput(list.finish());
 }

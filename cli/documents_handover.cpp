@@ -124,9 +124,6 @@ std::unique_ptr<RowSink> MakeBatchSink(const DocumentOptions& doc, std::string&)
     return MakeCsvSink();
 }
 
-int RunSingleDocument(const DocumentOptions& doc, const TPayState&, const CalcRow&)
-{
-    HandOver(doc);
-}
+int RunSingleDocument(const DocumentOptions& doc, const CalcRow&) { HandOver(doc); }
 
 }  // namespace tolvo::calc

@@ -14,7 +14,7 @@ std::unique_ptr<RowSink> MakeBatchSink(const DocumentOptions& doc, std::string& 
     return MakeCsvSink();
 }
 
-int RunSingleDocument(const DocumentOptions&, const TPayState&, const CalcRow&)
+int RunSingleDocument(const DocumentOptions&, const CalcRow&)
 {
     std::fprintf(stderr, "tolvo-calc: this build of tolvo-calc has no PDF documents\n");
     return 64;

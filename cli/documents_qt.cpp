@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
+#include "batch.h"
 #include "documents.h"
 #include "fonts.h"
 #include "render.h"
@@ -46,29 +48,33 @@ const NumberSettings kPoint{".", ","};
 class PageMaker {
 public:
     explicit PageMaker(const DocumentOptions& doc)
-        : doc_(doc), kind_(KindOf(doc.document)),
-          report_(kind_ == DocumentKind::AnnualStatement ? report::Document::AnnualStatement
-                                                         : report::Document::MonthlySlip)
+        : doc_(doc),
+          report_(KindOf(doc) == DocumentKind::AnnualStatement ? report::Document::AnnualStatement
+                                                               : report::Document::MonthlySlip)
     {
         report_.setNumberSettings(kPoint);
     }
 
-    // The row's own document columns win over the flags.
-    report::PreparedReport make(const TPayState& st, const CalcRow& row, bool rowColumns)
+    // The row's own document columns win over the flags. False, with `err`
+    // filled, when the document is refused.
+    bool make(const CalcRow& row, bool rowColumns, report::PreparedReport& page, RowError& err)
     {
-        const report::DocumentFields f = FieldsOf(doc_, rowColumns ? &row : nullptr);
-        report::FillDocument(report_, kind_, SituationOf(row), f, st, kPoint);
+        const report::DocumentRequest request = RequestOf(doc_, row, rowColumns);
+        if (auto refused = report::IssueDocument(report_, request, kPoint)) {
+            err = ErrorOf(*refused);
+            return false;
+        }
         report::DialogAnswers answers;
-        answers.month = QString::fromStdString(f.month);
-        answers.year = QString::fromStdString(f.year);
-        return report_.prepare(answers);
+        answers.month = QString::fromStdString(request.month);
+        answers.year = QString::fromStdString(request.year);
+        page = report_.prepare(answers);
+        return true;
     }
 
     const report::ReportTemplate& reportTemplate() const { return report_.reportTemplate(); }
 
 private:
     const DocumentOptions& doc_;
-    DocumentKind kind_;
     report::Report report_;
 };
 
@@ -96,9 +102,18 @@ public:
         }
         return true;
     }
-    bool row(const TPayState& state, const CalcRow& row) const override
+    // Each row is computed here, under the rules of its own month.
+    bool wantsInput() const override { return true; }
+    bool row(const TPayState&, const CalcRow& row) const override { return input(row, 0); }
+    bool input(const CalcRow& row, long line) const override
     {
-        const report::PreparedReport prepared = maker_->make(state, row, true);
+        report::PreparedReport prepared;
+        RowError refused;
+        if (!maker_->make(row, true, prepared, refused)) {
+            failed_ = FailedRow{line, refused};
+            writer_.abort();
+            return false;
+        }
         QString error;
         for (const auto& page : prepared.pages) {
             if (!writer_.addPage(page, &error)) {
@@ -112,6 +127,7 @@ public:
         return true;
     }
     void abort() const override { writer_.abort(); }
+    const FailedRow* failedRow() const override { return failed_ ? &*failed_ : nullptr; }
     bool end() const override
     {
         QString error;
@@ -130,6 +146,7 @@ private:
     mutable std::unique_ptr<PageMaker> maker_;
     mutable report::PdfBatchWriter writer_;
     mutable long count_ = 0;
+    mutable std::optional<FailedRow> failed_;
 };
 
 }  // namespace
@@ -140,11 +157,16 @@ std::unique_ptr<RowSink> MakeBatchSink(const DocumentOptions& doc, std::string&)
     return std::make_unique<PdfSink>(doc);
 }
 
-int RunSingleDocument(const DocumentOptions& doc, const TPayState& state, const CalcRow& row)
+int RunSingleDocument(const DocumentOptions& doc, const CalcRow& row)
 {
     EnsureGuiApplication();
     PageMaker maker(doc);
-    const report::PreparedReport prepared = maker.make(state, row, false);
+    report::PreparedReport prepared;
+    RowError refused;
+    if (!maker.make(row, false, prepared, refused)) {
+        std::fprintf(stderr, "tolvo-calc: %s\n", refused.message.c_str());
+        return kExitBadInput;
+    }
     QString error;
     if (!doc.printer.empty()) {
         // As the preview's print button does, with the queue in place of the dialog's choice.

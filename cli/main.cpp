@@ -58,8 +58,8 @@ int Single(CommandLine& cl)
         return kExitBadInput;
     }
     if (cl.rules.explain) return PrintExplanation(cl.rules, cl.row, state);
-    if (!cl.doc.values.empty()) return PrintValues(cl.doc, state, cl.row);
-    if (cl.doc.active()) return RunSingleDocument(cl.doc, state, cl.row);
+    if (!cl.doc.values.empty()) return PrintValues(cl.doc, cl.row);
+    if (cl.doc.active()) return RunSingleDocument(cl.doc, cl.row);
     std::string out;
     if (cl.csvOut) {
         out.append(kOutputHeader);
@@ -96,11 +96,17 @@ int main(int argc, char** argv)
     case ParseOutcome::Run:
         break;
     }
+    // A document is computed with the rules of its own month unless --date says otherwise.
+    const bool documentsPickRules = cl.doc.active() && !cl.rules.haveDate;
+    if (documentsPickRules)
+        cl.rules.documentMonth =
+            report::DocumentMonth(KindOf(cl.doc), cl.doc.month, cl.doc.year, YearMonth::current());
     if (!cl.rules.resolve()) {
         std::fprintf(stderr, "tolvo-calc: %s\n", cl.rules.error.c_str());
         return kExitBadInput;
     }
     if (cl.rules.print) return PrintRulesBook(cl.rules);
     cl.row.rules = cl.rules.set;
+    if (documentsPickRules) cl.doc.book = &cl.rules.book;
     return cl.haveCsv ? Batch(cl) : Single(cl);
 }

@@ -49,7 +49,7 @@ bool RulesOptions::resolve()
         if (!LoadRules(text.str(), file, book, error)) return false;
     }
     if (print) return true;
-    const YearMonth month = haveDate ? date : YearMonth::current();
+    const YearMonth month = haveDate ? date : documentMonth.value_or(YearMonth::current());
     set = book.inForce(month);
     if (!set) {
         error = (file.empty() ? std::string("the built-in rules") : Escaped(file)) +

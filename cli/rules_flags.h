@@ -2,6 +2,7 @@
 // printing the rules or how a figure was reached.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,13 +18,15 @@ namespace tolvo::calc {
     "                                     every figure with its formula and operands\n"         \
     "  --rules FILE                       compute with the rules in FILE (default: built in)\n" \
     "  --date YYYY-MM                     the month computed: its set of rules applies\n"       \
-    "                                     [the current month]\n"
+    "                                     [the current month; for a document, the month\n"      \
+    "                                     of its --month and --year or its row's columns]\n"
 
 struct RulesOptions {
     bool print = false, explain = false, json = false;
     std::string file;  // --rules; empty for the built-in rules
     bool haveDate = false;
     YearMonth date;  // --date
+    std::optional<YearMonth> documentMonth;  // without --date: the document's month
     RuleBook book;
     const RuleSet* set = nullptr;  // in force for the month, after resolve()
     std::string error;

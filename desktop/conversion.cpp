@@ -28,6 +28,18 @@ QString InvalidFloatMessage(const QString& text)
         .arg(text);
 }
 
+QString BonusWithoutMarkMessage()
+{
+    return QCoreApplication::translate("Conversion", "The performance bonus needs a mark");
+}
+
+QString MarkAboveCeilingMessage(const QString& mark, int ceiling)
+{
+    return QCoreApplication::translate("Conversion", "'%1' is above the performance ceiling of %2")
+        .arg(mark)
+        .arg(ceiling);
+}
+
 QString InputErrorMessage(const tolvo::InputError& error)
 {
     const QString text = QString::fromStdString(error.text);

@@ -17,6 +17,10 @@ namespace tolvo::ui {
 QString InvalidIntegerMessage(const QString& text);
 // "'<text>' is not a valid floating point value", in the interface's language.
 QString InvalidFloatMessage(const QString& text);
+// A document with the performance bonus and no mark, in the interface's language.
+QString BonusWithoutMarkMessage();
+// "'<mark>' is above the performance ceiling of <ceiling>", in the interface's language.
+QString MarkAboveCeilingMessage(const QString& mark, int ceiling);
 
 // The message of a text the situation model could not read, in the interface's language.
 QString InputErrorMessage(const tolvo::InputError& error);

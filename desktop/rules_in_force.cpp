@@ -13,7 +13,7 @@ namespace {
 RulesInForce Builtin(YearMonth month)
 {
     const RuleSet* set = BuiltinRuleBook().inForce(month);
-    return RulesInForce{set ? *set : DefaultRules(), QString()};
+    return RulesInForce{set ? *set : DefaultRules(), QString(), BuiltinRuleBook()};
 }
 
 }  // namespace
@@ -59,7 +59,8 @@ RulesInForce LoadRulesInForce(const QString& path, YearMonth month, QString& err
                 QString::fromStdString(month.text());
         return Builtin(month);
     }
-    return RulesInForce{*set, path};
+    const RuleSet inForce = *set;
+    return RulesInForce{inForce, path, std::move(book)};
 }
 
 QString RulesInForceCaption(const RulesInForce& rules)

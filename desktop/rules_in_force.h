@@ -11,6 +11,7 @@ namespace tolvo::ui {
 struct RulesInForce {
     RuleSet set;
     QString file;  // the file the set came from; empty for the built-in rules
+    RuleBook book;  // every set of that file, for documents of other months
     bool fromFile() const { return !file.isEmpty(); }
 };
 

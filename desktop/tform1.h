@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "document_request.h"
 #include "pay.h"
 #include "rules_in_force.h"
 #include "situation.h"
@@ -111,6 +112,9 @@ public:
     // computation and the mark box as its last change read it (a Read mark is in
     // PayState). The documents are made from it.
     const tolvo::Situation& Situation() const { return situation_; }
+    // A request for a document of the situation, computed with the set of the
+    // document's month from the rules file in use; the dialog adds its own texts.
+    tolvo::report::DocumentRequest DocumentRequest() const;
     int CorpsCode = 0;
     TForm2* Form2 = nullptr;  // the pay-slip dialog, set at start-up
     TForm3* Form3 = nullptr;  // the splash frame, set at start-up

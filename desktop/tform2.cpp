@@ -15,7 +15,6 @@
 #include "controls/controls.h"
 #include "controls/look.h"
 #include "conversion.h"
-#include "pay_values.h"
 #include "picture_preload.h"
 #include "report.h"
 #include "tform1.h"
@@ -136,8 +135,9 @@ void TForm2::paintEvent(QPaintEvent* e)
 void TForm2::FormShow()
 {
     Edit2->setEnabled(false);
-    if (tolvo::ui::ElComboBox* list = owner_ ? owner_->JobListFor(owner_->CorpsCode) : nullptr)
-        Edit2->setText(list->text());
+    // The title of the job the situation holds, not the list's text.
+    if (owner_)
+        Edit2->setText(tolvo::ui::form1::Utf8(owner_->DocumentRequest().situation.jobTitle()));
     Edit1->setFocus(Qt::OtherFocusReason);
 }
 
@@ -149,39 +149,64 @@ void TForm2::showEvent(QShowEvent* e)
     FormShow();
 }
 
-tolvo::report::DocumentFields TForm2::Fields() const
+tolvo::report::DocumentRequest TForm2::Request() const
 {
-    tolvo::report::DocumentFields f;
-    f.employer = Edit3->text().toStdString();
-    f.name = Edit1->text().toStdString();
-    f.bonus = ElCheckBox1->isChecked();
-    return f;
+    tolvo::report::DocumentRequest request = owner_->DocumentRequest();
+    request.kind = tolvo::DocumentFor(ComboBox1->currentText().toStdString());
+    request.employer = Edit3->text().toStdString();
+    request.name = Edit1->text().toStdString();
+    request.bonus = ElCheckBox1->isChecked();
+    return request;
+}
+
+void TForm2::Refuse(const tolvo::report::DocumentRefusal& refusal)
+{
+    using Cause = tolvo::report::DocumentRefusal::Cause;
+    const QString value = QString::fromStdString(refusal.value);
+    switch (refusal.cause) {
+    case Cause::MarkUnread:
+        tolvo::ui::ShowError(this, tolvo::ui::InvalidFloatMessage(value));
+        break;
+    case Cause::NoMark:
+        tolvo::ui::ShowError(this, tolvo::ui::BonusWithoutMarkMessage());
+        break;
+    case Cause::MarkAboveCeiling:
+        tolvo::ui::ShowError(this, tolvo::ui::MarkAboveCeilingMessage(value, refusal.ceiling));
+        break;
+    case Cause::Situation:
+        // Nothing to mend on the main window (a month without rules): the dialog stays.
+        tolvo::ui::ShowError(this, QString::fromStdString(refusal.message));
+        return;
+    }
+    done(MarkRejected);
 }
 
 void TForm2::CnButton1Click()
 {
     if (!owner_) return;
-    const tolvo::Situation& situation = owner_->Situation();
-    // The mark as the main window read it: a mark it refused makes no document.
-    if (situation.markReading() == tolvo::MarkReading::Refused) {
-        tolvo::ui::ShowError(
-            this, tolvo::ui::InvalidFloatMessage(QString::fromStdString(situation.refusedMark())));
-        done(MarkRejected);
+    tolvo::report::DocumentRequest request = Request();
+    // Checked before the month is asked: a document that cannot be issued asks nothing.
+    if (const auto refused = tolvo::report::CheckRequest(request)) {
+        Refuse(*refused);
         return;
     }
-    const tolvo::report::DocumentFields fields = Fields();
-    // The amount texts read back through the report's display format: one set of settings.
-    const tolvo::NumberSettings ns = owner_->frxReport1->numberSettings();
-    using tolvo::DocumentKind;
-    tolvo::report::FillDocument(*owner_->frxReport1, DocumentKind::MonthlySlip, situation, fields,
-                                owner_->PayState, ns);
-    if (tolvo::DocumentFor(ComboBox1->currentText().toStdString()) == DocumentKind::MonthlySlip) {
-        owner_->frxReport1->ShowReport(true, this);
-    } else {
-        tolvo::report::FillDocument(*owner_->frxReport2, DocumentKind::AnnualStatement, situation,
-                                    fields, owner_->PayState, ns);
-        owner_->frxReport2->ShowReport(true, this);
+    const bool monthly = request.kind == tolvo::DocumentKind::MonthlySlip;
+    tolvo::report::Report& report = monthly ? *owner_->frxReport1 : *owner_->frxReport2;
+    // The month (or year) page comes first: the document's month picks its rules.
+    const std::optional<tolvo::report::DialogAnswers> answers = report.AskDialogPage(true, this);
+    if (!answers) {
+        accept();
+        return;
     }
+    request.month = answers->month.toStdString();
+    request.year = answers->year.toStdString();
+    // The amount texts read back through the report's display format: one set of settings.
+    if (const auto refused =
+            tolvo::report::IssueDocument(report, request, report.numberSettings())) {
+        Refuse(*refused);
+        return;
+    }
+    report.ShowReport(*answers, this);
     accept();
 }
 

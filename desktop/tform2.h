@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "pay_values.h"
+#include "document_request.h"
 
 class QLineEdit;
 class QComboBox;
@@ -27,8 +27,9 @@ class TForm2 : public QDialog {
 public:
     explicit TForm2(TForm1* owner, QWidget* parent = nullptr);
 
-    // The dialog's result when the mark does not read: it closes so that the
-    // user can mend the mark on the main window.
+    // The dialog's result when the mark does not read, or the bonus is asked
+    // for without a mark within the ceiling: it closes so that the user can
+    // mend the mark on the main window.
     enum { MarkRejected = QDialog::Accepted + 1 };
 
     QLineEdit* Edit3 = nullptr;  // employer
@@ -43,8 +44,8 @@ public:
     // Enter in one of the edits: swallowed, the focus moves on once it is handled.
     void Edit1KeyPress();
 
-    // The document's own fields, as the dialog holds them.
-    tolvo::report::DocumentFields Fields() const;
+    // The main window's request with the dialog's own texts and choices.
+    tolvo::report::DocumentRequest Request() const;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -56,6 +57,8 @@ private:
     // The dialog's own font and style sheets, which it takes after start-up
     // (see the constructor).
     void FinishLook();
+    // Tells why no document is issued; a mark to mend sends the user back to it.
+    void Refuse(const tolvo::report::DocumentRefusal& refusal);
 
     TForm1* owner_;
     QPixmap face_;

@@ -43,10 +43,10 @@ Exact MonthNet(const TPayState& st) { return Exact::of(NetPayExact(st)); }
 
 // The monthly list; `statement` gives the annual statement's form of the net and
 // performance rows.
-bool SetMonthValues(ValueSink& sink, const Situation& s, const DocumentFields& f,
-                    const TPayState& st, const NumberSettings& ns, bool statement,
-                    ConversionError* error)
+void SetMonthValues(ValueSink& sink, const DocumentRequest& f, const TPayState& st,
+                    const NumberSettings& ns, bool statement)
 {
+    const Situation& s = f.situation;
     const Setter set{sink, ns};
     const int corps = st.CorpsCode;
     const CorpsRules* rules = s.rules().corpsRules(corps);
@@ -175,36 +175,32 @@ bool SetMonthValues(ValueSink& sink, const Situation& s, const DocumentFields& f
         set.amount("R", ExactInt(st.PerformanceCeiling));
         set.text("cpr", cpr);
         set.amount("pr", c);
-        return true;
+        return;
     }
 
-    // 14. Net pay.
+    // 14. Net pay; the bonus only with a mark within the ceiling (checked).
     const Exact bonus = PerformanceMonthExact(st, false, s.rules());
     set.amount("net", f.bonus ? MonthNet(st) + bonus : MonthNet(st));
 
     // 15. Performance line.
     set.amount("R", ExactOf(st.PerformanceRateExact));
     set.text("cpr", cpr);
-    if (s.markReading() == MarkReading::Refused) {
-        if (error) error->message = InputError{InputError::Kind::Float, s.refusedMark()}.message();
-        return false;
-    }
     const std::optional<Decimal> mark = s.mark();
     if (!mark) {
         set.integer("R", 0);
         set.text("pr", kOverCeilingMarker);
-        return true;
+        return;
     }
     if (mark->compare(st.PerformanceCeiling) > 0)
         set.text("pr", kOverCeilingMarker);
     else
         set.amount("pr", bonus);
-    return true;
 }
 
-void SetYearValues(ValueSink& sink, const Situation& s, const DocumentFields& f,
-                   const TPayState& st, const NumberSettings& ns)
+void SetYearValues(ValueSink& sink, const DocumentRequest& f, const TPayState& st,
+                   const NumberSettings& ns)
 {
+    const Situation& s = f.situation;
     const Setter set{sink, ns};
     const CorpsRules* rules = s.rules().corpsRules(st.CorpsCode);
     const Exact twelve = ExactInt(12);
@@ -288,13 +284,12 @@ void SetYearValues(ValueSink& sink, const Situation& s, const DocumentFields& f,
 
 }  // namespace
 
-bool FillDocument(ValueSink& sink, DocumentKind kind, const Situation& s, const DocumentFields& f,
-                  const TPayState& st, const NumberSettings& ns, ConversionError* error)
+void FillValues(ValueSink& sink, const DocumentRequest& request, const TPayState& st,
+                const NumberSettings& ns)
 {
-    const bool annual = kind == DocumentKind::AnnualStatement;
-    if (!SetMonthValues(sink, s, f, st, ns, annual, error)) return false;
-    if (annual) SetYearValues(sink, s, f, st, ns);
-    return true;
+    const bool annual = request.kind == DocumentKind::AnnualStatement;
+    SetMonthValues(sink, request, st, ns, annual);
+    if (annual) SetYearValues(sink, request, st, ns);
 }
 
 }  // namespace tolvo::report

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "document_request.h"
 #include "format.h"
 #include "pay.h"
 #include "situation.h"
@@ -10,26 +11,11 @@
 
 namespace tolvo::report {
 
-// A document's own fields: the pay-slip dialog's, or the calculator's flags and columns.
-struct DocumentFields {
-    std::string employer;  // Edit3
-    std::string name;  // Edit1
-    bool bonus = false;  // ElCheckBox1 ("حساب المردودية")
-    std::string month, year;  // the answers of the report's month or year page
-};
-
-// A mark text that did not read.
-struct ConversionError {
-    std::string message;  // "'x' is not a valid floating point value"
-};
-
-// One document's named values into `sink`, in the order they are set, from the
-// situation's typed inputs and its computed state: the monthly slip's list
-// (`SetMonthValues`), or the annual statement's form of it followed by the
-// yearly list (`SetYearValues`). The one way the window, the calculator and the
-// tests fill a document. Returns false, with `error` filled, when the monthly
-// slip is asked for with a mark the situation refused (the values set so far stay).
-bool FillDocument(ValueSink& sink, DocumentKind kind, const Situation& s, const DocumentFields& f,
-                  const TPayState& st, const NumberSettings& ns, ConversionError* error = nullptr);
+// One document's named values into `sink`, in the order they are set, from a
+// request that CheckRequest accepted and the pay it computed: the monthly
+// slip's list (`SetMonthValues`), or the annual statement's form of it followed
+// by the yearly list (`SetYearValues`).
+void FillValues(ValueSink& sink, const DocumentRequest& request, const TPayState& st,
+                const NumberSettings& ns);
 
 }  // namespace tolvo::report

@@ -321,6 +321,9 @@ public:
         for (const auto& [key, value] : fields)
             if (!value.isEmpty())
                 cairo_pdf_surface_set_metadata(surface_, key, value.toUtf8().constData());
+        if (!p.keywords.isEmpty())
+            cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_KEYWORDS,
+                                           p.keywords.toUtf8().constData());
         language_ = p.language;
     }
 

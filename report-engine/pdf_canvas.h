@@ -22,6 +22,7 @@ struct PdfProperties {
     QString title;
     QString author;
     QString subject;
+    QString keywords;
     QString creator = QStringLiteral("Tolvo");
     QString language;  // BCP 47, "ar"
 };

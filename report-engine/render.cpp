@@ -430,6 +430,7 @@ bool exportPdf(const PreparedReport& report, const QString& path, QString* error
     properties.title = report.title;
     properties.author = report.author;
     properties.subject = report.subject;
+    properties.keywords = report.keywords;
     properties.language = report.language;
     writer.setProperties(properties);
     if (!writer.open(path, error)) return false;

@@ -239,6 +239,7 @@ PreparedReport Report::layOut(const std::vector<std::pair<QString, bool>>& cover
     report.title = title.isEmpty() ? t.title : title.join(QLatin1String(" - "));
     report.author = expand(t.author);
     report.subject = expand(t.subject);
+    report.keywords = expand(t.keywords);
     report.language = t.language;
     report.pages.push_back(std::move(page));
     return report;
@@ -251,17 +252,23 @@ PreparedReport Report::prepare(const DialogAnswers& answers) const
 
 bool Report::ShowReport(bool clearLast, QWidget* parent)
 {
+    const std::optional<DialogAnswers> answers = AskDialogPage(clearLast, parent);
+    if (!answers) return false;
+    ShowReport(*answers, parent);
+    return true;
+}
+
+std::optional<DialogAnswers> Report::AskDialogPage(bool clearLast, QWidget* parent)
+{
     if (clearLast) prepared_ = {};
-    const auto covers = coverStates();
-    DialogAnswers answers;
-    if (template_->hasDialog) {
-        const std::optional<DialogAnswers> given = dialogHandler_
-                                                       ? dialogHandler_(template_->dialog, parent)
-                                                       : RunDialogPage(template_->dialog, parent);
-        if (!given) return false;
-        answers = *given;
-    }
-    PreparedReport fresh = layOut(covers, answers);
+    if (!template_->hasDialog) return DialogAnswers{};
+    return dialogHandler_ ? dialogHandler_(template_->dialog, parent)
+                          : RunDialogPage(template_->dialog, parent);
+}
+
+void Report::ShowReport(const DialogAnswers& answers, QWidget* parent)
+{
+    PreparedReport fresh = layOut(coverStates(), answers);
     if (prepared_.pages.isEmpty()) {
         prepared_ = std::move(fresh);
     } else {
@@ -271,7 +278,6 @@ bool Report::ShowReport(bool clearLast, QWidget* parent)
         previewHandler_(prepared_, parent);
     else
         RunPreview(prepared_, parent);
-    return true;
 }
 
 }  // namespace tolvo::report

@@ -59,6 +59,12 @@ public:
     // maximised preview. False when the dialog page was cancelled: no page
     // and no preview. Needs a QApplication.
     bool ShowReport(bool clearLast, QWidget* parent = nullptr);
+    // The same in two steps, for a caller that needs the answers before it sets
+    // the values: the dialog page (after discarding the earlier pages when
+    // `clearLast`; nullopt when cancelled, empty answers for a template without
+    // a page), then the cover rules, the layout and the preview with them.
+    std::optional<DialogAnswers> AskDialogPage(bool clearLast, QWidget* parent = nullptr);
+    void ShowReport(const DialogAnswers& answers, QWidget* parent = nullptr);
 
     // The same without windows: cover rules and layout with the given answers.
     // Needs a QGuiApplication (fonts).

@@ -251,6 +251,7 @@ bool ParseTemplate(const QByteArray& json, ReportTemplate* out, QString* error)
             t.titleParts = Strings(props, "title", pw);
             t.author = String(props, "author", pw);
             t.subject = String(props, "subject", pw);
+            t.keywords = String(props, "keywords", pw);
             t.language = String(props, "language", pw);
         }
 

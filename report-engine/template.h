@@ -84,6 +84,7 @@ struct ReportTemplate {
     QStringList titleParts;
     QString author;
     QString subject;
+    QString keywords;
     QString language;
     QString pageName;
     double paperWidthMm = 210, paperHeightMm = 297;

@@ -13,5 +13,13 @@
         <source>&apos;%1&apos; is not a valid floating point value</source>
         <translation>⁦&apos;%1&apos;⁩ ليست قيمة عددية عشرية صالحة</translation>
     </message>
+    <message>
+        <source>The performance bonus needs a mark</source>
+        <translation>حساب المردودية يتطلب إدخال النقطة</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is above the performance ceiling of %2</source>
+        <translation>النقطة ⁦&apos;%1&apos;⁩ أعلى من سقف المردودية ⁦%2⁩</translation>
+    </message>
 </context>
 </TS>

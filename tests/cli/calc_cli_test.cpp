@@ -393,6 +393,64 @@ TEST(CalcValues, JsonListOfEverySetOperation)
     EXPECT_EQ(Calc("--values monthly --corps 1 --job 0 --pdf x.pdf").status, 64);
 }
 
+// A value of a --values list ("" when it is not set).
+std::string Value(const std::string& json, const std::string& name)
+{
+    const std::string key = "{\"name\": \"" + name + "\", \"value\": ";
+    std::size_t at = std::string::npos;
+    for (std::size_t p = json.find(key); p != std::string::npos; p = json.find(key, p + 1)) at = p;
+    if (at == std::string::npos) return "";
+    const std::size_t from = at + key.size();
+    return json.substr(from, json.find('}', from) - from);
+}
+
+// The bonus in the net needs a mark its row can print: without one, or above the
+// ceiling, no document is issued, with one line and status 2.
+TEST(CalcDocuments, TheBonusWithoutAPrintableMarkIsRefused)
+{
+    struct Case {
+        std::string flags, err;
+    };
+    const Case cases[] = {
+        {"--corps 10 --job 2 --echelon 12 --mark 35 --bonus yes",
+         "tolvo-calc: the mark 35 is above the performance ceiling of 30\n"},
+        {"--corps 1 --job 0 --mark 40.5 --bonus yes",
+         "tolvo-calc: the mark 40.5 is above the performance ceiling of 40\n"},
+        {"--corps 1 --job 0 --bonus yes", "tolvo-calc: the performance bonus needs a mark\n"},
+    };
+    for (const Case& c : cases)
+        for (const char* kind : {"monthly", "annual"}) {
+            const Result r = Calc("--values " + std::string(kind) + " " + c.flags);
+            EXPECT_EQ(r.status, 2) << c.flags;
+            EXPECT_EQ(r.err, c.err) << c.flags;
+            EXPECT_EQ(r.out, "") << c.flags;
+        }
+    // Within the ceiling, and without the bonus, the documents are issued.
+    EXPECT_EQ(Calc("--values monthly --corps 10 --job 2 --echelon 12 --mark 30 --bonus yes").status,
+              0);
+    const Result plain = Calc("--values monthly --corps 10 --job 2 --echelon 12 --mark 35");
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(Value(plain.out, "pr"), "\"xxXXXxx\"");
+    EXPECT_EQ(Value(plain.out, "rr"), "1");
+}
+
+// Absence is an event of one month: the statement leaves it out, the slip takes it off.
+TEST(CalcDocuments, TheStatementLeavesOutTheMonthsAbsence)
+{
+    const std::string who =
+        " --corps 1 --job 1 --echelon 4 --status widowed --children 3 --older 1";
+    const Result slip = Calc("--values monthly" + who + " --absence 2");
+    const Result present = Calc("--values monthly" + who);
+    const Result statement = Calc("--values annual" + who + " --absence 2");
+    const Result full = Calc("--values annual" + who);
+    for (const Result* r : {&slip, &present, &statement, &full}) ASSERT_EQ(r->status, 0) << r->err;
+    EXPECT_EQ(Value(slip.out, "abse"), "\"2675.04\"");
+    EXPECT_NE(Value(slip.out, "net"), Value(present.out, "net"));
+    for (const char* name : {"net", "netA", "brutA", "retA"})
+        EXPECT_EQ(Value(statement.out, name), Value(full.out, name)) << name;
+    EXPECT_EQ(Value(statement.out, "net"), Value(present.out, "net"));
+}
+
 TEST(CalcBatch, OfficeExportsGiveTheSameFigures)
 {
     const std::string plain = "corps,job,mark,status\n1,0,35,married\n6,3,,single\n";
@@ -564,7 +622,7 @@ TEST(CalcPdf, SingleAndBatchDocuments)
     EXPECT_EQ(r.err, "");
 
     const auto many = s / "many.pdf";
-    const std::string rows = "corps,job,name,year,bonus\n1,0,A,2025,yes\n6,3,B,2026,no\n";
+    const std::string rows = "corps,job,name,year,bonus,mark\n1,0,A,2025,yes,35\n6,3,B,2026,no,\n";
     r = Calc("--csv - --pdf " + Quote(many) + " --document annual", rows);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Head(many, 5), "%PDF-");
@@ -586,6 +644,25 @@ TEST(CalcPdf, SingleAndBatchDocuments)
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("no printer queue 'tolvo-no-such-queue'"), std::string::npos) << r.err;
     EXPECT_EQ(s.names(), (std::vector<std::string>{"many.pdf", "one.pdf"}));
+}
+
+// A refused document writes no file: a single one, or a batch with one refused row,
+// told with its line.
+TEST(CalcPdf, ARefusedDocumentWritesNothing)
+{
+    Scratch s;
+    const auto one = s / "one.pdf";
+    Result r = Calc("--pdf " + Quote(one) +
+                    " --document monthly --corps 10 --job 2 --echelon 12 --mark 35 --bonus yes");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "tolvo-calc: the mark 35 is above the performance ceiling of 30\n");
+    const auto many = s / "many.pdf";
+    const std::string rows = "corps,job,mark,bonus\n1,0,35,yes\n1,0,,yes\n1,0,,no\n";
+    r = Calc("--csv - --pdf " + Quote(many) + " --document annual", rows);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
+              "tolvo-calc: line 3: column mark: value '': the performance bonus needs a mark\n");
+    EXPECT_EQ(s.names(), std::vector<std::string>{});
 }
 
 TEST(CalcPdf, AFailedBatchLeavesTheEarlierFileAndNothingElse)

@@ -51,6 +51,35 @@ if shutil.which('pdftotext') and os.path.exists(os.path.join(os.path.dirname(cal
     if '22,650.00' not in text or '7,927.50' not in text:
         bad += 1
         print('FAIL pdf with the 2027 set', text[:300])
+# Without --date a document takes the set of its own month: --month and --year, or a
+# batch's columns; --date still wins. The file's keywords name the set.
+slip = ['--corps', '1', '--job', '0', '--values', 'monthly']
+expect(['--rules', two, *slip, '--month', 'جانفي', '--year', '2027'], 0, out='"name": "sb", "value": "22650.00"')
+expect(['--rules', two, *slip, '--month', 'جانفي', '--year', '2027'], 0, out='"name": "rules", "value": "rules from 2027-01"')
+expect(['--rules', two, *slip, '--month', 'ديسمبر', '--year', '2026'], 0, out='"name": "sb", "value": "20385.00"')
+expect(['--rules', two, '--date', '2026-12', *slip, '--month', 'جانفي', '--year', '2027'], 0, out='"name": "sb", "value": "20385.00"')
+expect(['--rules', two, '--corps', '1', '--job', '0', '--values', 'annual', '--year', '2027'], 0, out='"name": "sbA", "value": "271800.00"')
+expect(['--rules', two, *slip, '--month', 'جانفي', '--year', '1989'], 2, err='no set of rules in force in 1989-01')
+if shutil.which('pdftotext') and shutil.which('pdfinfo') and os.path.exists(os.path.join(os.path.dirname(calc), 'tolvo-calc-pdf')):
+    def pdf_text(path, *flags):
+        return subprocess.run(['pdftotext', *flags, path, '-'], capture_output=True, text=True).stdout
+    def keywords(path):
+        info = subprocess.run(['pdfinfo', path], capture_output=True, text=True).stdout
+        return [l.split(':', 1)[1].strip() for l in info.splitlines() if l.startswith('Keywords:')]
+    pdf = os.path.join(d, 'january.pdf')
+    expect(['--rules', two, '--pdf', pdf, '--document', 'monthly', '--corps', '1', '--job', '0',
+            '--month', 'جانفي', '--year', '2027'], 0)
+    if '22,650.00' not in pdf_text(pdf) or keywords(pdf) != ['rules from 2027-01'] or 'rules from' in pdf_text(pdf):
+        bad += 1
+        print('FAIL January 2027 slip without --date', keywords(pdf), pdf_text(pdf)[:300])
+    with open(rows, 'w') as f:
+        f.write('corps,job,month,year\n1,0,جانفي,2027\n1,0,ديسمبر,2026\n')
+    batch = os.path.join(d, 'batch.pdf')
+    expect(['--rules', two, '--csv', rows, '--pdf', batch, '--document', 'monthly'], 0)
+    pages = [pdf_text(batch, '-f', str(n), '-l', str(n)) for n in (1, 2)]
+    if '22,650.00' not in pages[0] or '20,385.00' not in pages[1]:
+        bad += 1
+        print('FAIL batch rows with their own months', [p[:200] for p in pages])
 expect(['--rules', broken, *job], 2, err=broken + ': line 36, column 25: sets[0].mutual_percent: value -1: negative')
 expect(['--rules', os.path.join(d, 'missing.json'), *job], 2, err='cannot open')
 expect(['--date', '2026-13', *job], 64, err='YYYY-MM')

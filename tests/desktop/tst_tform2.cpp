@@ -1,5 +1,6 @@
 // The pay-slip dialog over a real main window: focus moves, confirmation,
-// which document is filled and shown, and a mark that does not convert.
+// which document is filled and shown, the documents that are refused, and the
+// rules of the document's month.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -12,11 +13,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include <map>
+
 #include "controls/controls.h"
 #include "conversion.h"
-#include "preview.h"
 #include "format.h"
+#include "preview.h"
 #include "report.h"
+#include "rules_in_force.h"
 #include "startup.h"
 #include "tform1.h"
 #include "tform2.h"
@@ -46,6 +50,7 @@ struct Session {
     int dialogPages = 0;
     int monthlyShown = 0, annualShown = 0;
     bool cancelPage = false;
+    tolvo::report::DialogAnswers answers{U("جانفي"), "2026"};  // the month page's
 
     Session()
     {
@@ -55,7 +60,7 @@ struct Session {
         auto page = [this](const auto&, QWidget*) -> std::optional<tolvo::report::DialogAnswers> {
             ++dialogPages;
             if (cancelPage) return std::nullopt;
-            return tolvo::report::DialogAnswers{U("جانفي"), "2026"};
+            return answers;
         };
         f().frxReport1->setDialogPageHandler(page);
         f().frxReport2->setDialogPageHandler(page);
@@ -77,13 +82,48 @@ struct Session {
         f().N2->trigger();
         f().ElComboBox6->setItemIndex(0);
     }
+
+    // Confirms the dialog as the user does, from the main window's button.
+    void Confirm()
+    {
+        QTimer::singleShot(0, &d(), [this] { d().CnButton1->click(); });
+        QTimer::singleShot(1000, &d(), [this] { d().reject(); });
+        f().Shape1MouseUp();
+    }
 };
+
+// The built-in rules and a later set from January 2027 with a point value of 50.
+void WriteRulesWithASetFrom2027()
+{
+    tolvo::RuleBook book = tolvo::BuiltinRuleBook();
+    tolvo::RuleSet later = book.sets.back();
+    later.from = {2027, 1};
+    later.pointValue = 50;
+    later.deriveGrid();
+    book.sets.push_back(later);
+    const std::string text = tolvo::PrintRules(book);
+    const QString path = tolvo::ui::UserRulesPath();
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.data(), static_cast<qint64>(text.size()));
+}
 
 }  // namespace
 
 class TestTForm2 : public QObject {
     Q_OBJECT
+    QTemporaryDir config;  // the user's configuration folder of every session here
+
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(config.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        QCoreApplication::setApplicationName(QStringLiteral("Tolvo"));
+    }
+    void cleanup() { QFile::remove(tolvo::ui::UserRulesPath()); }
+
     void enterMovesToTheNextControlPastTheDisabledJob()
     {
         Session s;
@@ -129,14 +169,15 @@ private slots:
         for (const char* text : {"سنوي", "something", ""}) {
             Session s;
             s.ComputeTeacher();
+            s.f().ElEdit1->setText("20");
             s.d().ElCheckBox1->setChecked(true);
             s.d().ComboBox1->setCurrentText(U(text));
             s.d().show();
             s.d().CnButton1->click();
             QCOMPARE(s.annualShown, 1);
             QCOMPARE(s.monthlyShown, 0);
-            // The monthly report still receives its whole list first.
-            QCOMPARE(Text(*s.f().frxReport1, "rr"), std::string("<int 0>"));
+            QCOMPARE(Text(*s.f().frxReport1, "rr"), std::string("<unset>"));
+            QCOMPARE(Text(*s.f().frxReport2, "rr"), std::string("<int 0>"));
             QCOMPARE(Text(*s.f().frxReport2, "R"), Decimals("40.00"));
             QVERIFY(Text(*s.f().frxReport2, "netA") != "<unset>");
         }
@@ -185,6 +226,132 @@ private slots:
         QTimer::singleShot(0, &s.d(), [&] { s.d().CnButton1->click(); });
         s.f().Shape1MouseUp();
         QCOMPARE(s.monthlyShown + s.annualShown, 1);
+    }
+
+    // The bonus ticked with no mark, or with one above the ceiling: one message,
+    // no month page and no document, the way back to the mark box; the dialog
+    // then issues the document once the mark is mended or the bonus unticked.
+    void theBonusWithoutAPrintableMarkIssuesNoDocument_data()
+    {
+        QTest::addColumn<QString>("mark");
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("no mark, monthly")
+            << "" << U("شهري") << "The performance bonus needs a mark";
+        QTest::newRow("above, monthly")
+            << "45" << U("شهري") << "'45' is above the performance ceiling of 40";
+        QTest::newRow("above, annual")
+            << "40" + tolvo::ui::DecimalSeparator() + "5" << U("سنوي")
+            << "'40" + tolvo::ui::DecimalSeparator() + "5' is above the performance ceiling of 40";
+    }
+
+    void theBonusWithoutAPrintableMarkIssuesNoDocument()
+    {
+        QFETCH(QString, mark);
+        QFETCH(QString, document);
+        QFETCH(QString, said);
+        Session s;
+        s.f().show();
+        QVERIFY(QTest::qWaitForWindowActive(&s.f()));
+        s.ComputeTeacher();
+        s.f().ElEdit1->setText(mark);
+        s.errors.clear();
+        s.d().Edit1->setText(U("علي"));
+        s.d().ElCheckBox1->setChecked(true);
+        s.d().ComboBox1->setCurrentText(document);
+        s.Confirm();
+        QCOMPARE(s.errors, QStringList{said});
+        QCOMPARE(s.monthlyShown + s.annualShown + s.dialogPages, 0);
+        QVERIFY(s.f().frxReport1->preparedReport().pages.isEmpty());
+        QVERIFY(!s.d().isVisible());
+        QLineEdit* markBox = s.f().ElEdit1->findChild<QLineEdit*>();
+        QTRY_COMPARE(QApplication::focusWidget(), markBox);
+
+        // Unticked, the same dialog issues the document without a bonus.
+        s.d().ElCheckBox1->setChecked(false);
+        s.Confirm();
+        QCOMPARE(s.monthlyShown + s.annualShown, 1);
+        tolvo::report::Report& r = document == U("شهري") ? *s.f().frxReport1 : *s.f().frxReport2;
+        QCOMPARE(Text(r, "rr"), std::string("<int 1>"));
+        QCOMPARE(Text(r, "np"), std::string("علي"));
+        // A mark within the ceiling: with the bonus again.
+        s.f().ElEdit1->setText("40");
+        s.d().ElCheckBox1->setChecked(true);
+        s.Confirm();
+        QCOMPARE(s.monthlyShown + s.annualShown, 2);
+        QCOMPARE(Text(r, "rr"), std::string("<int 0>"));
+        QCOMPARE(s.errors.size(), 1);
+    }
+
+    // Absence is an event of one month: the annual statement leaves it out, the
+    // monthly slip takes it off.
+    void theStatementLeavesOutTheMonthsAbsence()
+    {
+        std::map<int, std::string> slipNet, statementNet, yearNet;
+        for (int absence : {0, 2}) {
+            Session s;
+            s.ComputeTeacher();
+            s.f().ElSpinEdit3->setValue(absence);
+            for (const char* document : {"شهري", "سنوي"}) {
+                s.d().ComboBox1->setCurrentText(U(document));
+                s.d().show();
+                s.d().CnButton1->click();
+            }
+            QCOMPARE(s.monthlyShown + s.annualShown, 2);
+            slipNet[absence] = Text(*s.f().frxReport1, "net");
+            statementNet[absence] = Text(*s.f().frxReport2, "net");
+            yearNet[absence] = Text(*s.f().frxReport2, "netA");
+        }
+        QVERIFY(slipNet[2] != slipNet[0]);
+        QCOMPARE(statementNet[2], statementNet[0]);
+        QCOMPARE(yearNet[2], yearNet[0]);
+        QCOMPARE(statementNet[0], slipNet[0]);
+    }
+
+    // The month page's month and year choose the set of rules from the user's
+    // rules file, and the file names it in its keywords.
+    void theDocumentsMonthPicksItsRules()
+    {
+        WriteRulesWithASetFrom2027();
+        Session s;
+        QVERIFY(s.errors.isEmpty());
+        s.ComputeTeacher();
+        const std::string windowSet = s.f().Situation().rules().from.text();
+        const std::string december2026 =
+            "rules from " + tolvo::BuiltinRuleBook().inForce({2026, 12})->from.text();
+        tolvo::report::PreparedReport shown;
+        s.f().frxReport1->setPreviewHandler(
+            [&](const tolvo::report::PreparedReport& r, QWidget*) { shown = r; });
+        s.f().frxReport2->setPreviewHandler(
+            [&](const tolvo::report::PreparedReport& r, QWidget*) { shown = r; });
+        struct Case {
+            const char* document;
+            const char* month;
+            const char* year;
+            const char* value;
+            std::string amount;
+            std::string keywords;
+        };
+        const Case cases[] = {
+            {"شهري", "جانفي", "2027", "sb", Decimals("22650.00"),
+             "rules from 2027-01"},  // 453 x 50
+            {"شهري", "ديسمبر", "2026", "sb", Decimals("20385.00"), december2026},
+            {"سنوي", "", "2027", "sbA", Decimals("271800.00"), "rules from 2027-01"},
+        };
+        for (const Case& c : cases) {
+            s.answers = {U(c.month), U(c.year)};
+            s.d().ComboBox1->setCurrentText(U(c.document));
+            s.d().show();
+            s.d().CnButton1->click();
+            tolvo::report::Report& r =
+                U(c.document) == U("شهري") ? *s.f().frxReport1 : *s.f().frxReport2;
+            QCOMPARE(Text(r, c.value), c.amount);
+            QCOMPARE(shown.keywords, QString::fromStdString(c.keywords));
+            QCOMPARE(shown.pages.size(), 1);
+        }
+        // The window itself stays on this month's set.
+        QCOMPARE(s.f().Situation().rules().from.text(), windowSet);
+        QVERIFY(s.errors.isEmpty());
     }
 
     // The dialog reads the mark as the main window does, with the user's separator.

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
-#include "pay_values.h"
+#include "document_request.h"
 
 using namespace tolvo;
 using namespace tolvo::report;
@@ -67,21 +68,28 @@ Situation SituationOf(const Fixture& f, const RuleSet& rules = DefaultRules(),
     return s;
 }
 
-Recorder Month(const Fixture& f, bool statement = false, const TPayState* state = nullptr)
+DocumentRequest RequestFor(const Fixture& f, bool statement = false,
+                           const RuleSet& rules = DefaultRules())
 {
-    const TPayState st = state ? *state : Compute(f);
-    DocumentFields fields;
-    fields.name = "Nom";
-    fields.employer = "Employer";
-    fields.bonus = f.bonus;
+    DocumentRequest request;
+    request.situation = SituationOf(f, rules);
+    request.situation.in.higherPostPoints = f.higherPostPoints;
+    request.kind = statement ? DocumentKind::AnnualStatement : DocumentKind::MonthlySlip;
+    request.name = "Nom";
+    request.employer = "Employer";
+    request.bonus = f.bonus;
+    return request;
+}
+
+Recorder Issue(const DocumentRequest& request)
+{
     Recorder r;
-    ConversionError err;
-    EXPECT_TRUE(FillDocument(r,
-                             statement ? DocumentKind::AnnualStatement : DocumentKind::MonthlySlip,
-                             SituationOf(f), fields, st, NumberSettings{".", ","}, &err))
-        << err.message;
+    const auto refused = IssueDocument(r, request, NumberSettings{".", ","});
+    EXPECT_FALSE(refused) << refused->message;
     return r;
 }
+
+Recorder Month(const Fixture& f, bool statement = false) { return Issue(RequestFor(f, statement)); }
 
 PayInputs Job(int corps, int job)
 {
@@ -102,7 +110,7 @@ TEST(MonthValues, OrderOfTheListForATeacher)
         "aac",  "b",   "f",    "d",    "sb",   "iep",  "iepp", "aay", "aaz",  "iep1", "ega",
         "es1",  "es2", "es3",  "es4",  "iept", "boni", "bo",   "pls", "boo",  "plus", "sb1",
         "egal", "sbt", "ifc",  "iq",   "b15",  "brut", "su",   "af",  "allo", "ss",   "irg",
-        "mu",   "ret", "abss", "abse", "net",  "R",    "cpr",  "pr"};
+        "mu",   "ret", "abss", "abse", "net",  "R",    "cpr",  "pr",  "rules"};
     EXPECT_EQ(r.names(), want);
     EXPECT_EQ(r.clears, 1);
     EXPECT_EQ(std::get<long long>(r.ops[0].second), 1);  // box not ticked
@@ -119,6 +127,7 @@ TEST(MonthValues, OrderOfTheListForATeacher)
     EXPECT_EQ(r.text("R"), "35.00");
     EXPECT_EQ(r.text("d"), "(0/0)");
     EXPECT_EQ(r.text("aac"), "الدرجة");
+    EXPECT_EQ(r.text("rules"), "rules from " + DefaultRules().from.text());
 }
 
 TEST(MonthValues, ExperienceAndSupplementLines)
@@ -222,27 +231,78 @@ TEST(MonthValues, PerformanceLine)
     EXPECT_EQ(r.text("pr"), "3339.06");
     EXPECT_EQ(r.text("net"), "33216.11");  // 29877.05 + 3339.063
 
-    f.mark = "45";  // above the ceiling: marker, net by the same rule
+    // Without the bonus a mark above the ceiling prints the marker, and the net has no bonus.
+    f.bonus = false;
+    f.mark = "45";
     r = Month(f);
     EXPECT_EQ(r.text("pr"), "xxXXXxx");
     EXPECT_EQ(r.text("R"), "45.00");
+    EXPECT_EQ(r.text("net"), "29877.05");
 
-    // Empty box: R again as the integer 0, the marker, and the stored rate still in the net.
-    TPayState st = Compute(Fixture{Job(1, 0), 0, "20", true});
-    Fixture empty{Job(1, 0)};
-    empty.bonus = true;
-    r = Month(empty, false, &st);
+    // Empty box: R again as the integer 0, and the marker.
+    r = Month(Fixture{Job(1, 0)});
     EXPECT_EQ(r.text("R"), "<int 0>");
     EXPECT_EQ(r.text("pr"), "xxXXXxx");
-    EXPECT_EQ(r.text("net"), "33216.11");
+    EXPECT_EQ(r.text("net"), "29877.05");
     int rSets = 0;
     for (const auto& op : r.ops) rSets += op.first == "R";
     EXPECT_EQ(rSets, 2);
+}
 
-    f.bonus = false;
-    f.mark = "20";
-    r = Month(f);
-    EXPECT_EQ(r.text("net"), "29877.05");
+// A bonus in the net needs a mark that its row can print: no mark, a mark above
+// the ceiling or one that does not read issues no document, on either kind.
+TEST(Refusals, TheBonusWithoutAPrintableMark)
+{
+    using Cause = DocumentRefusal::Cause;
+    struct Case {
+        int corps, job, echelon;
+        const char* mark;
+        bool bonus;
+        Cause cause;
+        const char* message;
+    };
+    const Case cases[] = {
+        {1, 0, 0, "", true, Cause::NoMark, "the performance bonus needs a mark"},
+        {1, 0, 0, "40.5", true, Cause::MarkAboveCeiling,
+         "the mark 40.5 is above the performance ceiling of 40"},
+        {10, 2, 12, "35", true, Cause::MarkAboveCeiling,
+         "the mark 35 is above the performance ceiling of 30"},
+        {1, 0, 0, ",", false, Cause::MarkUnread, "',' is not a valid floating point value"},
+        {1, 0, 0, ",", true, Cause::MarkUnread, "',' is not a valid floating point value"},
+    };
+    for (const Case& c : cases)
+        for (bool statement : {false, true}) {
+            Fixture f{Job(c.corps, c.job)};
+            f.in.echelon = c.echelon;
+            f.mark = c.mark;
+            f.bonus = c.bonus;
+            Recorder r;
+            const auto refused =
+                IssueDocument(r, RequestFor(f, statement), NumberSettings{".", ","});
+            ASSERT_TRUE(refused) << c.mark;
+            EXPECT_EQ(refused->cause, c.cause) << c.mark;
+            EXPECT_EQ(refused->field, "mark");
+            EXPECT_EQ(refused->message, c.message);
+            EXPECT_TRUE(r.ops.empty()) << "a refused document sets nothing";
+            EXPECT_TRUE(CheckRequest(RequestFor(f, statement)));
+        }
+    // At the ceiling the bonus is paid; a mark is read with the settings given.
+    Fixture atCeiling{Job(10, 2)};
+    atCeiling.in.echelon = 12;
+    atCeiling.mark = "30";
+    atCeiling.bonus = true;
+    EXPECT_FALSE(CheckRequest(RequestFor(atCeiling)));
+    Fixture commaMark{Job(1, 0)};
+    commaMark.mark = "35,5";
+    DocumentRequest comma = RequestFor(commaMark);
+    comma.situation = SituationOf(commaMark, DefaultRules(), NumberSettings{",", " "});
+    comma.bonus = true;
+    ASSERT_TRUE(comma.situation.mark());
+    EXPECT_EQ(comma.situation.mark()->mantissa, 355);
+    EXPECT_FALSE(CheckRequest(comma));
+    commaMark.mark = "45,5";
+    comma.situation = SituationOf(commaMark, DefaultRules(), NumberSettings{",", " "});
+    EXPECT_EQ(CheckRequest(comma)->message, "the mark 45,5 is above the performance ceiling of 40");
 }
 
 // The corps lines follow the set the pay was computed with, not fixed corps numbers.
@@ -256,39 +316,12 @@ TEST(MonthValues, CorpsLinesFromTheRulesInForce)
     corps.echelon = EchelonRule::YearsPercent;
     Fixture f{Job(6, 6)};
     f.mark = "20";
-    const TPayState st = Compute(f);
-    Recorder r;
-    ConversionError err;
-    ASSERT_TRUE(FillDocument(r, DocumentKind::MonthlySlip, SituationOf(f, rules), {}, st,
-                             NumberSettings{".", ","}, &err));
+    const Recorder r = Issue(RequestFor(f, false, rules));
     EXPECT_EQ(r.text("ab"), " q");
     EXPECT_EQ(r.text("ac"), " s");
     EXPECT_EQ(r.text("ad"), " تعويض الخبرة البيداغوجية");
     EXPECT_EQ(r.text("aac"), "سنوات العمل");
     EXPECT_EQ(r.text("iepp"), "00.00");
-}
-
-TEST(MonthValues, AMarkThatDoesNotConvertStopsTheList)
-{
-    const TPayState st = Compute(Fixture{Job(1, 0)});
-    Fixture refused{Job(1, 0)};
-    refused.mark = ",";
-    Recorder r;
-    ConversionError err;
-    EXPECT_FALSE(FillDocument(r, DocumentKind::MonthlySlip, SituationOf(refused), {}, st,
-                              NumberSettings{".", ","}, &err));
-    EXPECT_EQ(err.message, "',' is not a valid floating point value");
-    EXPECT_EQ(r.text("cpr"), "40");  // set before the conversion
-    EXPECT_EQ(r.text("pr"), "<unset>");  // never reached
-    // Valid where the separator is a comma: the mark is read with the settings given.
-    Fixture commaMark{Job(1, 0)};
-    commaMark.mark = "35,5";
-    const Situation comma = SituationOf(commaMark, DefaultRules(), NumberSettings{",", " "});
-    ASSERT_TRUE(comma.mark());
-    EXPECT_EQ(comma.mark()->mantissa, 355);
-    EXPECT_EQ(comma.mark()->scale, 1);
-    EXPECT_TRUE(
-        FillDocument(r, DocumentKind::MonthlySlip, comma, {}, st, NumberSettings{",", " "}, &err));
 }
 
 TEST(AnnualValues, StatementFormAndYearList)
@@ -318,7 +351,7 @@ TEST(AnnualValues, StatementFormAndYearList)
     const std::vector<std::string> want = {
         "idpA", "sbA",   "iepA",  "ieppA", "aayA", "aaz",  "iep1A", "ega",  "es1", "es2",  "es3",
         "es4",  "ieptA", "boniA", "plus",  "sb1A", "egal", "sbtA",  "ifcA", "iqA", "b15A", "brutA",
-        "suA",  "afA",   "alloA", "ssA",   "irgA", "muA",  "retA",  "netA", "prA"};
+        "suA",  "afA",   "alloA", "ssA",   "irgA", "muA",  "retA",  "netA", "prA", "rules"};
     EXPECT_EQ(year, want);
     for (const auto& op : r.ops) EXPECT_NE(op.second, Value(std::string("xxXXXxx"))) << op.first;
 
@@ -326,6 +359,152 @@ TEST(AnnualValues, StatementFormAndYearList)
     plain.bonus = false;
     const Recorder p = Month(plain, true);
     EXPECT_EQ(p.text("netA"), FormatAmountText(Exact::of(NetPayExact(st)) * ExactInt(12), {}));
+}
+
+// Absence is an event of one month: the statement is computed without it, the
+// slip with it.
+TEST(AnnualValues, TheStatementLeavesOutTheMonthsAbsence)
+{
+    Fixture f{Job(1, 1)};
+    f.in.echelon = 4;
+    f.in.status = MaritalStatus::Widowed;
+    f.in.children = 3;
+    f.in.older = 1;
+    f.in.absence = 2;
+    Fixture present = f;
+    present.in.absence = 0;
+    const Recorder slip = Month(f);
+    EXPECT_EQ(slip.text("abse"), "2675.04");
+    EXPECT_EQ(slip.text("abss"), "(2)");
+    EXPECT_NE(slip.text("net"), Month(present).text("net"));
+    const Recorder absent = Month(f, true), full = Month(present, true);
+    for (const char* name : {"net", "netA", "brutA", "retA", "abse"})
+        EXPECT_EQ(absent.text(name), full.text(name)) << name;
+}
+
+// The set of rules a document takes: the one in force in its own month.
+TEST(DocumentRules, TheMonthOfTheDocumentPicksTheSet)
+{
+    const YearMonth today{2026, 12};
+    const auto slip = DocumentKind::MonthlySlip, statement = DocumentKind::AnnualStatement;
+    struct Case {
+        DocumentKind kind;
+        const char* month;
+        const char* year;
+        YearMonth want;
+    };
+    const Case cases[] = {
+        {slip, "جانفي", "2027", {2027, 1}},
+        {slip, "ديسمبر", "2025", {2025, 12}},
+        {slip, "جوان", "", {2026, 6}},  // no year: this year
+        {slip, "", "", today},
+        {slip, "M", "2027", {2027, 1}},  // not a month of the list: the year's nearest
+        {slip, "أوت", "two", {2026, 8}},
+        {statement, "", "2027", {2027, 1}},
+        {statement, "", "2024", {2024, 12}},
+        {statement, "", "2026", today},
+        {statement, "جوان", "2027", {2027, 1}},  // a statement has no month
+    };
+    for (const Case& c : cases) {
+        const YearMonth got = DocumentMonth(c.kind, c.month, c.year, today);
+        EXPECT_EQ(got.text(), c.want.text()) << c.month << " " << c.year;
+    }
+
+    // A book with a later set (point value 50): a teacher's base salary, 453 points.
+    RuleBook book;
+    book.sets.push_back(DefaultRules());
+    book.sets.front().from = {2020, 1};
+    RuleSet later = DefaultRules();
+    later.from = {2027, 1};
+    later.pointValue = 50;
+    later.deriveGrid();
+    book.sets.push_back(later);
+    DocumentRequest request = RequestFor(Fixture{Job(1, 0)});
+    request.book = &book;
+    request.today = today;
+    request.month = "جانفي";
+    request.year = "2027";
+    Recorder r = Issue(request);
+    EXPECT_EQ(r.text("sb"), "22650.00");
+    EXPECT_EQ(r.text("rules"), "rules from 2027-01");
+    request.month = "ديسمبر";
+    request.year = "2026";
+    r = Issue(request);
+    EXPECT_EQ(r.text("sb"), "20385.00");
+    EXPECT_EQ(r.text("rules"), "rules from 2020-01");
+    request.kind = DocumentKind::AnnualStatement;
+    request.year = "2027";
+    EXPECT_EQ(Issue(request).text("sbA"), "271800.00");  // 22650 x 12
+
+    // Before the book's first set: refused, naming the month.
+    request.kind = DocumentKind::MonthlySlip;
+    request.year = "2019";
+    const auto refused = IssueDocument(r, request, {});
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->field, "month");
+    EXPECT_EQ(refused->message, "no set of rules in force in 2019-12");
+}
+
+// Cents of a printed amount ("29877.05", "00.00", "").
+long long Cents(const std::string& text)
+{
+    long long v = 0;
+    bool negative = false;
+    for (char c : text) {
+        if (c == '-') negative = true;
+        if (c >= '0' && c <= '9') v = v * 10 + (c - '0');
+    }
+    return negative ? -v : v;
+}
+
+// The printed totals add up, on both documents, over many situations: the net
+// is the gross, plus the family allowances, less the deductions and the
+// absence, plus the bonus row when it is printed.
+TEST(PrintedTotals, TheNetIsTheSumOfThePrintedRows)
+{
+    std::mt19937 rng(20261213);
+    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const RuleSet& rules = DefaultRules();
+    int issued = 0;
+    for (int i = 0; i < 3000; ++i) {
+        Fixture f{Job(pick(1, 12), 0)};
+        const CorpsRules& corps = *rules.corpsRules(f.in.corps);
+        f.in.job = pick(0, int(corps.jobs.size()) - 1);
+        f.in.echelon = pick(0, corps.echelonLimit);
+        f.in.status = static_cast<MaritalStatus>(pick(0, 2));
+        f.in.spouse = static_cast<SpouseWork>(pick(0, 1));
+        f.in.children = pick(0, 8);
+        f.in.older = pick(0, f.in.children);
+        f.in.publicYears = pick(0, 20);
+        f.in.otherYears = pick(0, 10);
+        f.in.absence = pick(0, 3) == 0 ? pick(1, 30) : 0;
+        f.in.mutual = pick(0, 1) == 1;
+        f.in.martyr = pick(0, 5) == 0;
+        if (corps.takesHigherPost() && pick(0, 3) == 0) f.higherPostPoints = pick(1, 400);
+        const int ceiling = corps.ceilingFor(corps.categoryOf(f.in.job));
+        if (pick(0, 4) != 0) f.mark = std::to_string(pick(0, ceiling)) + (pick(0, 1) ? ".5" : "");
+        if (!f.mark.empty() && std::stod(f.mark) > ceiling) f.mark = std::to_string(ceiling);
+        f.bonus = !f.mark.empty() && pick(0, 1) == 1;
+        const bool statement = pick(0, 1) == 1;
+        Recorder r;
+        if (IssueDocument(r, RequestFor(f, statement), NumberSettings{".", ","})) continue;
+        ++issued;
+        auto c = [&r](const char* name) { return Cents(r.text(name)); };
+        const bool bonusRow = std::get<long long>(r.last.at("rr")) == 0;
+        EXPECT_EQ(bonusRow, f.bonus);
+        EXPECT_EQ(c("allo"), c("su") + c("af")) << i;
+        EXPECT_EQ(c("ret"), c("ss") + c("irg") + c("mu")) << i;
+        const long long absence = statement ? 0 : c("abse");
+        EXPECT_EQ(c("net"), c("brut") + c("allo") - c("ret") - absence + (bonusRow ? c("pr") : 0))
+            << "situation " << i << (statement ? ", statement" : ", slip");
+        if (statement) {
+            EXPECT_EQ(c("alloA"), c("suA") + c("afA")) << i;
+            EXPECT_EQ(c("retA"), c("ssA") + c("irgA") + c("muA")) << i;
+            EXPECT_EQ(c("netA"), c("brutA") + c("alloA") - c("retA") + (bonusRow ? c("prA") : 0))
+                << "situation " << i;
+        }
+    }
+    EXPECT_GT(issued, 2500);  // the table is made of valid situations
 }
 
 }  // namespace

@@ -1,0 +1,152 @@
+#include "document_request.h"
+
+#include <algorithm>
+
+#include "pay_values.h"
+
+namespace tolvo::report {
+
+namespace {
+
+// A year of one to four digits, else nothing.
+std::optional<int> YearOf(std::string_view text)
+{
+    if (text.empty() || text.size() > 4) return std::nullopt;
+    int y = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        y = y * 10 + (c - '0');
+    }
+    return y;
+}
+
+// The mark as typed, for a message.
+std::string MarkText(const Decimal& mark, const NumberSettings& ns)
+{
+    std::string digits = std::to_string(mark.mantissa);
+    if (mark.scale == 0) return digits;
+    if (digits.size() <= std::size_t(mark.scale))
+        digits.insert(0, std::size_t(mark.scale) + 1 - digits.size(), '0');
+    const std::string sep = ns.decimalSeparator.empty() ? "." : ns.decimalSeparator;
+    return digits.insert(digits.size() - std::size_t(mark.scale), sep);
+}
+
+DocumentRefusal Refusal(DocumentRefusal::Cause cause, std::string field, std::string value,
+                        std::string message)
+{
+    DocumentRefusal r;
+    r.cause = cause;
+    r.field = std::move(field);
+    r.value = std::move(value);
+    r.message = std::move(message);
+    return r;
+}
+
+// A situation under another set of rules, its inputs and mark kept.
+Situation UnderRules(const Situation& old, const RuleSet& rules)
+{
+    Situation s(rules, old.numberSettings());
+    s.in = old.in;
+    if (old.markReading() == MarkReading::Refused)
+        s.setMark(old.refusedMark());
+    else if (const std::optional<Decimal> mark = old.mark())
+        s.setMark(*mark);
+    return s;
+}
+
+// The situation the document is computed from: under the set of its month, and
+// the statement's without absence.
+std::optional<DocumentRefusal> DocumentSituation(const DocumentRequest& request, Situation& s)
+{
+    if (request.book) {
+        const YearMonth month =
+            DocumentMonth(request.kind, request.month, request.year, request.today);
+        const RuleSet* rules = request.book->inForce(month);
+        if (!rules) {
+            const bool byMonth =
+                request.kind == DocumentKind::MonthlySlip && !request.month.empty();
+            return Refusal(DocumentRefusal::Cause::Situation, byMonth ? "month" : "year",
+                           byMonth ? request.month : request.year,
+                           "no set of rules in force in " + month.text());
+        }
+        s = UnderRules(request.situation, *rules);
+    } else {
+        s = request.situation;
+    }
+    if (request.kind == DocumentKind::AnnualStatement) s.in.absence = 0;
+    return std::nullopt;
+}
+
+std::optional<DocumentRefusal> Check(const DocumentRequest& request, const Situation& s,
+                                     TPayState& st)
+{
+    using Cause = DocumentRefusal::Cause;
+    if (s.markReading() == MarkReading::Refused)
+        return Refusal(Cause::MarkUnread, "mark", s.refusedMark(),
+                       InputError{InputError::Kind::Float, s.refusedMark()}.message());
+    if (auto err = s.validate())
+        return Refusal(Cause::Situation, err->field, err->value, err->message);
+    st = TPayState{};
+    st.CorpsCode = s.in.corps;
+    if (s.mark()) s.applyMark(st);
+    const RunResult run = s.compute(st);
+    if (run.outcome == RunOutcome::Error)
+        return Refusal(Cause::Situation, run.error.field, run.error.value, run.error.message);
+    if (run.outcome != RunOutcome::Computed)
+        return Refusal(Cause::Situation, "job", std::to_string(s.in.job), "no such job");
+    if (!request.bonus) return std::nullopt;
+    // A bonus in the net needs the mark that prints it on its row.
+    const std::optional<Decimal> mark = s.mark();
+    if (!mark) return Refusal(Cause::NoMark, "mark", "", "the performance bonus needs a mark");
+    if (mark->compare(st.PerformanceCeiling) > 0) {
+        const std::string text = MarkText(*mark, s.numberSettings());
+        DocumentRefusal r = Refusal(Cause::MarkAboveCeiling, "mark", text,
+                                    "the mark " + text + " is above the performance ceiling of " +
+                                        std::to_string(st.PerformanceCeiling));
+        r.ceiling = st.PerformanceCeiling;
+        return r;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+YearMonth DocumentMonth(DocumentKind kind, std::string_view month, std::string_view year,
+                        YearMonth today)
+{
+    const int y = YearOf(year).value_or(today.year);
+    if (kind == DocumentKind::MonthlySlip) {
+        const auto it = std::find(kMonthNames.begin(), kMonthNames.end(), month);
+        if (it != kMonthNames.end()) return {y, int(it - kMonthNames.begin()) + 1};
+    }
+    if (y < today.year) return {y, 12};
+    if (y > today.year) return {y, 1};
+    return today;
+}
+
+std::optional<DocumentRefusal> CheckRequest(const DocumentRequest& request, TPayState* state)
+{
+    Situation s;
+    if (auto refusal = DocumentSituation(request, s)) return refusal;
+    TPayState st;
+    auto refusal = Check(request, s, st);
+    if (state && !refusal) *state = st;
+    return refusal;
+}
+
+std::optional<DocumentRefusal> IssueDocument(ValueSink& sink, const DocumentRequest& request,
+                                             const NumberSettings& ns)
+{
+    DocumentRequest issued = request;
+    if (auto refusal = DocumentSituation(request, issued.situation)) return refusal;
+    issued.book = nullptr;
+    TPayState st;
+    if (auto refusal = Check(issued, issued.situation, st)) return refusal;
+    FillValues(sink, issued, st, ns);
+    sink.setValue("rules", RulesKeyword(issued.situation.rules()));
+    return std::nullopt;
+}
+
+std::string RulesKeyword(const RuleSet& rules) { return "rules from " + rules.from.text(); }
+
+}  // namespace tolvo::report
