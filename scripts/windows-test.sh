@@ -23,7 +23,9 @@ timed() {
 }
 passed=0 failed=0
 check() {  # check NAME COMMAND...: one line per check, counted
-  if "$@"; then echo "ok    $1"; passed=$((passed + 1)); else echo "FAIL  $1"; failed=$((failed + 1)); fi
+  local name=$1
+  shift
+  if "$@"; then echo "ok    $name"; passed=$((passed + 1)); else echo "FAIL  $name"; failed=$((failed + 1)); fi
 }
 
 # --- The Linux build the Windows one is compared with -----------------------------
@@ -35,7 +37,8 @@ linux_build() {
 CCACHE_BASEDIR=$root timed linux-build linux_build
 
 # --- Wine in a display of its own ------------------------------------------------------
-export WINEPREFIX=$build/wine WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
+# No Mono or Gecko prompts, and no menu entries or icons in the host's desktop.
+export WINEPREFIX=$build/wine WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
 export WINEARCH=win64
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
@@ -49,7 +52,15 @@ cleanup() {
 }
 trap cleanup EXIT
 sleep 2
-timed wine-prefix bash -c "'$wine' wineboot --init >/dev/null 2>&1; '$wineserver' -w"
+wine_prefix() {
+  rm -rf "$WINEPREFIX"
+  "$wine" wineboot --init > /dev/null 2>&1
+  "$wineserver" -w
+  # The user's Desktop, Documents... are links to $HOME: folders of the prefix
+  # instead, so that the shortcuts stay in it and can be checked.
+  find "$WINEPREFIX/drive_c/users" -mindepth 2 -maxdepth 2 -type l | while read -r l; do rm "$l"; mkdir "$l"; done
+}
+timed wine-prefix wine_prefix
 
 win() { "$wine" "$@"; }  # a Windows program, its exit status passed on
 

@@ -3,7 +3,8 @@
 ; -DOUTFILE=...  Installs for the current user or for all users (/AllUsers,
 ; /CurrentUser; the choice page otherwise), with a Start-menu entry, a desktop
 ; shortcut and an entry in the system's program list.
-Unicode true
+; A 64-bit installer for a 64-bit program (and Wine without 32-bit support).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 
 !define APP "Tolvo"
