@@ -39,6 +39,8 @@ CCACHE_BASEDIR=$root timed linux-build linux_build
 # --- Wine in a display of its own ------------------------------------------------------
 # No Mono or Gecko prompts, and no menu entries or icons in the host's desktop.
 export WINEPREFIX=$build/wine WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=;winemenubuilder.exe=d'
+# Whatever Wine still writes for a desktop stays in the build folder.
+export XDG_DATA_HOME=$build/xdg/data XDG_CONFIG_HOME=$build/xdg/config
 export WINEARCH=win64
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
@@ -209,41 +211,50 @@ check "the window started under Wine" awk -v b="$blank_rmse" 'BEGIN { exit !(b !
 check "the window looks as on Linux (RMSE under 0.1)" awk -v a="$window_rmse" 'BEGIN { exit !(a != "" && a < 0.1) }'
 
 # --- Installer and uninstaller ----------------------------------------------------------
+# Silently, for the current user (HKCU, the user's programs folder), then for
+# all users (HKLM, Program Files).
 setup=$build/tolvo-setup-$version.exe
-key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tolvo'
-reg_value() { win reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$1 *REG_SZ *//p"; }
 shortcuts() { find "$WINEPREFIX/drive_c" -name 'Tolvo - تولفو.lnk' | wc -l; }
-install_run() {
-  win "$setup" /S /CurrentUser
-  "$wineserver" -w
+reg_value() {  # reg_value HKCU|HKLM NAME
+  win reg query "$1\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tolvo" /v "$2" 2>/dev/null |
+    tr -d '\r' | sed -n "s/^ *$2 *REG_SZ *//p"
 }
-timed install install_run
-installed=$(reg_value InstallLocation)
-inst=""
-[ -n "$installed" ] && inst=$(win winepath -u "$installed" 2>/dev/null | tr -d '\r')
 all_installed() {
   [ -n "$inst" ] && [ -d "$inst" ] &&
     diff <(cd "$dist" && { find . -type f; echo ./uninstall.exe; } | sort) <(cd "$inst" && find . -type f | sort)
 }
-check "installer: every file in place (silent, for the current user)" all_installed
-check "installer: Start-menu entry and desktop shortcut" test "$(shortcuts)" -eq 2
-listed() { [ -n "$(reg_value UninstallString)" ]; }
-check "installer: in the system's program list" listed
+listed() { [ -n "$(reg_value "$hive" UninstallString)" ]; }
 run_installed() {
   (cd "$work/windows" && win "$inst/tolvo-calc.exe" --corps 6 --job 3 --echelon 7 --mark 35 --children 2 --date 2026-06 > installed.out 2>&1)
   cmp -s "$work/windows/installed.out" "$work/linux/single.out"
 }
-check "installer: the installed tolvo-calc.exe computes as on Linux" run_installed
+install_run() {
+  win "$setup" /S "/$mode"
+  "$wineserver" -w
+}
 uninstall_run() {
-  win "$inst/uninstall.exe" /S /CurrentUser
+  win "$inst/uninstall.exe" /S "/$mode"
   "$wineserver" -w
   # The uninstaller runs from a copy of itself, which may still be ending.
   for _ in 1 2 3 4 5 6 7 8 9 10; do [ -e "$inst" ] || break; sleep 1; done
 }
-timed uninstall uninstall_run
-check "uninstaller: every installed file and the folder removed" test ! -e "$inst"
-check "uninstaller: shortcuts removed" test "$(shortcuts)" -eq 0
-check "uninstaller: out of the program list" test -z "$(reg_value InstallLocation)"
+for mode in CurrentUser AllUsers; do
+  hive=HKCU
+  [ $mode = AllUsers ] && hive=HKLM
+  timed "install /$mode" install_run
+  installed=$(reg_value $hive InstallLocation)
+  inst=""
+  [ -n "$installed" ] && inst=$(win winepath -u "$installed" 2>/dev/null | tr -d '\r')
+  echo "  /$mode: installed in $installed"
+  check "installer /$mode: every file in place" all_installed
+  check "installer /$mode: Start-menu entry and desktop shortcut" test "$(shortcuts)" -eq 2
+  check "installer /$mode: in the system's program list ($hive)" listed
+  check "installer /$mode: the installed tolvo-calc.exe computes as on Linux" run_installed
+  timed "uninstall /$mode" uninstall_run
+  check "uninstaller /$mode: every installed file and the folder removed" test ! -e "$inst"
+  check "uninstaller /$mode: shortcuts removed" test "$(shortcuts)" -eq 0
+  check "uninstaller /$mode: out of the program list" test -z "$(reg_value $hive InstallLocation)"
+done
 
 echo
 cat "$times"
