@@ -181,8 +181,7 @@ build_cairo() (
      --disable-gobject --disable-trace --disable-interpreter --disable-script \
      --disable-full-testing --disable-gtk-doc) >> "$log"
   nice -n 19 make -C cairo/src -j"$jobs" >> "$log" 2>&1
-  make -C cairo/src install >> "$log" 2>&1
-  make -C cairo install-pkgconfigDATA >> "$log" 2>&1
+  make -C cairo/src install >> "$log" 2>&1  # with its .pc files
   echo "$cairo_key" > "$P/.tolvo-key"
 )
 if [ "$(cat "$cairo/.tolvo-key" 2>/dev/null)" != "$cairo_key" ]; then
@@ -222,7 +221,8 @@ deploy() {
   mkdir -p "$dist"/{platforms,styles,printsupport,translations,fonts}
   cp "$build/cmake/desktop/tolvo.exe" "$build/cmake/cli/tolvo-calc.exe" \
      "$build/cmake/cli/tolvo-calc-pdf.exe" "$build/tolvo.ico" "$dist/"
-  cp "$qt/plugins/platforms/qwindows.dll" "$dist/platforms/"
+  # qoffscreen: tolvo-calc-pdf draws documents without a window, as on Linux.
+  cp "$qt/plugins/platforms/qwindows.dll" "$qt/plugins/platforms/qoffscreen.dll" "$dist/platforms/"
   cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$dist/styles/"
   cp "$qt/plugins/printsupport/windowsprintersupport.dll" "$dist/printsupport/"
   # Qt's own Arabic texts (dialogs, buttons), of the host Qt's version.
