@@ -112,13 +112,17 @@ qt_flags=(-DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON -DQT_BUILD_EXAMPLES=
 qt_key=$(key_of "$(basename "$(orig_of qt6-base)")" "${qt_flags[@]}")
 build_qt() {
   local dir=$cache/qt
-  unpack "$dir/qtbase-src" "$(orig_of qt6-base)"
-  rm -rf "$dir/build" "$qt"
-  cmake -S "$dir/qtbase-src" -B "$dir/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-        -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
-        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-        -DCMAKE_INSTALL_PREFIX="$qt" "${qt_flags[@]}" > "$dir/configure.log"
-  nice -n 19 cmake --build "$dir/build" -j"$jobs" > "$dir/build.log"
+  # A build of the same inputs that was stopped goes on where it was.
+  if [ "$(cat "$dir/build/.tolvo-key" 2>/dev/null)" != "$qt_key" ]; then
+    unpack "$dir/qtbase-src" "$(orig_of qt6-base)"
+    rm -rf "$dir/build" "$qt"
+    cmake -S "$dir/qtbase-src" -B "$dir/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+          -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+          -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+          -DCMAKE_INSTALL_PREFIX="$qt" "${qt_flags[@]}" > "$dir/configure.log"
+    echo "$qt_key" > "$dir/build/.tolvo-key"
+  fi
+  nice -n 19 cmake --build "$dir/build" -j"$jobs" >> "$dir/build.log"
   cmake --install "$dir/build" > /dev/null
   echo "$qt_key" > "$qt/.tolvo-key"
 }
@@ -131,7 +135,7 @@ fi
 
 # --- cairo and what it needs -----------------------------------------------------
 cairo=$cache/cairo/install
-cairo_recipe=4  # raise when build_cairo changes
+cairo_recipe=5  # raise when build_cairo changes
 cairo_key=$(key_of "$cairo_recipe" $(for p in zlib libpng1.6 pixman freetype cairo; do basename "$(orig_of $p)"; done))
 build_cairo() (
   local src=$cache/cairo/src P=$cairo
@@ -176,7 +180,10 @@ build_cairo() (
   # The PDF surface with FreeType fonts, nothing else; no fontconfig, the
   # program gives the font files itself.
   unpack cairo "$(orig_of cairo)"
-  (cd cairo && ./configure -q --host=$host --prefix="$P" --disable-static --enable-ft --disable-fc \
+  # cairo builds with _FORTIFY_SOURCE, whose checks MinGW keeps in libssp.
+  local ssp
+  ssp=$(dirname "$($host-gcc-posix -print-file-name=libssp.dll.a)")
+  (cd cairo && LIBS="-L$ssp -lssp" ./configure -q --host=$host --prefix="$P" --disable-static --enable-ft --disable-fc \
      --enable-pdf --enable-png --disable-ps --disable-svg --disable-xlib --disable-xcb \
      --disable-gobject --disable-trace --disable-interpreter --disable-script \
      --disable-full-testing --disable-gtk-doc) >> "$log"
