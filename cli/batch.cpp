@@ -37,8 +37,8 @@ int ReaderError(const CsvReader& reader, const std::string& inputName,
 
 void BadRow(long line, const RowError& err)
 {
-    Line("line " + std::to_string(line) + ": column " + err.column + ": value '" +
-         Escaped(err.value) + "': " + err.message);
+    Line("line " + std::to_string(line) + ": column " + err.column + ": value " +
+         Quoted(err.value) + ": " + err.message);
 }
 
 // After the sink has stopped: a bad row among those it computed itself comes
@@ -74,7 +74,7 @@ std::vector<const ColumnInfo*> HeaderColumns(const std::vector<std::string_view>
     for (std::size_t k = 0; k < names.size(); ++k) {
         const ColumnInfo* c = FindColumn(names[k]);
         const std::string where =
-            "line 1: column " + std::to_string(k + 1) + " (" + Escaped(names[k]) + "): ";
+            "line 1: column " + std::to_string(k + 1) + " (" + Quoted(names[k]) + "): ";
         if (!c || (c->document && !documents)) {
             Line(where + "unknown column");
             return {};

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "format.h"
+#include "document_request.h"
 
 namespace tolvo::calc {
 
@@ -114,6 +115,15 @@ const Word kNoYes[] = {WordOf("no"), WordOf("yes")};
     return true;
 }
 
+[[gnu::noinline]] bool FieldText(std::string_view column, std::string_view t, std::string& out,
+                                 RowError& err)
+{
+    std::string why;
+    if (!DocumentText(t, why)) return Fail(err, column, t, why);
+    out = std::string(t);
+    return true;
+}
+
 }  // namespace
 
 bool IsUtf8(std::string_view text)
@@ -144,6 +154,39 @@ bool IsUtf8(std::string_view text)
             if (*p < 0x80 || *p > 0xBF) return false;
     }
     return true;
+}
+
+std::size_t Utf8Length(std::string_view text)
+{
+    std::size_t n = 0;
+    for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+bool DocumentText(std::string_view text, std::string& why)
+{
+    if (!IsUtf8(text))
+        why = "not valid UTF-8 text";
+    else if (Utf8Length(text) > report::kFieldCharacters)
+        why = std::to_string(Utf8Length(text)) + " characters, more than the " +
+              std::to_string(report::kFieldCharacters) + " a document takes";
+    else
+        return true;
+    return false;
+}
+
+std::string Quoted(std::string_view value)
+{
+    std::size_t cut = 0, characters = 0;
+    while (cut < value.size()) {
+        if ((static_cast<unsigned char>(value[cut]) & 0xC0) != 0x80 &&
+            ++characters > kQuotedCharacters)
+            break;
+        ++cut;
+    }
+    if (cut == value.size()) return "'" + Escaped(value) + "'";
+    return "'" + Escaped(value.substr(0, cut)) + "...' (" + std::to_string(value.size()) +
+           " bytes in all)";
 }
 
 std::string Escaped(std::string_view text)
@@ -291,9 +334,9 @@ bool CalcRow::setAll(const Column* columns, const std::string_view* texts, std::
         hasMark = true;
         return true;
     case Column::Name:
-        return Text("name", t, name, err);
+        return FieldText("name", t, name, err);
     case Column::Employer:
-        return Text("employer", t, employer, err);
+        return FieldText("employer", t, employer, err);
     case Column::Month:
         return Text("month", t, month, err);
     case Column::Year:

@@ -49,6 +49,15 @@ const ColumnInfo* FindFlag(std::string_view flag);
 bool IsUtf8(std::string_view text);
 // `text` on one line for a message: control bytes written as \n, \t, \0, \x1b...
 std::string Escaped(std::string_view text);
+// A bad value for an error line, in quotes: escaped, at most its first
+// kQuotedCharacters characters, then how long it was.
+inline constexpr std::size_t kQuotedCharacters = 80;
+std::string Quoted(std::string_view value);
+// Characters of UTF-8 text (bytes that do not continue one).
+std::size_t Utf8Length(std::string_view text);
+// A name or employer of at most kFieldCharacters characters of UTF-8 text; else
+// false with `why`.
+bool DocumentText(std::string_view text, std::string& why);
 
 struct RowError {
     std::string column;

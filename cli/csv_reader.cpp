@@ -178,6 +178,7 @@ CsvReader::Status CsvReader::next()
         enum class Scan { Done, More } scan = Scan::Done;
         std::size_t i = pos_;
         long lines = 0;  // line ends crossed inside the record
+        bool ended = false;  // by a line end, not by the end of the input
         for (;;) {
             if (i >= end_) {
                 scan = eof_ ? Scan::Done : Scan::More;
@@ -252,6 +253,7 @@ CsvReader::Status CsvReader::next()
                 ++i;  // '\n'
             }
             ++lines;
+            ended = true;
             break;
         }
         if (scan == Scan::More) {
@@ -259,7 +261,8 @@ CsvReader::Status CsvReader::next()
             if (!fill() && readErrno_ != 0) return Status::Error;
             continue;
         }
-        if (i - pos_ > kMaxRecord) {
+        // The last record counts a line end it lacks: the limit is the same for all.
+        if (i - pos_ + (ended ? 0 : 1) > kMaxRecord) {
             std::size_t field = 0;
             while (field + 1 < spans_.size() && spans_[field].rawEnd - pos_ <= kMaxRecord) ++field;
             return fail(line_, field, "record too long");

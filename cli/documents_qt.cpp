@@ -4,7 +4,9 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QString>
+#include <QStringList>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -38,11 +40,38 @@ void EnsureGuiApplication()
     static int argc = 1;
     static char name[] = "tolvo-calc";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
+    // Kept to the end of the process: destroyed among the statics, it would
+    // unload the documents' font files after Qt's font cache is gone.
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    (void)app;
     report::InstallFontFallbacks();
 }
 
+// A reader that goes away (`| head -1`) makes the next write fail instead of
+// ending the process, so the run stops like on any write error: the
+// temporary file removed, the earlier file kept. Before any file is opened,
+// so that no handler is set for it.
+void IgnoreBrokenPipes()
+{
+#ifdef SIGPIPE
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+}
+
 const NumberSettings kPoint{".", ","};
+
+// A page's bookmark in a batch: "<name> — <month> <year>", the year alone for a statement.
+QString Bookmark(const report::DocumentRequest& f)
+{
+    QStringList when;
+    if (f.kind != DocumentKind::AnnualStatement && !f.month.empty())
+        when << QString::fromStdString(f.month);
+    if (!f.year.empty()) when << QString::fromStdString(f.year);
+    QStringList parts;
+    if (!f.name.empty()) parts << QString::fromStdString(f.name);
+    if (!when.isEmpty()) parts << when.join(u' ');
+    return parts.join(QStringLiteral(" \u2014 "));
+}
 
 // Fills the report for one employee and lays out its page.
 class PageMaker {
@@ -57,7 +86,8 @@ public:
 
     // The row's own document columns win over the flags. False, with `err`
     // filled, when the document is refused.
-    bool make(const CalcRow& row, bool rowColumns, report::PreparedReport& page, RowError& err)
+    bool make(const CalcRow& row, bool rowColumns, report::PreparedReport& page, RowError& err,
+              QString* bookmark = nullptr)
     {
         const report::DocumentRequest request = RequestOf(doc_, row, rowColumns);
         if (auto refused = report::IssueDocument(report_, request, kPoint)) {
@@ -67,6 +97,7 @@ public:
         report::DialogAnswers answers;
         answers.month = QString::fromStdString(request.month);
         answers.year = QString::fromStdString(request.year);
+        if (bookmark) *bookmark = Bookmark(request);
         page = report_.prepare(answers);
         return true;
     }
@@ -87,6 +118,7 @@ public:
 
     bool begin() const override
     {
+        IgnoreBrokenPipes();
         EnsureGuiApplication();
         maker_ = std::make_unique<PageMaker>(doc_);
         // A batch is of many employees: the document kind and its language only.
@@ -109,21 +141,26 @@ public:
     {
         report::PreparedReport prepared;
         RowError refused;
-        if (!maker_->make(row, true, prepared, refused)) {
+        QString bookmark;
+        if (!maker_->make(row, true, prepared, refused, &bookmark)) {
             failed_ = FailedRow{line, refused};
             writer_.abort();
             return false;
         }
         QString error;
         for (const auto& page : prepared.pages) {
-            if (!writer_.addPage(page, &error)) {
+            if (!writer_.addPage(page, bookmark, &error)) {
                 std::fprintf(stderr, "tolvo-calc: %s\n", error.toUtf8().constData());
                 writer_.abort();
                 return false;
             }
         }
-        if (++count_ % 1000 == 0 && progress_)
-            std::fprintf(stderr, "tolvo-calc: %ld pages\n", count_);
+        // Progress that cannot be told (a closed pipe) stops the run like a failed write.
+        if (++count_ % 1000 == 0 && progress_ &&
+            std::fprintf(stderr, "tolvo-calc: %ld pages\n", count_) < 0) {
+            writer_.abort();
+            return false;
+        }
         return true;
     }
     void abort() const override { writer_.abort(); }
@@ -159,6 +196,7 @@ std::unique_ptr<RowSink> MakeBatchSink(const DocumentOptions& doc, std::string&)
 
 int RunSingleDocument(const DocumentOptions& doc, const CalcRow& row)
 {
+    IgnoreBrokenPipes();
     EnsureGuiApplication();
     PageMaker maker(doc);
     report::PreparedReport prepared;

@@ -51,10 +51,11 @@ int Single(CommandLine& cl)
     TPayState state;
     RowError err;
     if (!cl.row.finish(err) || !cl.row.compute(state, err)) {
+        // A figure the engine refused is named as itself, not as a flag.
         const ColumnInfo* c = FindColumn(err.column);
-        std::fprintf(stderr, "tolvo-calc: flag --%s: value '%s': %s\n",
+        std::fprintf(stderr, "tolvo-calc: %s%s: value %s: %s\n", c ? "flag --" : "",
                      c ? std::string(c->flag).c_str() : err.column.c_str(),
-                     Escaped(err.value).c_str(), err.message.c_str());
+                     Quoted(err.value).c_str(), err.message.c_str());
         return kExitBadInput;
     }
     if (cl.rules.explain) return PrintExplanation(cl.rules, cl.row, state);

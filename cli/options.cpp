@@ -65,6 +65,17 @@ bool MonthlyOrAnnual(std::string& field, std::string_view flag, std::string_view
     return true;
 }
 
+bool FieldFlag(std::string& field, std::string_view flag, std::string_view v, std::string& error)
+{
+    std::string why;
+    if (!DocumentText(v, why)) {
+        error = "--" + std::string(flag) + ": " + why;
+        return false;
+    }
+    field = std::string(v);
+    return true;
+}
+
 bool TextFlag(std::string& field, std::string_view flag, std::string_view v, std::string& error)
 {
     if (!IsUtf8(v)) {
@@ -129,6 +140,12 @@ constexpr Flag kFlags[] = {
      }},
     {"pdf", true,
      [](CommandLine& cl, std::string_view v, std::string& e) {
+         // A PDF is written beside its target and renamed over it once whole,
+         // which standard output cannot be.
+         if (v == "-") {
+             e = "--pdf writes a file: name one (standard output cannot take a PDF)";
+             return false;
+         }
          return FileFlag(cl.doc.pdfPath, "pdf", v, e);
      }},
     {"printer", true,
@@ -145,11 +162,11 @@ constexpr Flag kFlags[] = {
      }},
     {"name", true,
      [](CommandLine& cl, std::string_view v, std::string& e) {
-         return TextFlag(cl.doc.name, "name", v, e);
+         return FieldFlag(cl.doc.name, "name", v, e);
      }},
     {"employer", true,
      [](CommandLine& cl, std::string_view v, std::string& e) {
-         return TextFlag(cl.doc.employer, "employer", v, e);
+         return FieldFlag(cl.doc.employer, "employer", v, e);
      }},
     {"bonus", true,
      [](CommandLine& cl, std::string_view v, std::string& error) {
@@ -207,7 +224,7 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& args, CommandL
         const std::string_view a = args[i];
         if (a == "--help" || a == "-h") return {ParseOutcome::Help, {}};
         if (a.substr(0, 2) != "--")
-            return Fails(ParseOutcome::Usage, "unexpected argument '" + Escaped(a) + "'");
+            return Fails(ParseOutcome::Usage, "unexpected argument " + Quoted(a));
         std::string_view name = a.substr(2);
         std::string_view value;
         bool inlineValue = false;
@@ -219,7 +236,7 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& args, CommandL
         const Flag* option = FindOption(name);
         const ColumnInfo* column = option ? nullptr : FindFlag(name);
         if (!option && (!column || column->document))
-            return Fails(ParseOutcome::Usage, "unknown flag --" + Escaped(name));
+            return Fails(ParseOutcome::Usage, "unknown flag " + Quoted("--" + std::string(name)));
         const bool takesValue = option ? option->takesValue : true;
         if (!takesValue && inlineValue)
             return Fails(ParseOutcome::Usage, "--" + std::string(name) + " takes no value");
@@ -234,8 +251,8 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& args, CommandL
             continue;
         }
         if (!cl.row.set(column->id, value, err))
-            return Fails(ParseOutcome::BadValue, "flag --" + std::string(name) + ": value '" +
-                                                     Escaped(err.value) + "': " + err.message);
+            return Fails(ParseOutcome::BadValue, "flag --" + std::string(name) + ": value " +
+                                                     Quoted(err.value) + ": " + err.message);
         cl.sawCorps = cl.sawCorps || column->id == Column::Corps;
         cl.sawJob = cl.sawJob || column->id == Column::Job;
         cl.anySituation = true;

@@ -1,12 +1,8 @@
 #include "rules_flags.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sstream>
-
 #include "documents.h"
 #include "explain.h"
+#include "rules_file.h"
 #include "system_io.h"
 
 namespace tolvo::calc {
@@ -14,7 +10,7 @@ namespace tolvo::calc {
 bool RulesOptions::takeDate(std::string_view value)
 {
     if (!YearMonth::parse(value, date)) {
-        error = "--date expects a month as YYYY-MM, not '" + Escaped(value) + "'";
+        error = "--date expects a month as YYYY-MM, not " + Quoted(value);
         return false;
     }
     haveDate = true;
@@ -39,14 +35,7 @@ bool RulesOptions::resolve()
     if (file.empty()) {
         book = BuiltinRuleBook();
     } else {
-        std::ifstream in(PathOf(file), std::ios::binary);
-        if (!in) {
-            error = "cannot open " + Escaped(file) + ": " + std::strerror(errno);
-            return false;
-        }
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (!LoadRules(text.str(), file, book, error)) return false;
+        if (!ReadRulesFile(PathOf(file), Escaped(file), book, error)) return false;
     }
     if (print) return true;
     const YearMonth month = haveDate ? date : documentMonth.value_or(YearMonth::current());

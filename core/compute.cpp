@@ -3,6 +3,7 @@
 
 #include "explain.h"
 #include "pay.h"
+#include "sound_figures.h"
 
 namespace tolvo {
 
@@ -417,6 +418,7 @@ RunResult ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules
     next.Category = c;
     next.Echelon = e;
     next.PerformanceCeiling = ceiling;
+    if (auto unsound = UnsoundFigures(next)) return {RunOutcome::Error, *unsound, c};
     state = next;
     result.outcome = RunOutcome::Computed;
     return result;

@@ -177,6 +177,58 @@ private:
         }
     }
 
+    // Text a person reads: no control characters (C0, DEL, C1) and no marks that
+    // reorder or break the text around them.
+    static bool allowed(unsigned cp)
+    {
+        return cp >= 0x20 && !(cp >= 0x7F && cp <= 0x9F) && !(cp >= 0x202A && cp <= 0x202E) &&
+               !(cp >= 0x2066 && cp <= 0x2069) && cp != 0x2028 && cp != 0x2029;
+    }
+    static std::string controlText(unsigned cp)
+    {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        std::string u = "U+";
+        for (int shift = cp > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4)
+            u += kHex[(cp >> shift) & 0xF];
+        return "control character " + u + " in a string";
+    }
+
+    // One character of a string as written, checked as UTF-8: the shortest
+    // form, no surrogates, nothing above U+10FFFF.
+    bool character(std::string& out)
+    {
+        const auto b = static_cast<unsigned char>(t_[i_]);
+        if (b < 0x80) {
+            if (!allowed(b)) return fail(controlText(b));
+            out.push_back(static_cast<char>(b));
+            ++i_;
+            return true;
+        }
+        int more = 0;
+        unsigned cp = 0, least = 0;
+        if (b >= 0xC2 && b <= 0xDF) {
+            more = 1, cp = b & 0x1F, least = 0x80;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            more = 2, cp = b & 0x0F, least = 0x800;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            more = 3, cp = b & 0x07, least = 0x10000;
+        } else {
+            return fail("invalid UTF-8 in a string");
+        }
+        if (i_ + more >= t_.size()) return fail("invalid UTF-8 in a string");
+        for (int k = 1; k <= more; ++k) {
+            const auto c = static_cast<unsigned char>(t_[i_ + k]);
+            if ((c & 0xC0) != 0x80) return fail("invalid UTF-8 in a string");
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return fail("invalid UTF-8 in a string");
+        if (!allowed(cp)) return fail(controlText(cp));
+        out.append(t_.substr(i_, static_cast<std::size_t>(more) + 1));
+        i_ += static_cast<std::size_t>(more) + 1;
+        return true;
+    }
+
     bool string(std::string& out)
     {
         ++i_;  // the opening quote
@@ -187,10 +239,8 @@ private:
                 ++i_;
                 return true;
             }
-            if (static_cast<unsigned char>(c) < 0x20) return fail("control character in a string");
             if (c != '\\') {
-                out.push_back(c);
-                ++i_;
+                if (!character(out)) return false;
                 continue;
             }
             if (++i_ >= t_.size()) return fail("unterminated string");
@@ -206,20 +256,11 @@ private:
                 out.push_back('/');
                 break;
             case 'b':
-                out.push_back('\b');
-                break;
             case 'f':
-                out.push_back('\f');
-                break;
             case 'n':
-                out.push_back('\n');
-                break;
             case 'r':
-                out.push_back('\r');
-                break;
             case 't':
-                out.push_back('\t');
-                break;
+                return fail(std::string("control character \\") + e + " in a string");
             case 'u': {
                 unsigned cp = 0;
                 if (!hex4(cp)) return false;
@@ -232,6 +273,7 @@ private:
                     if (lo < 0xDC00 || lo > 0xDFFF) return fail("bad surrogate pair");
                     cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
                 }
+                if (!allowed(cp)) return fail(controlText(cp));
                 utf8(out, cp);
                 break;
             }

@@ -1,6 +1,7 @@
 #include "rules.h"
 
-#include <chrono>
+#include <ctime>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -27,9 +28,16 @@ std::string YearMonth::text() const
 
 YearMonth YearMonth::current()
 {
-    const auto days = std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now());
-    const std::chrono::year_month_day ymd{days};
-    return {int(ymd.year()), int(unsigned(ymd.month()))};
+    // The user's calendar: at midnight on the first, local time, the new month's
+    // rules are in force in the window and the calculator alike.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    return {local.tm_year + 1900, local.tm_mon + 1};
 }
 
 bool YearMonth::parse(std::string_view t, YearMonth& out)

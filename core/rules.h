@@ -98,7 +98,7 @@ struct YearMonth {
     std::string text() const;  // "2026-01"
     // "YYYY-MM"; false on anything else.
     static bool parse(std::string_view text, YearMonth& out);
-    // This month, by the system clock (UTC).
+    // This month, by the system clock in local time: the one clock of every view.
     static YearMonth current();
 };
 

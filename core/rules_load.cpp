@@ -2,6 +2,7 @@
 // its type and range, and every rate such that the exact arithmetic holds its products.
 #include <algorithm>
 #include <initializer_list>
+#include <limits>
 #include <utility>
 
 #include "json_value.h"
@@ -16,6 +17,12 @@ using Kind = Value::Kind;
 
 constexpr int kCorpsCount = 12;
 constexpr int kFinestDecimals = 5;  // Money holds 0.00001 DA
+// The largest amount a rule may give. The largest figure it enters, a year of
+// the children's allowance at the most children, stays far inside Money.
+constexpr std::int64_t kAmountLimit = 1000000000;
+static_assert(kAmountLimit * InputBounds::kChildren * 12 * Money::kScale <
+                  std::numeric_limits<std::int64_t>::max(),
+              "amounts the exact arithmetic cannot hold");
 
 template <typename E>
 using Choices = std::initializer_list<std::pair<std::string_view, E>>;
@@ -164,7 +171,7 @@ private:
     }
     bool amount(const Value& v, const std::string& path, RuleNumber& out)
     {
-        if (!ranged(v, path, 1000000000, out)) return false;
+        if (!ranged(v, path, kAmountLimit, out)) return false;
         if (out.scale > 2) return fail(v, path, "an amount is whole cents at most");
         return true;
     }
@@ -384,7 +391,31 @@ private:
                 return false;
         }
         s.deriveGrid();
-        return exact(v, path, s);
+        return exact(v, path, s) && schedule(*at("income_tax").find("brackets"),
+                                             p("income_tax.brackets"), s.taxBrackets);
+    }
+
+    // The brackets hold together: each one's `plus` is the tax of the part of the
+    // income below its bound, as the brackets below it tax it (none below the
+    // first). A slip in one figure would otherwise tax more than the income.
+    bool schedule(const Value& v, const std::string& path, const std::vector<TaxBracket>& bs)
+    {
+        Money below;
+        for (std::size_t i = 0; i < bs.size(); ++i) {
+            if (i > 0)
+                below =
+                    bs[i - 1].plus.amount() +
+                    bs[i - 1].percent.percentOf(bs[i].above.amount() - bs[i - 1].above.amount());
+            if (bs[i].plus.amount() != below) {
+                std::string owed;
+                AppendShortest(owed, below);
+                return fail(*v.items[i].find("plus"), path + "[" + std::to_string(i) + "].plus",
+                            "expected " + owed +
+                                ", the tax of the income below this bracket's bound by the "
+                                "brackets below it");
+            }
+        }
+        return true;
     }
 
     // Each figure's decimals from those of what it multiplies; none may pass the
@@ -450,6 +481,8 @@ private:
 
 bool LoadRules(std::string_view text, std::string_view fileName, RuleBook& book, std::string& error)
 {
+    // A leading byte-order mark, as editors on Windows write it, says nothing.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     json::Value root;
     std::string parseError;
     if (!json::Parse(text, root, parseError)) {

@@ -41,6 +41,28 @@ std::string InputError::message() const
            (kind == Kind::Integer ? "integer value" : "floating point value");
 }
 
+std::string MarkInSettings(std::string_view text, const NumberSettings& ns)
+{
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    std::string out;
+    out.reserve(text.size() + 2);
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == '.' || text[i] == ',') {
+            out += ns.decimalSeparator;
+            ++i;
+        } else if (!ns.decimalSeparator.empty() &&
+                   text.compare(i, ns.decimalSeparator.size(), ns.decimalSeparator) == 0) {
+            out += ns.decimalSeparator;
+            i += ns.decimalSeparator.size();
+        } else {
+            out.push_back(text[i++]);
+        }
+    }
+    return out;
+}
+
 bool ParseInteger(std::string_view text, int& out)
 {
     std::size_t i = 0;
@@ -164,13 +186,14 @@ void Situation::applyMark(TPayState& state) const
     state.PerformanceRate = mark_.toDouble();
 }
 
-bool Situation::setHigherPost(std::string_view text, TPayState& state, InputError* error) const
+bool Situation::setHigherPost(std::string_view text, TPayState& state, InputError* error)
 {
     int points = 0;
     if (!text.empty() && !ParseInteger(text, points)) {
         if (error) *error = InputError{InputError::Kind::Integer, std::string(text)};
         return false;
     }
+    in.higherPostPoints = points;
     state.HigherPostBonus = rules_->higherPostAmount(points).toDouble();
     return true;
 }
@@ -185,7 +208,26 @@ std::optional<PayError> Situation::validate() const
     return std::nullopt;
 }
 
-RunResult Situation::compute(TPayState& state) const { return ComputePay(in, state, *rules_); }
+RunResult Situation::compute(TPayState& state) const
+{
+    const RunResult result = ComputePay(in, state, *rules_);
+    if (result.outcome == RunOutcome::Computed) state.CorpsCode = in.corps;
+    return result;
+}
+
+int Situation::ceiling(int category) const
+{
+    const CorpsRules* c = corps();
+    return c ? c->ceilingFor(category) : 0;
+}
+
+Situation::Estimate Situation::estimate(const TPayState& state) const
+{
+    // The state's ceiling and mark, as the last computation or mark left them.
+    if (MarkAboveCeiling(state)) return {Estimate::Kind::OverCeiling, {}};
+    if (!markTyped()) return {};
+    return {Estimate::Kind::Amount, PerformanceBonusExact(state, in.absence, *rules_)};
+}
 
 std::string_view Situation::jobTitle() const
 {

@@ -52,6 +52,11 @@ struct InputError {
     std::string message() const;
 };
 
+// A mark as typed or pasted, written the way the settings read it: blanks and
+// line breaks around it trimmed, "." and "," (what keyboards type) written as
+// the settings' decimal separator. Anything else is left for the reading to refuse.
+std::string MarkInSettings(std::string_view text, const NumberSettings& ns);
+
 // A whole number as a box holds it: leading blanks, an optional sign, then
 // digits 0-9 only, within 32 bits. False (and `out` untouched) on anything else.
 bool ParseInteger(std::string_view text, int& out);
@@ -107,6 +112,23 @@ public:
     // The typed inputs. higherPostPoints -1 keeps the bonus the state holds.
     PayInputs in;
 
+    // The corps chosen (its code), with no job of it yet.
+    void setCorps(int code)
+    {
+        in.corps = code;
+        in.job = -1;
+    }
+    // The ceiling of the performance mark for a category of the corps chosen; 0 without a corps.
+    int ceiling(int category) const;
+    // The quarterly estimate of a computed state: none while no mark is typed,
+    // or the mark above its ceiling, or the amount.
+    struct Estimate {
+        enum class Kind { None, OverCeiling, Amount };
+        Kind kind = Kind::None;
+        Exact amount;
+    };
+    Estimate estimate(const TPayState& state) const;
+
     // The performance mark's text, read under the number settings. An empty or
     // refused text keeps the mark read last, which the pay state holds.
     MarkReading setMark(std::string_view text, InputError* error = nullptr);
@@ -122,14 +144,15 @@ public:
     // Puts the mark read last into a pay state (PerformanceRate and its exact value).
     void applyMark(TPayState& state) const;
 
-    // The higher-post points' text: empty is none; otherwise a whole number whose
-    // bonus replaces the state's. False, with the state untouched, on a text
-    // that does not read.
-    bool setHigherPost(std::string_view text, TPayState& state, InputError* error = nullptr) const;
+    // The higher-post points' text: empty is none; otherwise a whole number, the
+    // input the next computation takes, whose bonus replaces the state's. False,
+    // with the points and the state untouched, on a text that does not read.
+    bool setHigherPost(std::string_view text, TPayState& state, InputError* error = nullptr);
 
     // Checks the inputs against their bounds and the corps' job list.
     std::optional<PayError> validate() const;
-    // One computation through the engine; `state` is replaced whole only on success.
+    // One computation through the engine; `state` is replaced whole only on
+    // success, and then carries the corps computed.
     RunResult compute(TPayState& state) const;
 
     // The job title of the chosen job, "" when there is none.

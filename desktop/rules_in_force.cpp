@@ -1,10 +1,11 @@
 #include "rules_in_force.h"
 
-#include <QDate>
+#include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include "rules_file.h"
 
 namespace tolvo::ui {
 
@@ -30,26 +31,13 @@ QString UserRulesPath()
     return QDir(QStandardPaths::writableLocation(kFolder)).filePath(QStringLiteral("rules.json"));
 }
 
-YearMonth CurrentMonth()
-{
-    const QDate today = QDate::currentDate();
-    return YearMonth{today.year(), today.month()};
-}
-
 RulesInForce LoadRulesInForce(const QString& path, YearMonth month, QString& error)
 {
     error.clear();
     if (!QFileInfo::exists(path)) return Builtin(month);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = path + QStringLiteral(": cannot be read (") + file.errorString() + QLatin1Char(')');
-        return Builtin(month);
-    }
-    const QByteArray text = file.readAll();
     RuleBook book;
     std::string why;
-    if (!LoadRules(std::string_view(text.constData(), static_cast<std::size_t>(text.size())),
-                   path.toStdString(), book, why)) {
+    if (!ReadRulesFile(QFileInfo(path).filesystemFilePath(), path.toStdString(), book, why)) {
         error = QString::fromStdString(why);
         return Builtin(month);
     }
@@ -63,12 +51,23 @@ RulesInForce LoadRulesInForce(const QString& path, YearMonth month, QString& err
     return RulesInForce{inForce, path, std::move(book)};
 }
 
+QString RefusedRulesMessage(const QString& error)
+{
+    return QCoreApplication::translate("Rules",
+                                       "The rules file was refused; the built-in rules are in "
+                                       "use.\n%1")
+        .arg(QChar(0x2066) + error + QChar(0x2069));
+}
+
 QString RulesInForceCaption(const RulesInForce& rules)
 {
-    const QString from = QString::fromStdString(rules.set.from.text());
-    return rules.fromFile() ? QString::fromUtf8("قواعد الأجر من %1: ملف %2")
-                                  .arg(from, QFileInfo(rules.file).fileName())
-                            : QString::fromUtf8("قواعد الأجر من %1: المدمجة").arg(from);
+    // The month and the file name read left to right inside the Arabic.
+    const QString from =
+        QChar(0x2066) + QString::fromStdString(rules.set.from.text()) + QChar(0x2069);
+    return rules.fromFile()
+               ? QString::fromUtf8("قواعد الأجر من %1: ملف %2")
+                     .arg(from, QChar(0x2066) + QFileInfo(rules.file).fileName() + QChar(0x2069))
+               : QString::fromUtf8("قواعد الأجر من %1: المدمجة").arg(from);
 }
 
 }  // namespace tolvo::ui

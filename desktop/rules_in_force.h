@@ -19,13 +19,15 @@ struct RulesInForce {
 // %APPDATA%\Tolvo\rules.json on Windows).
 QString UserRulesPath();
 
-// The month of today's date.
-YearMonth CurrentMonth();
-
 // The set in force in `month`, read from `path` when that file exists. A file
 // that does not load whole, or has no set in force in `month`, gives the
 // built-in set and an `error` naming the file, the place and the value.
 RulesInForce LoadRulesInForce(const QString& path, YearMonth month, QString& error);
+
+// What the user is told of a refused file: the built-in rules are in use, and
+// the reader's own words on where and why (isolated left to right, so that a
+// path, a line and a value keep their order in an Arabic sentence).
+QString RefusedRulesMessage(const QString& error);
 
 // What the File menu says of the set: its first month and where it came from.
 QString RulesInForceCaption(const RulesInForce& rules);

@@ -11,7 +11,9 @@
 #include "controls/controls.h"
 #include "conversion.h"
 #include "explain.h"
+#include "explanation_tip.h"
 #include "format.h"
+#include "hotspot.h"
 #include "sysmenu.h"
 #include "tform1_parts.h"
 #include "tform2.h"
@@ -41,7 +43,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent, Qt::Window | Qt::Frameless
     setLayoutDirection(Qt::RightToLeft);
     Terminate = [] { QCoreApplication::quit(); };
     QString rulesError;
-    rules_ = LoadRulesInForce(UserRulesPath(), CurrentMonth(), rulesError);
+    rules_ = LoadRulesInForce(UserRulesPath(), tolvo::YearMonth::current(), rulesError);
     situation_ = tolvo::Situation(rules_.set, UserNumberSettings());
 
     BuildMenu();
@@ -59,8 +61,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent, Qt::Window | Qt::Frameless
     qApp->installEventFilter(this);
 
     FormCreate();
-    // A refused rules file leaves the built-in rules in force.
-    if (!rulesError.isEmpty()) ShowError(this, rulesError);
+    // A refused rules file leaves the built-in rules in force; told over the
+    // window once it is up.
+    refusedRules_ = rulesError;
 }
 
 TForm1::~TForm1()
@@ -83,8 +86,6 @@ void TForm1::FormCreate()
     LMDScrollText1->start();
     LMDScrollText2->start();
     LMDScrollText3->start();
-    // 4. The salary grid, built once.
-    (void)tolvo::DefaultSalaryGrid();
     // 5. Nothing on view but the covers, the tickers and the martyr's-child box.
     SetDetailsReady(false);
     Label1->hide();
@@ -113,11 +114,11 @@ void TForm1::ElComboBox7Change() { ComputeCorps(2, ElComboBox7); }
 void TForm1::ElComboBox8Change() { ComputeCorps(3, ElComboBox8); }
 void TForm1::ElComboBox9Change() { ComputeCorps(4, ElComboBox9); }
 void TForm1::ElComboBox10Change() { ComputeCorps(5, ElComboBox10); }
-void TForm1::ElComboBox1Change() { ComputeCorps(CorpsCode, ElComboBox1); }
+void TForm1::ElComboBox1Change() { ComputeCorps(CorpsCode(), ElComboBox1); }
 
 void TForm1::Recompute()
 {
-    switch (CorpsCode) {
+    switch (CorpsCode()) {
     case 1:
         ElComboBox6Change();
         break;
@@ -134,7 +135,7 @@ void TForm1::Recompute()
         ElComboBox10Change();
         break;
     default:
-        if (JobListFor(CorpsCode) == ElComboBox1) ElComboBox1Change();
+        if (JobListFor(CorpsCode()) == ElComboBox1) ElComboBox1Change();
         break;
     }
 }
@@ -180,7 +181,9 @@ void TForm1::ComputeCorps(int corps, ElComboBox* list)
                              CategoryCaption(rules->jobs[static_cast<std::size_t>(job)].category)));
 
     setCursor(Qt::WaitCursor);
-    PayInputs in;
+    // The inputs as the boxes hold them, typed once; the mark and the higher
+    // post are the situation's own, set by their boxes.
+    PayInputs in = situation_.in;
     in.corps = corps;
     in.job = job;
     if (!ReadInteger(ElSpinEdit2, in.echelon) || !ReadInteger(ElSpinEdit4, in.publicYears) ||
@@ -193,60 +196,65 @@ void TForm1::ComputeCorps(int corps, ElComboBox* list)
     const FamilyRows rows = FamilyRowsAfter(FamilyEvent::Computed, status, 0);
     if (rows.spouseToIdle) ElComboBox3->setItemIndex(IndexOf(SpouseWork::Idle));
     ShowFamilyRows(rows);
+    in.spouse = SpouseWork::Idle;
+    in.children = in.older = 0;
     if (in.status != MaritalStatus::Single) {
         in.spouse = SpouseAt(ElComboBox3->itemIndex());
-        if (ElSpinEdit1->text() != QLatin1String("0")) {
-            if (!ReadInteger(ElSpinEdit1, in.children) || !ReadInteger(ElSpinEdit5, in.older))
-                return;
-        }
+        if (!ReadInteger(ElSpinEdit1, in.children)) return;
+        // Without children the older count is not read.
+        if (in.children != 0 && !ReadInteger(ElSpinEdit5, in.older)) return;
     }
     if (!ReadInteger(ElSpinEdit3, in.absence)) return;
     in.mutual = MutualAt(ElComboBox4->itemIndex()) == Mutual::Yes;
     in.martyr = ElCheckBox3->isChecked();
     in.markTyped = situation_.markTyped();
 
-    situation_.in = in;
-    const RunResult result = situation_.compute(PayState);
+    // A list left behind by another corps computes apart, without changing the
+    // corps chosen.
+    tolvo::Situation other = situation_;
+    tolvo::Situation& run = corps == CorpsCode() ? situation_ : other;
+    run.in = in;
+    const RunResult result = run.compute(PayState);
     if (result.outcome != RunOutcome::Computed) {
         unsetCursor();
         if (result.outcome == RunOutcome::Error)
             ShowError(this, QString::fromStdString(result.error.message));
         return;
     }
-    SetCeiling(PayState.PerformanceCeiling);
     LMDGraphicLabel1->setText(
         AmountText(Exact::of(NetPayExact(PayState)), situation_.numberSettings()));
-    ShowEstimate(in.absence);
-    SetDetailsReady(corps == CorpsCode);
+    ShowEstimate();
+    SetDetailsReady(corps == CorpsCode());
     unsetCursor();
 }
 
-QString TForm1::ExplanationTip() const
+bool TForm1::Explain(tolvo::Explanation& why) const
 {
-    if (!detailsReady_) return QString();
+    if (!detailsReady_) return false;
     tolvo::PayInputs in = situation_.in;
     in.markTyped = situation_.markTyped();
     tolvo::TPayState state = PayState;
+    return tolvo::ExplainPay(in, state, Rules(), why);
+}
+
+void TForm1::ShowExplanation(QWidget* label, const QPoint& globalPos)
+{
     tolvo::Explanation why;
-    if (!tolvo::ExplainPay(in, state, Rules(), why)) return QString();
-    // The figure names and formulas read left to right, their captions right to
-    // left beside them; long formulas wrap so that the tip fits beside the window.
-    QString rows;
-    for (const tolvo::ExplainedFigure& f : why.figures) {
-        rows += QStringLiteral("<tr><td align=right style=\"white-space:nowrap\">%1</td><td "
-                               "width=10></td><td dir=ltr>%2</td></tr>")
-                    .arg(Utf8(tolvo::InfoOf(f.figure).caption).toHtmlEscaped(),
-                         QString::fromStdString(tolvo::ExplanationLine(f)).toHtmlEscaped());
+    if (!Explain(why)) {
+        Tip->hide();
+        return;
     }
-    return QStringLiteral(
-               "<table dir=rtl width=820 cellspacing=0 cellpadding=0 style=\"font-size:11px\">") +
-           rows + QStringLiteral("</table>");
+    const tolvo::Figure figure =
+        label == LMDGraphicLabel2 ? tolvo::Figure::PerformanceBonusEstimate : tolvo::Figure::NetPay;
+    Tip->showFor(label, why, figure, globalPos, QRect(mapToGlobal(QPoint(0, 0)), size()));
 }
 
 void TForm1::SetDetailsReady(bool ready)
 {
     detailsReady_ = ready;
     Image2->setVisible(!ready);
+    // A Tab stop only while it opens the dialog.
+    Shape1->setFocusPolicy(ready ? Qt::TabFocus : Qt::NoFocus);
 }
 
 void TForm1::SetCeiling(int ceiling)
@@ -255,15 +263,23 @@ void TForm1::SetCeiling(int ceiling)
     Label3->setText(QString::number(ceiling));
 }
 
-void TForm1::ShowEstimate(int absenceDays)
+void TForm1::ShowEstimate()
 {
-    if (situation_.markTyped())
-        LMDGraphicLabel2->setText(
-            AmountText(tolvo::PerformanceBonusExact(PayState, absenceDays, Rules()),
-                       situation_.numberSettings()));
-    else
+    // The estimate's one path: after a computation and after a mark is read.
+    situation_.applyMark(PayState);
+    if (situation_.corps()) SetCeiling(situation_.ceiling(PayState.Category));
+    const tolvo::Situation::Estimate estimate = situation_.estimate(PayState);
+    switch (estimate.kind) {
+    case tolvo::Situation::Estimate::Kind::None:
         LMDGraphicLabel2->setText(QString());
-    if (tolvo::MarkAboveCeiling(PayState)) ShowOverCeiling();
+        break;
+    case tolvo::Situation::Estimate::Kind::OverCeiling:
+        ShowOverCeiling();
+        break;
+    case tolvo::Situation::Estimate::Kind::Amount:
+        LMDGraphicLabel2->setText(AmountText(estimate.amount, situation_.numberSettings()));
+        break;
+    }
 }
 
 void TForm1::ShowOverCeiling()
@@ -332,28 +348,31 @@ void TForm1::ElEdit2Change()
 void TForm1::ElEdit1Change()
 {
     const QString text = ElEdit1->text();
+    // A paste's blanks and line breaks go, a keyboard's point or comma becomes
+    // the settings' separator: the box shows the mark as it is read.
+    const QString written = QString::fromStdString(
+        tolvo::MarkInSettings(text.toStdString(), situation_.numberSettings()));
+    if (written != text) {
+        ElEdit1->setText(written);  // raises this handler again with the text to read
+        return;
+    }
     tolvo::InputError error;
     switch (situation_.setMark(text.toStdString(), &error)) {
     case tolvo::MarkReading::Empty:
+        lastMarkRead_.clear();
         LMDGraphicLabel2->setText(QString());
         return;
     case tolvo::MarkReading::Refused:
+        // Back to the mark read last, so that the box never shows a mark the
+        // figures do not use; then the message.
+        ElEdit1->setText(lastMarkRead_);
         ShowError(this, InputErrorMessage(error));
         return;
     case tolvo::MarkReading::Read:
+        lastMarkRead_ = text;
         break;
     }
-    situation_.applyMark(PayState);
-    if (const tolvo::CorpsRules* corps = Rules().corpsRules(CorpsCode))
-        SetCeiling(corps->ceilingFor(PayState.Category));
-    if (tolvo::MarkAboveCeiling(PayState)) {
-        ShowOverCeiling();
-        return;
-    }
-    int absence = 0;
-    if (!ReadInteger(ElSpinEdit3, absence)) return;
-    LMDGraphicLabel2->setText(AmountText(tolvo::PerformanceBonusExact(PayState, absence, Rules()),
-                                         situation_.numberSettings()));
+    ShowEstimate();
 }
 
 void TForm1::ElCheckBox3Click() { Recompute(); }
@@ -367,9 +386,25 @@ void TForm1::ElEdit1Enter()
 void TForm1::ElEdit1KeyPress(QChar& key)
 {
     if (key.isNull()) return;
-    if ((key >= QLatin1Char('0') && key <= QLatin1Char('9')) || key == QLatin1Char(',')) return;
-    // The decimal separator the mark is read with, where it is not a comma.
+    if (key >= QLatin1Char('0') && key <= QLatin1Char('9')) return;
     const QString separator = QString::fromStdString(situation_.numberSettings().decimalSeparator);
-    if (separator.size() == 1 && key == separator.at(0)) return;
+    const bool isSeparator = (separator.size() == 1 && key == separator.at(0));
+    if (key == QLatin1Char('.') || key == QLatin1Char(',') || isSeparator) {
+        // What keyboards type is the settings' separator.
+        if (separator.size() == 1) key = separator.at(0);
+        return;
+    }
+    // Refused aloud: a silently dropped key would leave the rest read as another mark.
+    const QString refused = ElEdit1->text() + key;
     key = QChar();
+    ShowError(this, InvalidFloatMessage(refused));
+}
+
+void TForm1::ElEdit2KeyPress(QChar& key)
+{
+    // Whole points: a digit, or a message.
+    if (key.isNull() || (key >= QLatin1Char('0') && key <= QLatin1Char('9'))) return;
+    const QString refused = ElEdit2->text() + key;
+    key = QChar();
+    ShowError(this, InvalidIntegerMessage(refused));
 }

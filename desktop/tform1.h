@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "document_request.h"
+#include "explain.h"
 #include "pay.h"
 #include "rules_in_force.h"
 #include "situation.h"
@@ -19,6 +20,7 @@ class QLabel;
 class QMenu;
 class QAction;
 class QMenuBar;
+class QShortcut;
 class TForm2;
 class TForm3;
 
@@ -34,6 +36,7 @@ class ElCheckBox;
 class LMDScrollText;
 class LMDGraphicLabel;
 class THotSpot;
+class ExplanationTip;
 }  // namespace tolvo::ui
 
 class TForm1 : public QMainWindow {
@@ -102,7 +105,9 @@ public:
     QAction* N15 = nullptr;
     QAction* N16 = nullptr;
     QAction* N17 = nullptr;
-    QAction* RulesEntry = nullptr;  // last of N12, disabled: the set of rules in force
+    QAction* RulesEntry = nullptr;
+    // Opens the pay-slip dialog where a click on the details spot would.
+    QShortcut* DetailsShortcut = nullptr;  // last of N12, disabled: the set of rules in force
 
     // --- state of the unit --------------------------------------------------------
     tolvo::TPayState PayState;
@@ -115,7 +120,8 @@ public:
     // A request for a document of the situation, computed with the set of the
     // document's month from the rules file in use; the dialog adds its own texts.
     tolvo::report::DocumentRequest DocumentRequest() const;
-    int CorpsCode = 0;
+    // The corps chosen in the menus, 0 before any: the situation's.
+    int CorpsCode() const { return situation_.in.corps; }
     TForm2* Form2 = nullptr;  // the pay-slip dialog, set at start-up
     TForm3* Form3 = nullptr;  // the splash frame, set at start-up
     // The two documents; the pay-slip dialog fills and shows them.
@@ -167,6 +173,7 @@ public:
     void ElCheckBox3Click();
     void ElEdit1Enter();
     void ElEdit1KeyPress(QChar& key);
+    void ElEdit2KeyPress(QChar& key);
 
     // Runs the computation of the current CorpsCode (nothing for 0 or an unknown code).
     void Recompute();
@@ -176,9 +183,11 @@ public:
 
     int MenuBarHeight() const;
 
-    // How each figure of the computed situation was reached, one line each;
-    // empty while no job is computed.
-    QString ExplanationTip() const;
+    // How each figure of the computed situation was reached; false while no job is computed.
+    bool Explain(tolvo::Explanation& why) const;
+    // The explanation over a result label: the chain of its own figure.
+    tolvo::ui::ExplanationTip* Tip = nullptr;
+    void ShowExplanation(QWidget* label, const QPoint& globalPos);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -199,7 +208,7 @@ private:
     void ComputeCorps(int corps, tolvo::ui::ElComboBox* list);
     void SetDetailsReady(bool ready);
     void SetCeiling(int ceiling);
-    void ShowEstimate(int absenceDays);
+    void ShowEstimate();
     void ShowOverCeiling();
     void RestoreEchelonCaption();
     void ContractMenuClosed();
@@ -222,4 +231,8 @@ private:
     bool detailsReady_ = false;
     tolvo::ui::RulesInForce rules_;
     tolvo::Situation situation_;
+    // The mark box's text read last (empty for none): what a refused text gives way to.
+    QString lastMarkRead_;
+    // Why the user's rules file was refused; told over the window at its first paint.
+    QString refusedRules_;
 };

@@ -8,11 +8,16 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QToolTip>
 #include <QWindow>
 
+#include <utility>
+
 #include "after_shown.h"
 #include "controls/controls.h"
+#include "conversion.h"
+#include "explanation_tip.h"
 #include "hotspot.h"
 #include "tform2.h"
 #include "tform3.h"
@@ -38,12 +43,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     case QEvent::ToolTip:
         if (watched == LMDGraphicLabel1 || watched == LMDGraphicLabel2) {
             // Built on demand: the labels' own updates stay as fast as before.
-            const QString tip = ExplanationTip();
-            if (tip.isEmpty())
-                QToolTip::hideText();
-            else
-                QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), tip,
-                                   static_cast<QWidget*>(watched));
+            ShowExplanation(static_cast<QWidget*>(watched),
+                            static_cast<QHelpEvent*>(event)->globalPos());
             return true;
         }
         break;
@@ -97,6 +98,12 @@ void TForm1::paintEvent(QPaintEvent* event)
 {
     QMainWindow::paintEvent(event);
     tolvo::ui::MainWindowShown();
+    if (!refusedRules_.isEmpty()) {
+        // Once the window is on screen, so that the message stands over it.
+        QTimer::singleShot(0, this, [this, why = std::exchange(refusedRules_, QString())] {
+            ShowError(this, RefusedRulesMessage(why));
+        });
+    }
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)

@@ -8,11 +8,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainterPath>
+#include <QShortcut>
 #include <QTimer>
 
 #include "amount_label.h"
 #include "controls/controls.h"
 #include "controls/look.h"
+#include "explanation_tip.h"
 #include "hotspot.h"
 #include "pictures.h"
 #include "tform1_parts.h"
@@ -78,9 +80,11 @@ void TForm1::BuildMenu()
         menu->menuAction()->setObjectName(QString::fromLatin1(name));
         return menu;
     };
+    // The blanks of a drop-down's entries pushed them right in a left-to-right
+    // menu; in ours they would push them left, so the entries go without them.
     auto item = [this](QMenu* parent, QAction*& action, const char* name, const QString& caption,
                        void (TForm1::*handler)()) {
-        action = parent->addAction(caption);
+        action = parent->addAction(caption.trimmed());
         action->setObjectName(QString::fromLatin1(name));
         connect(action, &QAction::triggered, this, handler);
     };
@@ -107,11 +111,11 @@ void TForm1::BuildMenu()
             [this] { QTimer::singleShot(0, this, &TForm1::ContractMenuClosed); });
     item(N7, N8, "N8", texts::CaptionN8(), &TForm1::N8Click);
     item(N7, N9, "N9", texts::CaptionN9(), &TForm1::N9Click);
-    N7->addMenu(submenu(N7, N11, "N11", texts::CaptionN11()));
+    N7->addMenu(submenu(N7, N11, "N11", texts::CaptionN11().trimmed()));
     connect(N11, &QMenu::aboutToShow, this, &TForm1::N11Click);
     item(N11, N13, "N13", texts::CaptionN13(), &TForm1::N13Click);
     item(N11, N14, "N14", texts::CaptionN14(), &TForm1::N14Click);
-    N7->addMenu(submenu(N7, N10, "N10", texts::CaptionN10()));
+    N7->addMenu(submenu(N7, N10, "N10", texts::CaptionN10().trimmed()));
     connect(N10, &QMenu::aboutToShow, this, &TForm1::N10Click);
     item(N10, N15, "N15", texts::CaptionN15(), &TForm1::N15Click);
     item(N10, N16, "N16", texts::CaptionN16(), &TForm1::N16Click);
@@ -358,7 +362,11 @@ void TForm1::BuildControls()
     ElEdit1->onChange = [this] { ElEdit1Change(); };
     ElEdit1->onEnter = [this] { ElEdit1Enter(); };
     ElEdit1->onKeyPress = [this](QChar& key) { ElEdit1KeyPress(key); };
-    ElEdit2->onKeyPress = [this](QChar& key) { ElEdit1KeyPress(key); };
+    ElEdit1->onPaste = [this](QString& text) {
+        text = QString::fromStdString(
+            tolvo::MarkInSettings(text.toStdString(), Situation().numberSettings()));
+    };
+    ElEdit2->onKeyPress = [this](QChar& key) { ElEdit2KeyPress(key); };
     ElCheckBox3->onClick = [this] { ElCheckBox3Click(); };
 
     // A press on the background, the covers, the labels and the tickers moves the window.
@@ -366,6 +374,16 @@ void TForm1::BuildControls()
              Image1, Image2, Image4, Image5, Image6, Image7, Image8, Label1, Label2,
              LMDGraphicLabel1, LMDScrollText1, LMDScrollText2, LMDScrollText3})
         dragSources_.insert(source);
+
+    // The details spot from the keyboard: after the mark in the Tab order, and its
+    // own key, named in its tip (the key reads left to right inside the Arabic).
+    Tip = new ExplanationTip(this);
+    setTabOrder(ElEdit1->focusProxy(), Shape1);
+    DetailsShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
+    connect(DetailsShortcut, &QShortcut::activated, this, [this] { Shape1MouseUp(); });
+    Shape1->setToolTip(QString::fromUtf8("كشف الأجر (") + QChar(0x2066) +
+                       DetailsShortcut->key().toString(QKeySequence::NativeText) + QChar(0x2069) +
+                       QLatin1Char(')'));
 }
 
 void TForm1::ApplyWindowShape()

@@ -124,7 +124,7 @@ void TForm1::ContractMenuClosed()
     contractMenuPending_ = false;
     // The contract submenu was left without a choice: unless the current corps
     // counts years of work, the echelon input goes back to the grid's echelons.
-    const tolvo::CorpsRules* corps = Rules().corpsRules(CorpsCode);
+    const tolvo::CorpsRules* corps = Rules().corpsRules(CorpsCode());
     if (!corps || !corps->countsYears()) RestoreEchelonCaption();
 }
 
@@ -138,8 +138,7 @@ void TForm1::BindSituationInputs(const std::function<void()>& computation)
 
 void TForm1::ChooseSpecialCorps(int code, bool emptyHigherPost, bool coverDetails)
 {
-    CorpsCode = code;
-    PayState.CorpsCode = code;
+    situation_.setCorps(code);
     Label2->setText(Utf8(Rules().corpsRules(code)->heading));
     if (emptyHigherPost) ElEdit2->setText(QString());
     JobListFor(code)->show();
@@ -164,8 +163,7 @@ void TForm1::N6Click() { ChooseSpecialCorps(5, false, false); }
 
 void TForm1::ChooseCommonGroup(int code)
 {
-    CorpsCode = code;
-    PayState.CorpsCode = code;
+    situation_.setCorps(code);
     Label2->setText(Utf8(Rules().corpsRules(code)->heading));
     contractMenuPending_ = false;
     if (!Rules().corpsRules(code)->countsYears()) RestoreEchelonCaption();

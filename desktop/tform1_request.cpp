@@ -13,6 +13,6 @@ tolvo::report::DocumentRequest TForm1::DocumentRequest() const
         request.situation.in.higherPostPoints =
             static_cast<int>(std::llround(PayState.HigherPostBonus / Rules().pointValue));
     request.book = &rules_.book;
-    request.today = tolvo::ui::CurrentMonth();
+    request.today = tolvo::YearMonth::current();
     return request;
 }

@@ -69,6 +69,7 @@ TForm2::TForm2(TForm1* owner, QWidget* parent) : QDialog(parent), owner_(owner)
     Edit3 = edit("Edit3", 25, 26, 274, 8173784);
     Edit1 = edit("Edit1", 25, 54, 240, 10866404);
     Edit2 = edit("Edit2", 25, 82, 274, 13497598);
+    for (QLineEdit* e : {Edit3, Edit1}) e->setMaxLength(int(tolvo::report::kFieldCharacters));
 
     ElCheckBox1 = new tolvo::ui::ElCheckBox(QString::fromUtf8("حساب المردودية"), this);
     ElCheckBox1->setObjectName("ElCheckBox1");

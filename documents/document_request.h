@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,10 @@
 #include "value_sink.h"
 
 namespace tolvo::report {
+
+// The most characters of the employee's name and of the employer: what the
+// pay-slip dialog's boxes take, and what fits the documents' lines.
+inline constexpr std::size_t kFieldCharacters = 60;
 
 struct DocumentRequest {
     Situation situation;  // the inputs and the mark

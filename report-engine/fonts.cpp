@@ -1,12 +1,13 @@
 #include "fonts.h"
 
 #include <QCoreApplication>
-#include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHash>
-#include <QMultiHash>
 #include <QMutex>
 #include <QStringList>
+
+#include <mutex>
 
 namespace tolvo::report {
 
@@ -35,37 +36,47 @@ Fallback FallbackFor(const QString& family)
             100};
 }
 
-// Lower-case family -> file; filled once, before the first document is drawn.
-QMultiHash<QString, QString>& Bundled()
+// The documents' own files: the Arabic faces, then Noto Sans for Latin
+// letters and the signs the Arabic faces lack ("-", "/").
+constexpr const char* kDocumentFiles[] = {
+    "NotoNaskhArabic-Regular.ttf", "NotoNaskhArabic-Bold.ttf", "NotoSansArabic-Regular.ttf",
+    "NotoSansArabic-Bold.ttf",     "NotoSans-Regular.ttf",     "NotoSans-Bold.ttf",
+};
+
+struct DocumentFiles {
+    QHash<QString, QString> paths;  // "family|style" -> file
+    bool complete = false;
+};
+
+// Registers the files with Qt once; complete only when every one loaded.
+const DocumentFiles& Registered()
 {
-    static QMultiHash<QString, QString> files;
+    static DocumentFiles files;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        int loaded = 0;
+        for (const QString& path : DocumentFontFiles()) {
+            const int id = QFontDatabase::addApplicationFont(path);
+            if (id < 0) continue;
+            ++loaded;
+            const QString style = path.contains(QLatin1String("-Bold")) ? QStringLiteral("Bold")
+                                                                        : QStringLiteral("Regular");
+            for (const QString& family : QFontDatabase::applicationFontFamilies(id))
+                files.paths.insert(family + u'|' + style, path);
+        }
+        files.complete = loaded == int(std::size(kDocumentFiles));
+    });
     return files;
 }
 
-void LoadBundledFonts()
-{
-    const QDir dir(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
-    const QStringList files =
-        dir.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files, QDir::Name);
-    for (const QString& name : files) {
-        const QString path = dir.filePath(name);
-        const int id = QFontDatabase::addApplicationFont(path);
-        if (id < 0) continue;
-        for (const QString& family : QFontDatabase::applicationFontFamilies(id))
-            Bundled().insert(family.toLower(), path);
-    }
-}
-
 }  // namespace
-
-QStringList BundledFontFiles(const QString& family) { return Bundled().values(family.toLower()); }
 
 void InstallFontFallbacks()
 {
     static bool done = false;
     if (done) return;
     done = true;
-    LoadBundledFonts();
+    Registered();
     for (const char* family : {"Arial", "Tahoma", "MS Sans Serif"}) {
         const QString name = QString::fromLatin1(family);
         QStringList list = FallbackFor(name).families;
@@ -77,24 +88,48 @@ void InstallFontFallbacks()
     }
 }
 
+QStringList DocumentFontFiles()
+{
+    // The copies the program carries beside it (the Windows build), else Debian's.
+    const QString own = QCoreApplication::applicationDirPath() + QStringLiteral("/fonts");
+    const QString dir = QFileInfo::exists(own + u'/' + QLatin1String(kDocumentFiles[0]))
+                            ? own
+                            : QString::fromLatin1(kDocumentFontDir);
+    QStringList files;
+    for (const char* name : kDocumentFiles) files << dir + u'/' + QLatin1String(name);
+    return files;
+}
+
+QString DocumentFontFile(const QString& family, const QString& style)
+{
+    return Registered().paths.value(family + u'|' + style);
+}
+
 QFont DocumentFont(const QString& family, bool bold, bool italic)
 {
-    static QMutex mutex;
-    static QHash<QString, bool> present;
-    bool has;
-    {
-        QMutexLocker lock(&mutex);
-        auto it = present.constFind(family.toLower());
-        if (it == present.constEnd())
-            it = present.insert(family.toLower(),
-                                Bundled().isEmpty() && QFontDatabase::hasFamily(family));
-        has = *it;
-    }
     QFont f(family);
-    if (!has) {
-        const Fallback fb = FallbackFor(family);
-        f.setFamilies(fb.families);
-        f.setStretch(fb.stretch);
+    if (Registered().complete) {
+        const bool arial = family.compare(QLatin1String("Arial"), Qt::CaseInsensitive) == 0;
+        f.setFamilies(
+            {arial ? QStringLiteral("Noto Naskh Arabic") : QStringLiteral("Noto Sans Arabic"),
+             QStringLiteral("Noto Sans")});
+        if (arial) f.setStretch(92);
+    } else {
+        static QMutex mutex;
+        static QHash<QString, bool> present;
+        bool has;
+        {
+            QMutexLocker lock(&mutex);
+            auto it = present.constFind(family.toLower());
+            if (it == present.constEnd())
+                it = present.insert(family.toLower(), QFontDatabase::hasFamily(family));
+            has = *it;
+        }
+        if (!has) {
+            const Fallback fb = FallbackFor(family);
+            f.setFamilies(fb.families);
+            f.setStretch(fb.stretch);
+        }
     }
     f.setBold(bold);
     f.setItalic(italic);

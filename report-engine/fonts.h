@@ -13,16 +13,24 @@ namespace tolvo::report {
 void InstallFontFallbacks();
 
 // The font that draws a document cell designed in `family` (size not set).
-// Where the family is missing, Arial's Arabic is drawn in Noto Naskh Arabic
-// narrowed to 92% (Arial's Arabic letters are narrower than the Noto ones and
-// the cells were sized for them) and Tahoma's in Noto Sans Arabic.
+// Documents are drawn in the named font files of kDocumentFontDir (Debian's
+// fonts-noto-core), loaded by path so that every machine draws and embeds the
+// same letters: Arial's Arabic in Noto Naskh Arabic narrowed to 92% (Arial's
+// Arabic letters are narrower than the Noto ones and the cells were sized for
+// them), Tahoma's in Noto Sans Arabic, Latin letters in Noto Sans. Where those
+// files are missing (another system), the designed family or the fallbacks
+// the system offers.
 QFont DocumentFont(const QString& family, bool bold, bool italic);
 
-// The font files the program carries in the fonts/ folder beside it, for the
-// PDF writer: the Windows build carries the Noto fonts there, so that its
-// documents look as on Linux whatever the system has. InstallFontFallbacks()
-// adds them to the application's fonts; with them, DocumentFont() uses the
-// fallbacks even where the designer's family is installed.
-QStringList BundledFontFiles(const QString& family);
+// The folder of the documents' font files.
+inline constexpr const char* kDocumentFontDir = "/usr/share/fonts/truetype/noto";
+
+// The paths of the documents' font files: in the fonts/ folder beside the
+// program where it carries them (the Windows build), else in kDocumentFontDir.
+QStringList DocumentFontFiles();
+
+// The path of the document font file of that family and style ("Bold"),
+// empty for any other font.
+QString DocumentFontFile(const QString& family, const QString& style);
 
 }  // namespace tolvo::report

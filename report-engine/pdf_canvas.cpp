@@ -16,11 +16,13 @@
 #include <QPainterPath>
 #include <QRawFont>
 #include <QTextLayout>
+#include <QTransform>
 
 #include <cairo-pdf.h>
 #include <cairo.h>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace tolvo::report {
@@ -40,18 +42,26 @@ cairo_status_t WriteOut(void* closure, const unsigned char* data, unsigned int l
 }
 
 // The glyphs of one run with the text each group of them was shaped from,
-// in the form cairo takes: clusters in glyph order.
+// in the form cairo takes: clusters in glyph order; and the glyphs drawn as
+// outlines, without text.
 struct ClusteredRun {
     std::vector<cairo_glyph_t> glyphs;
     QByteArray utf8;
     std::vector<cairo_text_cluster_t> clusters;
+    std::vector<cairo_glyph_t> outlines;
+    std::vector<cairo_glyph_t> all;  // every glyph, for a font without a file
 };
 
-// Gives each glyph of a line the characters it was shaped from, in the form
-// cairo takes. Characters sharing a glyph (a ligature) and a character drawn
-// only by glyphs without advance (a mark, the alef laid over its lam) join
-// the character before them; the whole group's text goes to its first glyph
-// with an advance, so extraction never sees glyphs stacked on one spot.
+// Gives each glyph of a line the characters it was shaped from, so that the
+// font's Unicode map alone reads as the typed text: glyphs are written in
+// Qt's order, the reading order, one letter to a glyph, and the space glyph
+// drawn for a space reads as a space. Several letters on one glyph (a
+// ligature, or a letter whose glyph has a glyph without advance stacked on
+// it: the alef laid over its lam) are written in the order they are drawn,
+// as poppler and pdf.js split a glyph's text over its width; the stacked
+// glyph is drawn as an outline, for a glyph on the same spot as another
+// breaks the word in poppler and has no letter left to carry. (The lam under
+// each kind of alef is then one glyph with several names: see copyFor.)
 std::vector<ClusteredRun> ClusterLine(const QTextLayout& layout, const QTextLine& line,
                                       const QList<QGlyphRun>& runs)
 {
@@ -72,12 +82,12 @@ std::vector<ClusteredRun> ClusterLine(const QTextLayout& layout, const QTextLine
     std::vector<std::vector<int>> owner(runs.size());  // a character of each glyph
     std::vector<std::vector<bool>> advances(runs.size());
     for (qsizetype r = 0; r < runs.size(); ++r) {
-        const QList<QPointF> adv =
-            runs[r].rawFont().advancesForGlyphIndexes(runs[r].glyphIndexes());
-        owner[r].assign(adv.size(), -1);
-        for (const QPointF& a : adv) advances[r].push_back(std::abs(a.x()) > 1e-6);
+        owner[r].assign(runs[r].glyphIndexes().size(), -1);
+        for (const QPointF& a : runs[r].rawFont().advancesForGlyphIndexes(runs[r].glyphIndexes()))
+            advances[r].push_back(std::abs(a.x()) > 1e-6);
     }
-    // Marks whose glyphs are the character's and tells whether one has an advance.
+    // Marks the glyphs of `part` as character c's, joining c to any other
+    // character that shares one of them; tells whether one has an advance.
     auto locate = [&](const QGlyphRun& part, int c, bool* advancing) {
         const QList<quint32> ids = part.glyphIndexes();
         const QList<QPointF> at = part.positions();
@@ -98,45 +108,73 @@ std::vector<ClusteredRun> ClusterLine(const QTextLayout& layout, const QTextLine
                 }
         }
     };
+    std::vector<bool> stacked(length, false);  // drawn only by glyphs without advance
     for (int c = 0; c < length; ++c) {
         bool advancing = false;
         for (const QGlyphRun& part : line.glyphRuns(start + c, 1)) locate(part, c, &advancing);
-        if (!advancing && c > 0) unite(c, c - 1);
+        if (!advancing && c > 0 && !text.at(start + c).isSpace()) {
+            stacked[c] = true;
+            unite(c, c - 1);
+        }
     }
 
-    // The glyph that carries each group's text: its first one with an advance.
-    std::vector<std::pair<qsizetype, qsizetype>> carrier(length, {-1, -1});
+    // Each group's glyphs in reading order, as Qt stores a run's glyphs.
+    std::vector<std::vector<std::pair<qsizetype, qsizetype>>> glyphsOf(length);
     for (qsizetype r = 0; r < runs.size(); ++r)
-        for (qsizetype k = 0; k < qsizetype(owner[r].size()); ++k) {
-            if (owner[r][k] < 0) continue;
-            auto& best = carrier[find(owner[r][k])];
-            if (best.first < 0 || (advances[r][k] && !advances[best.first][best.second]))
-                best = {r, k};
+        for (qsizetype k = 0; k < qsizetype(owner[r].size()); ++k)
+            if (owner[r][k] >= 0) glyphsOf[find(owner[r][k])].push_back({r, k});
+    std::vector<std::vector<QString>> texts(runs.size());
+    std::vector<std::vector<bool>> outline(runs.size());
+    for (qsizetype r = 0; r < runs.size(); ++r) {
+        texts[r].resize(owner[r].size());
+        outline[r].assign(owner[r].size(), false);
+    }
+    for (int g = 0; g < length; ++g) {
+        if (find(g) != g || glyphsOf[g].empty()) continue;
+        QString chars;
+        bool hasStacked = false;
+        for (int c = g; c < length; ++c)
+            if (find(c) == g) {
+                chars += text.at(start + c).isSpace() ? QChar(u' ') : text.at(start + c);
+                hasStacked = hasStacked || stacked[c];
+            }
+        const auto& glyphs = glyphsOf[g];
+        if (!hasStacked && qsizetype(glyphs.size()) >= chars.size()) {
+            for (qsizetype i = 0; i < chars.size(); ++i)
+                texts[glyphs[i].first][glyphs[i].second] = chars.at(i);
+            continue;
         }
+        auto carrier = glyphs.front();
+        for (const auto& [r, k] : glyphs)
+            if (advances[r][k]) {
+                carrier = {r, k};
+                break;
+            }
+        if (runs[carrier.first].isRightToLeft()) std::reverse(chars.begin(), chars.end());
+        texts[carrier.first][carrier.second] = chars;
+        if (hasStacked)
+            for (const auto& [r, k] : glyphs) outline[r][k] = !advances[r][k];
+    }
 
     std::vector<ClusteredRun> out;
     out.reserve(runs.size());
     for (qsizetype r = 0; r < runs.size(); ++r) {
         const QList<quint32> ids = runs[r].glyphIndexes();
         const QList<QPointF> at = runs[r].positions();
+        const QList<quint32> blank = runs[r].rawFont().glyphIndexesForString(QStringLiteral(" "));
         ClusteredRun run;
         run.glyphs.reserve(ids.size());
         run.clusters.reserve(ids.size());
         for (qsizetype k = 0; k < ids.size(); ++k) {
-            run.glyphs.push_back({ids[k], at[k].x(), at[k].y()});
-            QByteArray chars;
-            const int group = owner[r][k] < 0 ? -1 : find(owner[r][k]);
-            if (group >= 0 && carrier[group] == std::pair(r, k)) {
-                QString s;
-                for (int c = group; c < length; ++c)
-                    if (find(c) == group)
-                        s += text.at(start + c).isSpace() ? QChar(u' ') : text.at(start + c);
-                // Several letters on one right-to-left glyph are written in
-                // visual order: poppler (pdftotext, the viewers built on it)
-                // reads them so and gives the lam-alef back as typed.
-                if (runs[r].isRightToLeft()) std::reverse(s.begin(), s.end());
-                chars = s.toUtf8();
+            const cairo_glyph_t glyph{ids[k], at[k].x(), at[k].y()};
+            run.all.push_back(glyph);
+            if (outline[r][k]) {
+                run.outlines.push_back(glyph);
+                continue;
             }
+            QByteArray chars = texts[r][k].toUtf8();
+            if (owner[r][k] < 0 && !blank.isEmpty() && ids[k] == blank.front()) chars = " ";
+            run.glyphs.push_back(glyph);
             run.utf8 += chars;
             run.clusters.push_back({int(chars.size()), 1});
         }
@@ -211,10 +249,10 @@ cairo_surface_t* PlaceholderSurface(int index)
 
 class PdfCanvas::Engine : public PathPaintEngine {
 public:
-    Engine(PdfCanvas* canvas, QIODevice* out) : output_(out)
+    Engine(PdfCanvas* canvas, PdfOutput* out) : output_(out)
     {
         const QSizeF pt = canvas->pageMm_ * kPointsPerMm;
-        surface_ = cairo_pdf_surface_create_for_stream(WriteOut, &output_, pt.width(), pt.height());
+        surface_ = cairo_pdf_surface_create_for_stream(WriteOut, output_, pt.width(), pt.height());
         cr_ = cairo_create(surface_);
     }
     ~Engine() override
@@ -255,7 +293,7 @@ public:
         if (packed && packed->width == image.width() && packed->height == image.height()) {
             if (cairo_surface_t* placeholder = PlaceholderSurface(index)) {
                 const QSize size = PlaceholderSize(index);
-                output_.replaceImages(size, packed);
+                output_->replaceImages(size, packed);
                 return paintSurface(placeholder, r, QRectF(0, 0, size.width(), size.height()));
             }
         }
@@ -272,31 +310,56 @@ public:
             const std::vector<ClusteredRun> clustered = ClusterLine(layout, line, runs);
             for (qsizetype r = 0; r < runs.size(); ++r) {
                 const ClusteredRun& run = clustered[r];
-                if (run.glyphs.empty()) continue;
+                if (run.all.empty()) continue;
                 const QRawFont font = runs[r].rawFont();
                 cairo_font_face_t* face = PdfFontFace(font);
                 startOp();
                 cairo_translate(cr_, origin.x(), origin.y());
                 SetColor(cr_, pen_.color());
-                if (!face) {
-                    // No file to embed: the outlines still draw the page.
+                // Without a file to embed, the outlines still draw the page.
+                const std::vector<cairo_glyph_t>& outlined = face ? run.outlines : run.all;
+                if (!outlined.empty()) {
                     QPainterPath outlines;
                     outlines.setFillRule(Qt::WindingFill);
-                    for (const cairo_glyph_t& g : run.glyphs)
-                        outlines.addPath(font.pathForGlyph(quint32(g.index)).translated(g.x, g.y));
+                    const QTransform narrow = QTransform::fromScale(stretch, 1);
+                    for (const cairo_glyph_t& g : outlined)
+                        outlines.addPath(
+                            narrow.map(font.pathForGlyph(quint32(g.index))).translated(g.x, g.y));
                     AddPath(cr_, outlines);
                     cairo_fill(cr_);
+                }
+                if (!face || run.glyphs.empty()) {
                     finishOp();
                     continue;
                 }
-                cairo_set_font_face(cr_, face);
                 cairo_matrix_t m;
                 cairo_matrix_init(&m, font.pixelSize() * stretch, 0, 0, font.pixelSize(), 0, 0);
-                cairo_set_font_matrix(cr_, &m);
-                cairo_show_text_glyphs(cr_, run.utf8.constData(), int(run.utf8.size()),
-                                       run.glyphs.data(), int(run.glyphs.size()),
-                                       run.clusters.data(), int(run.clusters.size()),
-                                       cairo_text_cluster_flags_t(0));
+                // In their order, each stretch of glyphs in its font copy.
+                std::vector<int> copy(run.glyphs.size());
+                const char* text = run.utf8.constData();
+                for (size_t g = 0; g < run.glyphs.size(); ++g) {
+                    const int bytes = run.clusters[g].num_bytes;
+                    copy[g] = copyFor(face, run.glyphs[g].index, QByteArray(text, bytes));
+                    text += bytes;
+                }
+                text = run.utf8.constData();
+                for (size_t g = 0; g < run.glyphs.size();) {
+                    size_t end = g;
+                    int bytes = 0;
+                    while (end < run.glyphs.size() && copy[end] == copy[g])
+                        bytes += run.clusters[end++].num_bytes;
+                    cairo_font_face_t* f =
+                        copy[g] == 0 ? face : PdfFontFace(font, QString::number(copy[g]));
+                    if (f) {
+                        cairo_set_font_face(cr_, f);
+                        cairo_set_font_matrix(cr_, &m);
+                        cairo_show_text_glyphs(cr_, text, bytes, run.glyphs.data() + g,
+                                               int(end - g), run.clusters.data() + g, int(end - g),
+                                               cairo_text_cluster_flags_t(0));
+                    }
+                    text += bytes;
+                    g = end;
+                }
                 finishOp();
             }
         }
@@ -324,7 +387,6 @@ public:
         if (!p.keywords.isEmpty())
             cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_KEYWORDS,
                                            p.keywords.toUtf8().constData());
-        language_ = p.language;
     }
 
     bool finish()
@@ -332,11 +394,27 @@ public:
         if (drawn_) cairo_show_page(cr_);
         cairo_surface_finish(surface_);
         return cairo_status(cr_) == CAIRO_STATUS_SUCCESS &&
-               cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS &&
-               output_.appendUpdate(language_);
+               cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
     }
 
 private:
+    // The font copy that names `glyph` by `text` in this file: cairo names
+    // a glyph once, by the text it is first drawn with, and writes any other
+    // text as an /ActualText span that only poppler reads. A glyph drawn for
+    // other letters (the lam under each kind of alef) is drawn from a copy
+    // of the font, 1 for its second name and so on; 0 is the font itself.
+    int copyFor(cairo_font_face_t* face, unsigned long glyph, const QByteArray& text)
+    {
+        if (text.isEmpty()) return 0;
+        QList<QByteArray>& names = names_[{face, glyph}];
+        qsizetype n = names.indexOf(text);
+        if (n < 0) {
+            names << text;
+            n = names.size() - 1;
+        }
+        return int(n);
+    }
+
     // Every drawing operation starts from the page, in the painter's
     // coordinates and clip.
     void startOp()
@@ -367,14 +445,14 @@ private:
         finishOp();
     }
 
-    PdfOutput output_;
-    QString language_;
+    PdfOutput* output_;
     cairo_surface_t* surface_ = nullptr;
     cairo_t* cr_ = nullptr;
     bool drawn_ = false;
+    std::map<std::pair<cairo_font_face_t*, unsigned long>, QList<QByteArray>> names_;
 };
 
-PdfCanvas::PdfCanvas(QIODevice* out) : engine_(std::make_unique<Engine>(this, out)) {}
+PdfCanvas::PdfCanvas(PdfOutput* out) : engine_(std::make_unique<Engine>(this, out)) {}
 
 PdfCanvas::~PdfCanvas() = default;
 

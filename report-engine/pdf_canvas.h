@@ -11,11 +11,12 @@
 
 #include <memory>
 
-class QIODevice;
 class QPainter;
 class QTextLayout;
 
 namespace tolvo::report {
+
+class PdfOutput;
 
 // The document information written into the file.
 struct PdfProperties {
@@ -31,7 +32,8 @@ class PdfCanvas : public QPaintDevice {
 public:
     // Pages are written to `out` as they are finished; `out` must stay open
     // until finish() or destruction (which closes the file as it stands).
-    explicit PdfCanvas(QIODevice* out);
+    // What cairo cannot write is noted in `out` for its finish().
+    explicit PdfCanvas(PdfOutput* out);
     ~PdfCanvas() override;
     PdfCanvas(const PdfCanvas&) = delete;
     PdfCanvas& operator=(const PdfCanvas&) = delete;
@@ -41,7 +43,7 @@ public:
     // Starts a page of `sizeMm` (the previous one is closed); the painter's
     // origin is the paper's top-left corner.
     void newPage(QSizeF sizeMm);
-    // Writes the last page and the file's trailer; false when cairo or the
+    // Writes the last page and cairo's trailer; false when cairo or the
     // output failed at any point.
     bool finish();
 

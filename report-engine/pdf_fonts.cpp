@@ -1,11 +1,14 @@
 #include "pdf_fonts.h"
 
+#include "fonts.h"
+
 #include <QFile>
 #include <QHash>
-#include <QList>
 #include <QMutex>
 #include <QRawFont>
 #include <QRegularExpression>
+
+#include <memory>
 
 #include <cairo-ft.h>
 #ifdef TOLVO_HAVE_FONTCONFIG
@@ -15,10 +18,6 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
-
-#include <memory>
-
-#include "fonts.h"
 
 namespace tolvo::report {
 
@@ -33,33 +32,23 @@ FT_Library Library()
     return library;
 }
 
-// Qt names a family found in several foundries "Family [foundry]".
-QString FamilyOf(const QRawFont& font, QString* foundry)
+// The documents' own file of the family and style; for letters none of them
+// has (a name typed in another script), the file fontconfig gives, as Qt
+// found it.
+QString FileOf(const QRawFont& font, int* index)
 {
+    *index = 0;
+    if (const QString own = DocumentFontFile(font.familyName(), font.styleName()); !own.isEmpty())
+        return own;
+#ifdef TOLVO_HAVE_FONTCONFIG
+    // Qt names a family found in several foundries "Family [foundry]".
     QString family = font.familyName();
+    QString foundry;
     static const QRegularExpression tagged(QStringLiteral("^(.*) \\[([^\\]]+)\\]$"));
     if (const QRegularExpressionMatch m = tagged.match(family); m.hasMatch()) {
         family = m.captured(1);
-        *foundry = m.captured(2);
+        foundry = m.captured(2);
     }
-    return family;
-}
-
-struct FontFile {
-    QString path;
-    int index = 0;
-};
-
-// The files that may hold the font: the program's own, then the one
-// fontconfig gives for the family and style (Qt finds its fonts the same way
-// where there is fontconfig).
-QList<FontFile> FilesOf(const QRawFont& font)
-{
-    QString foundry;
-    const QString family = FamilyOf(font, &foundry);
-    QList<FontFile> files;
-    for (const QString& path : BundledFontFiles(family)) files.append({path, 0});
-#ifdef TOLVO_HAVE_FONTCONFIG
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY,
                        reinterpret_cast<const FcChar8*>(family.toUtf8().constData()));
@@ -73,16 +62,18 @@ QList<FontFile> FilesOf(const QRawFont& font)
     FcResult result;
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     FcPatternDestroy(pattern);
+    QString file;
     if (match) {
         FcChar8* path = nullptr;
-        int index = 0;
-        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
         if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
-            files.append({QFile::decodeName(reinterpret_cast<const char*>(path)), index});
+            file = QFile::decodeName(reinterpret_cast<const char*>(path));
+        if (FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch) *index = 0;
         FcPatternDestroy(match);
     }
+    return file;
+#else
+    return {};  // Windows: the documents' own files only
 #endif
-    return files;
 }
 
 QByteArray HeadTable(FT_Face face)
@@ -96,54 +87,70 @@ QByteArray HeadTable(FT_Face face)
     return table;
 }
 
-// The face reads its file from memory, which it owns: Qt opens paths in any
-// letters on every system, FreeType's own opening does not on Windows.
-struct FaceData {
-    QByteArray bytes;
+// The font file with its character map hidden (the table renamed): cairo
+// would otherwise name each glyph by the first character the map gives it (a
+// presentation form, the lam-alef sign) in place of the letters it was drawn
+// for. Glyphs are given by index, so nothing else reads the map.
+QByteArray WithoutCharacterMap(QByteArray data)
+{
+    if (data.size() < 12) return data;
+    const auto* d = reinterpret_cast<const uchar*>(data.constData());
+    const int tables = (d[4] << 8) | d[5];
+    for (int t = 0; t < tables && 12 + 16 * (t + 1) <= data.size(); ++t)
+        if (data.mid(12 + 16 * t, 4) == "cmap") data[12 + 16 * t + 3] = 'X';
+    return data;
+}
+
+struct LoadedFace {
+    QByteArray data;
     FT_Face face = nullptr;
 };
 
 cairo_font_face_t* Load(const QRawFont& font)
 {
     if (!Library()) return nullptr;
-    const QByteArray head = font.fontTable("head");
-    for (const FontFile& f : FilesOf(font)) {
-        QFile file(f.path);
-        if (!file.open(QIODevice::ReadOnly)) continue;
-        auto data = std::make_unique<FaceData>();
-        data->bytes = file.readAll();
-        if (FT_New_Memory_Face(Library(), reinterpret_cast<const FT_Byte*>(data->bytes.constData()),
-                               FT_Long(data->bytes.size()), f.index, &data->face) != 0)
-            continue;
-        // The same file only: another one would number its glyphs differently.
-        if (HeadTable(data->face) != head) {
-            FT_Done_Face(data->face);
-            continue;
-        }
-        cairo_font_face_t* cf = cairo_ft_font_face_create_for_ft_face(data->face, 0);
-        static const cairo_user_data_key_t key{};
-        if (cairo_font_face_set_user_data(cf, &key, data.get(), [](void* p) {
-                auto* d = static_cast<FaceData*>(p);
-                FT_Done_Face(d->face);
-                delete d;
-            }) != CAIRO_STATUS_SUCCESS) {
-            cairo_font_face_destroy(cf);
-            FT_Done_Face(data->face);
-            return nullptr;
-        }
-        data.release();
-        return cf;
+    int index = 0;
+    const QString file = FileOf(font, &index);
+    if (file.isEmpty()) return nullptr;
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) return nullptr;
+    auto loaded = std::make_unique<LoadedFace>();
+    // A collection keeps its maps: only single fonts are rewritten.
+    loaded->data = index == 0 && !file.endsWith(QLatin1String(".ttc"))
+                       ? WithoutCharacterMap(in.readAll())
+                       : in.readAll();
+    if (FT_New_Memory_Face(Library(), reinterpret_cast<const FT_Byte*>(loaded->data.constData()),
+                           FT_Long(loaded->data.size()), index, &loaded->face) != 0)
+        return nullptr;
+    // Nor the map FreeType makes up from the glyphs' names.
+    loaded->face->charmap = nullptr;
+    // The same file only: another one would number its glyphs differently.
+    if (HeadTable(loaded->face) != font.fontTable("head")) {
+        FT_Done_Face(loaded->face);
+        return nullptr;
     }
-    return nullptr;
+    cairo_font_face_t* cf = cairo_ft_font_face_create_for_ft_face(loaded->face, 0);
+    static const cairo_user_data_key_t key{};
+    if (cairo_font_face_set_user_data(cf, &key, loaded.get(), [](void* p) {
+            auto* l = static_cast<LoadedFace*>(p);
+            FT_Done_Face(l->face);
+            delete l;
+        }) != CAIRO_STATUS_SUCCESS) {
+        cairo_font_face_destroy(cf);
+        FT_Done_Face(loaded->face);
+        return nullptr;
+    }
+    loaded.release();
+    return cf;
 }
 
 }  // namespace
 
-cairo_font_face_t* PdfFontFace(const QRawFont& font)
+cairo_font_face_t* PdfFontFace(const QRawFont& font, const QString& copy)
 {
     static QMutex mutex;
     static QHash<QString, cairo_font_face_t*> faces;
-    const QString key = font.familyName() + u'|' + font.styleName();
+    const QString key = font.familyName() + u'|' + font.styleName() + u'|' + copy;
     QMutexLocker lock(&mutex);
     auto it = faces.constFind(key);
     if (it == faces.constEnd()) it = faces.insert(key, Load(font));

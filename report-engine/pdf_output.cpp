@@ -2,84 +2,184 @@
 
 #include "pdf_pictures.h"
 
+#include <QFile>
 #include <QIODevice>
-#include <QRegularExpression>
+#include <QLocale>
+
+#include <qpdf/Pipeline.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include <cctype>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace tolvo::report {
 
 namespace {
 
-constexpr qsizetype kRecent = 4096;  // more than a catalog, a trailer or an image header takes
-constexpr QByteArrayView kImage = "/Subtype /Image";
-constexpr QByteArrayView kCatalog = "/Type /Catalog";
+using Object = QPDFObjectHandle;
 
-QByteArray Number(qint64 n) { return QByteArray::number(n); }
+// Throws what the device says, so qpdf's writer stops at the first failed write.
+class DevicePipeline : public Pipeline {
+public:
+    explicit DevicePipeline(QIODevice* device) : Pipeline("device", nullptr), device_(device) {}
+    void write(unsigned char const* data, size_t length) override
+    {
+        if (device_->write(reinterpret_cast<const char*>(data), qint64(length)) != qint64(length))
+            throw std::runtime_error(device_->errorString().toStdString());
+    }
+    void finish() override {}
 
-QByteArray XrefEntry(int object, qint64 offset)
+private:
+    QIODevice* device_;
+};
+
+std::string Bytes(const QByteArray& b) { return {b.constData(), std::size_t(b.size())}; }
+
+// `head` with each "@k" standing for the text of refs[k] ("12 0 R" reads
+// "@k 0 R" in the pack); throws when it names an object the picture lacks.
+std::string Renumbered(const QByteArray& head, const std::vector<Object>& refs)
 {
-    return Number(object) + " 1\n" + Number(offset).rightJustified(10, '0') + " 00000 n \n";
-}
-
-// `head` with each "@k 0 R" pointing at the object numbered numbers[k]; empty
-// when it names an object the picture lacks.
-QByteArray Renumbered(const QByteArray& head, const QList<int>& numbers)
-{
-    QByteArray out;
+    std::string out;
     qsizetype from = 0;
     for (qsizetype at = head.indexOf('@'); at >= 0; at = head.indexOf('@', from)) {
         qsizetype end = at + 1;
         while (end < head.size() && std::isdigit(static_cast<unsigned char>(head[end]))) ++end;
         bool ok = false;
         const int k = head.mid(at + 1, end - at - 1).toInt(&ok);
-        if (!ok || k < 0 || k >= numbers.size()) return {};
-        out += head.mid(from, at - from) + Number(numbers[k]);
-        from = end;
+        if (!ok || k < 0 || std::size_t(k) >= refs.size() || !head.mid(end).startsWith(" 0 R"))
+            throw std::runtime_error("a packed picture refers to an object it lacks");
+        const QPDFObjGen og = refs[std::size_t(k)].getObjGen();
+        out += Bytes(head.mid(from, at - from)) + std::to_string(og.getObj()) + ' ' +
+               std::to_string(og.getGen());
+        from = end + 2;  // " 0": the generation
     }
-    return out + head.mid(from);
+    return out + Bytes(head.mid(from));
+}
+
+// The data between "stream" and "endstream", as the file holds it.
+std::string StreamData(const QByteArray& stream)
+{
+    qsizetype from = stream.startsWith("stream\r\n") ? 8 : stream.startsWith("stream\n") ? 7 : -1;
+    qsizetype end = stream.lastIndexOf("endstream");
+    if (from < 0 || end < from) throw std::runtime_error("a packed picture's stream is malformed");
+    if (end > from && stream[end - 1] == '\n') --end;
+    if (end > from && stream[end - 1] == '\r') --end;
+    return Bytes(stream.mid(from, end - from));
+}
+
+// A stream of `dict` holding `data` as it is (already filtered).
+void SetStream(Object stream, Object dict, const std::string& data)
+{
+    const Object filter = dict.getKey("/Filter");
+    const Object parms = dict.getKey("/DecodeParms");
+    dict.removeKey("/Length");
+    stream.replaceDict(dict);
+    stream.replaceStreamData(data, filter, parms);
+}
+
+// The placeholder `image` becomes the picture's form: the form takes its
+// object, the form's other objects new ones.
+void PutForm(QPDF& pdf, Object image, const PdfPicture& picture)
+{
+    const QList<PdfObject>& objects = picture.form;
+    std::vector<Object> refs{image};
+    for (qsizetype k = 1; k < objects.size(); ++k)
+        refs.push_back(objects[k].stream.isEmpty() ? Object::newReserved(&pdf) : pdf.newStream());
+    for (qsizetype k = 0; k < objects.size(); ++k) {
+        Object parsed = Object::parse(&pdf, Renumbered(objects[k].head, refs));
+        if (!objects[k].stream.isEmpty()) {
+            if (!parsed.isDictionary())
+                throw std::runtime_error("a packed picture's stream has no dictionary");
+            SetStream(refs[std::size_t(k)], parsed, StreamData(objects[k].stream));
+        } else if (k == 0) {
+            throw std::runtime_error("a packed picture's form is not a stream");
+        } else {
+            pdf.replaceReserved(refs[std::size_t(k)], parsed);
+        }
+    }
+}
+
+Object ImageDict(const PdfPicture& p, const char* colours)
+{
+    Object d = Object::newDictionary();
+    d.replaceKey("/Type", Object::newName("/XObject"));
+    d.replaceKey("/Subtype", Object::newName("/Image"));
+    d.replaceKey("/Width", Object::newInteger(p.width));
+    d.replaceKey("/Height", Object::newInteger(p.height));
+    d.replaceKey("/ColorSpace", Object::newName(colours));
+    d.replaceKey("/BitsPerComponent", Object::newInteger(8));
+    d.replaceKey("/Interpolate", Object::newBool(true));
+    d.replaceKey("/Filter", Object::newName("/FlateDecode"));
+    return d;
+}
+
+// The placeholder `image` becomes the picture's deflated pixels.
+void PutImage(QPDF& pdf, Object image, const PdfPicture& p)
+{
+    Object dict = ImageDict(p, "/DeviceRGB");
+    if (!p.alpha.isEmpty()) {
+        Object mask = pdf.newStream();
+        SetStream(mask, ImageDict(p, "/DeviceGray"), Bytes(p.alpha));
+        dict.replaceKey("/SMask", mask);
+    }
+    SetStream(image, dict, Bytes(p.rgb));
+}
+
+Object Text(const QString& s) { return Object::newUnicodeString(s.toStdString()); }
+
+void PutOutline(QPDF& pdf, const QStringList& titles)
+{
+    const std::vector<Object>& pages = pdf.getAllPages();
+    Object outlines = pdf.makeIndirectObject(Object::newDictionary());
+    outlines.replaceKey("/Type", Object::newName("/Outlines"));
+    Object previous;
+    int count = 0;
+    for (std::size_t i = 0; i < pages.size() && i < std::size_t(titles.size()); ++i) {
+        Object item = pdf.makeIndirectObject(Object::newDictionary());
+        item.replaceKey("/Title", Text(titles[qsizetype(i)]));
+        item.replaceKey("/Parent", outlines);
+        Object dest = Object::newArray();
+        dest.appendItem(pages[i]);
+        dest.appendItem(Object::newName("/Fit"));
+        item.replaceKey("/Dest", dest);
+        if (previous.isInitialized()) {
+            previous.replaceKey("/Next", item);
+            item.replaceKey("/Prev", previous);
+        } else {
+            outlines.replaceKey("/First", item);
+        }
+        previous = item;
+        ++count;
+    }
+    if (count == 0) return;
+    outlines.replaceKey("/Last", previous);
+    outlines.replaceKey("/Count", Object::newInteger(count));
+    Object root = pdf.getRoot();
+    root.replaceKey("/Outlines", outlines);
+    root.replaceKey("/PageMode", Object::newName("/UseOutlines"));
+}
+
+std::string NativePath(const QString& path)
+{
+#ifdef _WIN32
+    return path.toStdString();  // qpdf opens UTF-8 names as wide ones
+#else
+    return QFile::encodeName(path).toStdString();
+#endif
 }
 
 }  // namespace
 
 bool PdfOutput::write(const char* data, qint64 length)
 {
-    if (device_->write(data, length) != length) return false;
-    written_ += length;
-    recent_.append(data, length);
-    if (!placeholders_.isEmpty()) findImages();
-    if (!inCatalog_) {
-        // The last object that calls itself a catalog; the trailer says which is.
-        // Only the new bytes (and a name cut by the last write) are searched:
-        // a writer's many small writes would otherwise scan the whole buffer.
-        const qsizetype from =
-            std::max(catalogFrom_, recent_.size() - qsizetype(length) - kCatalog.size() + 1);
-        qsizetype type = QByteArrayView(recent_).sliced(from).lastIndexOf(kCatalog);
-        if (type >= 0) type += from;
-        if (type >= 0) {
-            const qsizetype start = recent_.lastIndexOf(" 0 obj", type);
-            qsizetype line = start < 0 ? -1 : recent_.lastIndexOf('\n', start);
-            catalog_ = recent_.mid(line + 1);
-            inCatalog_ = true;
-            catalogFrom_ = type + kCatalog.size();
-        }
-    } else {
-        catalog_.append(data, length);
-    }
-    if (inCatalog_) {
-        const qsizetype end = catalog_.indexOf("endobj");
-        if (end >= 0) {
-            catalog_.truncate(end);
-            inCatalog_ = false;
-        }
-    }
-    if (recent_.size() > kRecent) {
-        const qsizetype drop = recent_.size() - kRecent;
-        recent_.remove(0, drop);
-        imagesFrom_ = std::max<qsizetype>(0, imagesFrom_ - drop);
-        catalogFrom_ = std::max<qsizetype>(0, catalogFrom_ - drop);
-    }
-    return true;
+    if (device_->write(data, length) == length) return true;
+    // Later writes reset the device's error: the first one names the cause.
+    if (writeError_.isEmpty()) writeError_ = device_->errorString();
+    return false;
 }
 
 void PdfOutput::replaceImages(QSize placeholder, const PdfPicture* picture)
@@ -87,117 +187,60 @@ void PdfOutput::replaceImages(QSize placeholder, const PdfPicture* picture)
     placeholders_.insert(placeholder, picture);
 }
 
-// Image dictionaries written since the last call whose size is a placeholder's.
-void PdfOutput::findImages()
+bool PdfOutput::finish(const QString& drawn, const PdfFinish& finish, QIODevice* out,
+                       QString* error) const
 {
-    static const QRegularExpression size(QStringLiteral("/Width (\\d+)\\s*/Height (\\d+)"));
-    for (;;) {
-        const qsizetype at = recent_.indexOf(kImage, imagesFrom_);
-        if (at < 0) {
-            imagesFrom_ = std::max<qsizetype>(imagesFrom_, recent_.size() - kImage.size());
-            return;
-        }
-        const qsizetype end = recent_.indexOf(">>", at);
-        if (end < 0) {
-            imagesFrom_ = at;  // the rest of the dictionary is still to come
-            return;
-        }
-        imagesFrom_ = end;
-        const qsizetype obj = recent_.lastIndexOf(" 0 obj", at);
-        const qsizetype line = obj < 0 ? -1 : recent_.lastIndexOf('\n', obj);
-        const QRegularExpressionMatch m =
-            size.match(QString::fromLatin1(recent_.mid(at, end - at)));
-        if (obj < 0 || !m.hasMatch()) continue;
-        const auto found =
-            placeholders_.constFind(QSize(m.captured(1).toInt(), m.captured(2).toInt()));
-        if (found != placeholders_.constEnd())
-            replaced_.insert(recent_.mid(line + 1, obj - line - 1).toInt(), *found);
-    }
-}
+    try {
+        QPDF pdf;
+        pdf.setSuppressWarnings(true);  // cairo repeats a resource's key at times; one is kept
+        pdf.processFile(NativePath(drawn).c_str());
 
-bool PdfOutput::put(const QByteArray& bytes)
-{
-    if (device_->write(bytes) != bytes.size()) return false;
-    written_ += bytes.size();
-    return true;
-}
-
-bool PdfOutput::appendUpdate(const QString& language)
-{
-    if (language.isEmpty() && replaced_.isEmpty()) return true;
-    static const QRegularExpression object(QStringLiteral("^(\\d+) 0 obj\\s*<<(.*)>>\\s*$"),
-                                           QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression tail(
-        QStringLiteral("trailer\\s*<<(.*)>>\\s*startxref\\s*(\\d+)\\s*%%EOF\\s*$"),
-        QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression sizeEntry(QStringLiteral("/Size (\\d+)"));
-    const QRegularExpressionMatch end = tail.match(QString::fromLatin1(recent_));
-    if (!end.hasMatch()) return false;
-    QString trailer = end.captured(1);
-    const QRegularExpressionMatch size = sizeEntry.match(trailer);
-    if (!size.hasMatch()) return false;
-    int next = size.captured(1).toInt();
-    QMap<int, qint64> offsets;
-
-    for (auto it = replaced_.constBegin(); it != replaced_.constEnd(); ++it) {
-        const PdfPicture& p = **it;
-        if (!p.form.isEmpty()) {
-            // The form takes the placeholder's number, its other objects new ones.
-            QList<int> numbers{it.key()};
-            while (numbers.size() < p.form.size()) numbers.push_back(next++);
-            for (qsizetype k = 0; k < p.form.size(); ++k) {
-                const QByteArray head = Renumbered(p.form[k].head, numbers);
-                offsets.insert(numbers[k], written_);
-                if (head.isEmpty() || !put(Number(numbers[k]) + " 0 obj\n" + head) ||
-                    !put(p.form[k].stream) || !put("endobj\n"))
-                    return false;
+        if (!placeholders_.isEmpty()) {
+            for (Object& o : pdf.getAllObjects()) {
+                if (!o.isStream()) continue;
+                Object d = o.getDict();
+                if (!d.getKey("/Subtype").isNameAndEquals("/Image")) continue;
+                Object w = d.getKey("/Width"), h = d.getKey("/Height");
+                if (!w.isInteger() || !h.isInteger()) continue;
+                const auto found =
+                    placeholders_.constFind(QSize(w.getIntValueAsInt(), h.getIntValueAsInt()));
+                if (found == placeholders_.constEnd()) continue;
+                if ((*found)->form.isEmpty())
+                    PutImage(pdf, o, **found);
+                else
+                    PutForm(pdf, o, **found);
             }
-            continue;
         }
-        const QByteArray dims = "/Width " + Number(p.width) + " /Height " + Number(p.height);
-        QByteArray smask;
-        if (!p.alpha.isEmpty()) {
-            const int mask = next++;
-            offsets.insert(mask, written_);
-            smask = " /SMask " + Number(mask) + " 0 R";
-            if (!put(Number(mask) + " 0 obj\n<< /Type /XObject /Subtype /Image " + dims +
-                     " /ColorSpace /DeviceGray /BitsPerComponent 8 /Interpolate true /Filter "
-                     "/FlateDecode /Length " +
-                     Number(p.alpha.size()) + " >>\nstream\n") ||
-                !put(p.alpha) || !put("\nendstream\nendobj\n"))
-                return false;
+
+        Object root = pdf.getRoot();
+        if (!finish.language.isEmpty()) {
+            // A language tag is letters, digits and hyphens.
+            QString tag = finish.language;
+            tag.removeIf([](QChar c) { return !(c.isLetterOrNumber() || c == u'-') || c > u'z'; });
+            root.replaceKey("/Lang", Object::newString(tag.toStdString()));
         }
-        offsets.insert(it.key(), written_);
-        if (!put(Number(it.key()) + " 0 obj\n<< /Type /XObject /Subtype /Image " + dims +
-                 " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Interpolate true" + smask +
-                 " /Filter /FlateDecode /Length " + Number(p.rgb.size()) + " >>\nstream\n") ||
-            !put(p.rgb) || !put("\nendstream\nendobj\n"))
-            return false;
-    }
+        Object prefs = Object::newDictionary();
+        if (finish.displayTitle) prefs.replaceKey("/DisplayDocTitle", Object::newBool(true));
+        if (!finish.language.isEmpty() &&
+            QLocale(finish.language).textDirection() == Qt::RightToLeft)
+            prefs.replaceKey("/Direction", Object::newName("/R2L"));
+        if (!prefs.getKeys().empty()) root.replaceKey("/ViewerPreferences", prefs);
+        if (!finish.outline.isEmpty()) PutOutline(pdf, finish.outline);
 
-    if (!language.isEmpty()) {
-        const QRegularExpressionMatch cat = object.match(QString::fromLatin1(catalog_));
-        if (!cat.hasMatch()) return false;
-        const QRegularExpressionMatch root =
-            QRegularExpression(QStringLiteral("/Root (\\d+) 0 R")).match(trailer);
-        if (!root.hasMatch() || root.captured(1) != cat.captured(1)) return false;
-        // A language tag is letters, digits and hyphens: nothing to escape.
-        QString tag = language;
-        tag.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9-]")));
-        offsets.insert(cat.captured(1).toInt(), written_);
-        if (!put(cat.captured(1).toLatin1() + " 0 obj\n<<" + cat.captured(2).toLatin1() +
-                 " /Lang (" + tag.toLatin1() + ") >>\nendobj\n"))
-            return false;
+        DevicePipeline pipe(out);
+        QPDFWriter writer(pdf);
+        writer.setOutputPipeline(&pipe);
+        // Every stream is written as cairo or the pack made it: nothing is
+        // inflated, deflated or deflated twice.
+        writer.setDecodeLevel(qpdf_dl_none);
+        writer.setCompressStreams(false);
+        writer.setNewlineBeforeEndstream(true);  // as PDF/A asks, and as cairo writes
+        writer.write();
+        return true;
+    } catch (const std::exception& e) {
+        if (error) *error = QString::fromStdString(e.what());
+        return false;
     }
-
-    const qint64 xref = written_;
-    QByteArray update = "xref\n0 1\n0000000000 65535 f \n";
-    for (auto it = offsets.constBegin(); it != offsets.constEnd(); ++it)
-        update += XrefEntry(it.key(), it.value());
-    trailer.replace(size.capturedStart(1), size.capturedLength(1), QString::number(next));
-    update += "trailer\n<<" + trailer.toLatin1() + " /Prev " + end.captured(2).toLatin1() +
-              " >>\nstartxref\n" + Number(xref) + "\n%%EOF\n";
-    return put(update);
 }
 
 }  // namespace tolvo::report

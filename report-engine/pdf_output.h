@@ -1,16 +1,14 @@
-// The byte stream of a PDF on its way to a device. It remembers the catalog,
-// the trailer and the image objects as they pass, so that once the writer has
-// finished an incremental update can give the document its language (cairo
-// writes none) and give placeholder images their packed pictures' data
-// (cairo cannot take ready-deflated data), or put a packed picture's vector
-// form in the placeholder's place.
+// The PDF file as cairo writes it, and what cairo cannot write, given to it
+// afterwards through qpdf's object model: the packed pictures in place of
+// their placeholder images (cairo cannot take ready-deflated data, nor a
+// ready-made form), the document's language, the viewer preferences of a
+// right-to-left document and one bookmark per page.
 #pragma once
 
-#include <QByteArray>
 #include <QHash>
-#include <QMap>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 class QIODevice;
 
@@ -18,33 +16,34 @@ namespace tolvo::report {
 
 struct PdfPicture;
 
+// What the finished file carries beyond cairo's drawing.
+struct PdfFinish {
+    QString language;  // BCP 47; a right-to-left language sets /Direction /R2L
+    bool displayTitle = false;  // viewers show the title, not the file name
+    QStringList outline;  // one bookmark per page, in page order; empty for none
+};
+
 class PdfOutput {
 public:
+    // cairo's bytes go to `device`.
     explicit PdfOutput(QIODevice* device) : device_(device) {}
 
     bool write(const char* data, qint64 length);
+    // The cause of the first write to the device that failed; empty for none.
+    const QString& writeError() const { return writeError_; }
     // Image objects of `placeholder`'s size are to become `picture` (its
-    // image, or its form with the objects it needs); before the writer
-    // writes them.
+    // image, or its form with the objects it needs).
     void replaceImages(QSize placeholder, const PdfPicture* picture);
-    // After the writer's last byte: the replaced images, and a catalog with
-    // /Lang in place of the written one when `language` is given. False when
-    // the file ends in no catalog and trailer seen.
-    bool appendUpdate(const QString& language);
+
+    // Reads the file cairo wrote (at `drawn`, closed) and writes it finished
+    // to `out`; false with the cause in `error`.
+    bool finish(const QString& drawn, const PdfFinish& finish, QIODevice* out,
+                QString* error) const;
 
 private:
-    void findImages();
-    bool put(const QByteArray& bytes);
-
     QIODevice* device_;
-    qint64 written_ = 0;
-    QByteArray recent_;  // the last bytes written, to find the catalog in
-    QByteArray catalog_;  // "N 0 obj << /Type /Catalog ... >> endobj" as written
-    bool inCatalog_ = false;
-    qsizetype catalogFrom_ = 0;  // where in recent_ a later catalog may start
-    qsizetype imagesFrom_ = 0;  // where in recent_ the next image header may start
+    QString writeError_;
     QHash<QSize, const PdfPicture*> placeholders_;  // by size
-    QMap<int, const PdfPicture*> replaced_;  // by object number
 };
 
 }  // namespace tolvo::report

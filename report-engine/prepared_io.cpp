@@ -1,7 +1,8 @@
 #include "prepared_io.h"
 
+#include "atomic_file.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <cmath>
@@ -178,6 +179,13 @@ QString PageBeyondBounds(const PreparedPage& page)
                 .arg(kMaxPreparedPicturesPerPage);
         if (it.text.count(u'\n') >= qsizetype(kMaxPreparedLinesPerItem))
             return QStringLiteral("A text has more than %1 lines").arg(kMaxPreparedLinesPerItem);
+        quint32 marks = 0;
+        for (const char32_t c : it.text.toUcs4())
+            if (!QChar::isMark(c))
+                marks = 0;
+            else if (++marks > kMaxPreparedMarksPerLetter)
+                return QStringLiteral("A letter carries more than %1 combining marks")
+                    .arg(kMaxPreparedMarksPerLetter);
         total += it.text.toUtf8().size();
     }
     if (total > qsizetype(kMaxPreparedPageTextBytes))
@@ -404,12 +412,13 @@ bool SavePreparedReport(const PreparedReport& report, const QString& path, QStri
 {
     QByteArray data;
     if (!EncodePreparedReport(report, &data, error)) return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        if (error) *error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+    AtomicFile file;
+    if (!file.open(path, error)) return false;
+    if (file.device().write(data) != data.size()) {
+        if (error) *error = WriteError(path, file.device().errorString());
         return false;
     }
-    return true;
+    return file.commit(error);
 }
 
 bool LoadPreparedReport(const QString& path, PreparedReport* out, QString* error)

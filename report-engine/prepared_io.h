@@ -21,6 +21,9 @@ inline constexpr quint32 kMaxPreparedItemsPerPage = 1000;
 inline constexpr quint32 kMaxPreparedPicturesPerPage = 32;  // of those items
 inline constexpr quint32 kMaxPreparedTextBytes = 2048;  // one item's text
 inline constexpr quint32 kMaxPreparedLinesPerItem = 32;  // lines of one text
+// Combining marks in a row on one letter: Arabic stacks two or three; a tall
+// stack of them costs its drawing time whatever the cell's size.
+inline constexpr quint32 kMaxPreparedMarksPerLetter = 4;
 inline constexpr quint32 kMaxPreparedPageTextBytes = 32 * 1024;  // all texts of a page
 
 // The file image of a report; false (with a message) when a string is over the limits.

@@ -1,10 +1,12 @@
 #include "preview.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPaintEvent>
@@ -12,12 +14,14 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QToolBar>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include "prepared_io.h"
@@ -37,6 +41,77 @@ constexpr qint64 kMaxCachePixels = 16LL * 1024 * 1024;
 
 const QString kPdfFilter = QStringLiteral("PDF (*.pdf)");
 const QString kPreparedFilter = QStringLiteral("تقرير معد (*.tpr)");
+const QString kAnyFilter = QStringLiteral("الملفات كلها (*)");
+
+// Left-to-right isolate: a pattern, a date or a file name reads as written
+// inside right-to-left text.
+QString Ltr(const QString& s) { return QChar(0x2066) + s + QChar(0x2069); }
+
+// Where the file dialogs opened last, kept in the configuration folder.
+QString LastFolderFile()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+        .filePath(QStringLiteral("last-folder"));
+}
+
+// The folder the dialogs start in: the one used last while it exists, else the
+// user's documents folder (or home, where there is none).
+QString StartFolder()
+{
+    QFile file(LastFolderFile());
+    if (file.open(QIODevice::ReadOnly)) {
+        const QString last = QString::fromUtf8(file.readAll()).trimmed();
+        if (!last.isEmpty() && QDir(last).exists()) return last;
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
+}
+
+void RememberFolder(const QString& path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    QDir().mkpath(QFileInfo(LastFolderFile()).path());
+    // Losing it costs only a start in the documents folder: no message.
+    QSaveFile file(LastFolderFile());
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(folder.toUtf8());
+        file.commit();
+    }
+}
+
+// A file dialog whose right-to-left texts keep their left-to-right parts in order:
+// the filters' patterns as typed, the folder's columns wide enough for the dates.
+QString AskForFile(QWidget* parent, QFileDialog::AcceptMode mode, const QString& title,
+                   const QString& suggested, const QStringList& filters, QString* chosenFilter)
+{
+    QFileDialog dialog(parent, title, StartFolder());
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
+                                                       : QFileDialog::ExistingFile);
+    dialog.setNameFilters(filters);
+    if (!suggested.isEmpty()) dialog.selectFile(suggested);
+    // Qt's own dialog (the platform's has its own texts): its filter list shows
+    // the patterns isolated; the dialog still filters by position in the list.
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (types) {
+        for (int i = 0; i < types->count() && i < filters.size(); ++i) {
+            const QString& f = filters[i];
+            const qsizetype open = f.lastIndexOf(QLatin1Char('('));
+            if (open > 0) types->setItemText(i, f.left(open) + Ltr(f.mid(open)));
+        }
+    }
+    if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+        view->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    const QString path = dialog.selectedFiles().constFirst();
+    if (chosenFilter) {
+        const qsizetype at =
+            types ? types->currentIndex() : filters.indexOf(dialog.selectedNameFilter());
+        *chosenFilter = at >= 0 && at < filters.size() ? filters[at] : filters.constFirst();
+    }
+    RememberFolder(path);
+    return path;
+}
 
 }  // namespace
 
@@ -134,8 +209,11 @@ PreviewWindow::PreviewWindow(const PreparedReport& report, QWidget* parent)
         &PreviewWindow::zoomOut);
     add(QStringLiteral("ملء النافذة"), QStyle::SP_TitleBarMaxButton, QKeySequence(),
         &PreviewWindow::zoomToFit);
-    add(QStringLiteral("100%"), QStyle::SP_TitleBarNormalButton, QKeySequence(Qt::CTRL | Qt::Key_0),
-        &PreviewWindow::zoomActualSize);
+    // Shows the zoom in force; pressed, it goes back to 100%.
+    zoomBox_ = add(QString(), QStyle::SP_TitleBarNormalButton, QKeySequence(Qt::CTRL | Qt::Key_0),
+                   &PreviewWindow::zoomActualSize);
+    zoomBox_->setObjectName(QStringLiteral("ZoomBox"));
+    zoomBox_->setToolTip(Ltr(QStringLiteral("100%")));
     bar->addSeparator();
     first_ = add(QStringLiteral("الأولى"), QStyle::SP_MediaSkipBackward,
                  QKeySequence(Qt::CTRL | Qt::Key_Home), &PreviewWindow::firstPage);
@@ -175,6 +253,7 @@ void PreviewWindow::refresh()
     page_ = std::clamp(page_, 0, std::max(0, n - 1));
     view_->setPage(n ? &report_.pages[page_] : nullptr, zoom_);
     pageLabel_->setText(n ? QStringLiteral("%1 / %2").arg(page_ + 1).arg(n) : QString());
+    zoomBox_->setText(Ltr(QStringLiteral("%1%").arg(qRound(zoom_ * 100))));
     first_->setEnabled(page_ > 0);
     previous_->setEnabled(page_ > 0);
     next_->setEnabled(page_ + 1 < n);
@@ -229,9 +308,15 @@ void PreviewWindow::print()
 {
     if (report_.pages.isEmpty()) return;
     QPrinter printer(QPrinter::HighResolution);  // the system's default printer
+    printer.setDocName(proposedName());  // what a print queue shows
+    // "Print to file" proposes the name the save dialog does; the printer chosen
+    // stays the system's default.
+    printer.setOutputFileName(QDir(StartFolder()).filePath(suggestedName()));
+    printer.setOutputFormat(QPrinter::NativeFormat);
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, int(report_.pages.size()));
     if (dialog.exec() != QDialog::Accepted) return;
+    if (!printer.outputFileName().isEmpty()) RememberFolder(printer.outputFileName());
     QString error;
     if (!PrintReport(printer, report_, &error)) message(QStringLiteral("تعذّرت الطباعة."), error);
 }
@@ -254,12 +339,11 @@ bool PreviewWindow::loadFrom(const QString& path, QString* error)
     return true;
 }
 
-void PreviewWindow::save()
+QString PreviewWindow::proposedName() const
 {
-    // Suggested: the document's kind, the employee's name and the period, as the
-    // first page prints them (both templates: the name in Memo1, the period in
-    // Memo50), in the user's documents folder (or home, where there is none).
-    // The kind is the subject (the title also names the employee); a report saved
+    // The document's kind, the employee's name and the period, as the first page
+    // prints them (both templates: the name in Memo1, the period in Memo50). The
+    // kind is the subject (the title also names the employee); a report saved
     // without document information has the kind as its title.
     QStringList parts{report_.subject.isEmpty() ? report_.title : report_.subject};
     if (!report_.pages.isEmpty()) {
@@ -273,14 +357,27 @@ void PreviewWindow::save()
         part = part.simplified();
         if (!part.isEmpty()) words << part;
     }
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
-    const QString suggested =
-        QDir(folder).filePath(words.join(QLatin1String(" - ")) + QLatin1String(".pdf"));
+    // Short enough for any file system's names (255 bytes), whatever the texts.
+    constexpr int kNameCharacters = 80;
+    QString name = words.join(QLatin1String(" - "));
+    if (name.size() > kNameCharacters) {
+        name.truncate(kNameCharacters);
+        if (name.back().isHighSurrogate()) name.chop(1);
+        name = name.trimmed();
+    }
+    return name;
+}
+
+QString PreviewWindow::suggestedName() const
+{
+    return proposedName() + QLatin1String(".pdf");
+}
+
+void PreviewWindow::save()
+{
     QString filter = kPdfFilter;
-    QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("حفظ"), suggested,
-                                     kPdfFilter + QLatin1String(";;") + kPreparedFilter, &filter);
+    QString path = AskForFile(this, QFileDialog::AcceptSave, QStringLiteral("حفظ"), suggestedName(),
+                              {kPdfFilter, kPreparedFilter}, &filter);
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty())
         path += filter == kPreparedFilter ? QLatin1String(".tpr") : QLatin1String(".pdf");
@@ -290,9 +387,8 @@ void PreviewWindow::save()
 
 void PreviewWindow::load()
 {
-    const QString path =
-        QFileDialog::getOpenFileName(this, QStringLiteral("فتح"), QString(),
-                                     kPreparedFilter + QLatin1String(";;الملفات كلها (*)"));
+    const QString path = AskForFile(this, QFileDialog::AcceptOpen, QStringLiteral("فتح"), QString(),
+                                    {kPreparedFilter, kAnyFilter}, nullptr);
     if (path.isEmpty()) return;
     QString error;
     if (!loadFrom(path, &error)) message(QStringLiteral("تعذّر فتح الملف."), error);

@@ -39,6 +39,8 @@ public:
     const PreparedReport& report() const { return report_; }
     int currentPage() const { return page_; }
     double zoom() const { return zoom_; }
+    // The file name the save dialog and print-to-file propose.
+    QString suggestedName() const;
 
     // What the toolbar's save and load do after asking for a file name. A file
     // that cannot be loaded leaves the shown report as it was.
@@ -48,6 +50,7 @@ public:
 public slots:
     void print();
     void save();
+    QString proposedName() const;  // the file name the save and print dialogs offer
     void load();
     void zoomIn();
     void zoomOut();
@@ -74,6 +77,7 @@ private:
     QScrollArea* scroll_ = nullptr;
     PageView* view_ = nullptr;
     QLabel* pageLabel_ = nullptr;
+    QAction* zoomBox_ = nullptr;
     QAction* first_ = nullptr;
     QAction* previous_ = nullptr;
     QAction* next_ = nullptr;

@@ -6,6 +6,7 @@
 #include "document_picture.h"
 #include "fonts.h"
 #include "pdf_canvas.h"
+#include "pdf_output.h"
 #include "pdf_pictures.h"
 
 #include <QFile>
@@ -301,10 +302,11 @@ double TextWidthUnits(const QString& text, const QString& family, double pointSi
 struct PdfBatchWriter::Impl {
     QString path;
     PdfProperties properties;
-    AtomicFile target;
-    QFile file;
+    AtomicFile drawn;  // cairo's file, finished into the target's
+    std::unique_ptr<PdfOutput> output;
     std::unique_ptr<PdfCanvas> writer;
     QPainter painter;
+    QStringList outline;
     int pages = 0;
     bool open = false;
 
@@ -312,7 +314,12 @@ struct PdfBatchWriter::Impl {
     {
         if (painter.isActive()) painter.end();
         writer.reset();
-        file.close();
+        output.reset();
+    }
+    QString cause() const
+    {
+        if (output && !output->writeError().isEmpty()) return output->writeError();
+        return QStringLiteral("the PDF could not be drawn");
     }
 };
 
@@ -328,17 +335,10 @@ bool PdfBatchWriter::open(const QString& path, QString* error)
     }
     d->path = path;
     d->pages = 0;
-    std::string why;
-    if (!d->target.open(path.toStdString(), &why)) {
-        if (error) *error = QString::fromStdString(why);
-        return false;
-    }
-    if (!d->file.open(d->target.fd(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
-        if (error) *error = QStringLiteral("Cannot write %1: %2").arg(path, d->file.errorString());
-        d->target.abort();
-        return false;
-    }
-    d->writer = std::make_unique<PdfCanvas>(&d->file);
+    d->outline.clear();
+    if (!d->drawn.open(path, error)) return false;
+    d->output = std::make_unique<PdfOutput>(&d->drawn.device());
+    d->writer = std::make_unique<PdfCanvas>(d->output.get());
     d->writer->setProperties(d->properties);
     d->open = true;
     return true;
@@ -351,6 +351,11 @@ void PdfBatchWriter::setProperties(const PdfProperties& properties)
 }
 
 bool PdfBatchWriter::addPage(const PreparedPage& page, QString* error)
+{
+    return addPage(page, QString(), error);
+}
+
+bool PdfBatchWriter::addPage(const PreparedPage& page, const QString& bookmark, QString* error)
 {
     if (!d->open) {
         if (error) *error = QStringLiteral("No PDF file is open.");
@@ -367,9 +372,9 @@ bool PdfBatchWriter::addPage(const PreparedPage& page, QString* error)
     renderPage(d->painter, page);
     d->painter.restore();
     ++d->pages;
-    if (d->file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QStringLiteral("Cannot write %1: %2").arg(d->path, d->file.errorString());
+    d->outline.push_back(bookmark);
+    if (!d->output->writeError().isEmpty()) {
+        if (error) *error = WriteError(d->path, d->cause());
         return false;
     }
     return true;
@@ -389,21 +394,34 @@ bool PdfBatchWriter::finish(QString* error)
     d->painter.end();
     const bool drawn = d->writer->finish();
     d->writer.reset();
-    const bool written = drawn && d->file.flush() && d->file.error() == QFileDevice::NoError;
-    const QString why = d->file.errorString();
-    d->file.close();
-    if (!written) {
+    if (!drawn) {
+        if (error) *error = WriteError(d->path, d->cause());
         abort();
-        if (error) *error = QStringLiteral("Cannot write %1: %2").arg(d->path, why);
         return false;
     }
-    std::string failure;
-    if (!d->target.commit(&failure)) {
+    const bool anyBookmark = std::any_of(d->outline.cbegin(), d->outline.cend(),
+                                         [](const QString& t) { return !t.isEmpty(); });
+    PdfFinish finish;
+    finish.language = d->properties.language;
+    finish.displayTitle = !d->properties.title.isEmpty();
+    if (anyBookmark) finish.outline = d->outline;
+    QString cause;
+    AtomicFile target;
+    if (!d->drawn.flush(error) || !target.open(d->path, error)) {
         abort();
-        if (error) *error = QString::fromStdString(failure);
         return false;
     }
-    d->open = false;
+    if (!d->output->finish(d->drawn.temporaryPath(), finish, &target.device(), &cause)) {
+        if (error) *error = WriteError(d->path, cause);
+        target.abort();
+        abort();
+        return false;
+    }
+    if (!target.commit(error)) {
+        abort();
+        return false;
+    }
+    abort();  // cairo's file
     return true;
 }
 
@@ -411,7 +429,7 @@ void PdfBatchWriter::abort()
 {
     if (!d->open) return;
     d->close();
-    d->target.abort();
+    d->drawn.abort();
     d->open = false;
 }
 

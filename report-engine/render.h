@@ -36,10 +36,12 @@ double TextWidthUnits(const QString& text, const QString& family, double pointSi
 bool exportPdf(const PreparedReport& report, const QString& path, QString* error);
 
 // Streams pages into one PDF file, one page at a time, with memory that does
-// not grow with the page count. The file is written beside `path` under a
-// unique temporary name (AtomicFile) and renamed to `path` by finish(); abort()
-// or destruction without finish() removes it. open() refuses a `path` that
-// exists and is not a regular file.
+// not grow with the page count; finish() then gives cairo's file what it
+// lacks through qpdf, whose object model holds about 14 KB a page. Both
+// files are written beside `path` under unique temporary names (AtomicFile),
+// the finished one renamed to `path`; abort() or destruction without finish()
+// removes them. open() refuses a `path` that exists and is not a regular file
+// or is a link to nothing. The text of a failure names the system's cause.
 class PdfBatchWriter {
 public:
     PdfBatchWriter();
@@ -50,6 +52,8 @@ public:
     bool open(const QString& path, QString* error = nullptr);
     void setProperties(const PdfProperties& properties);  // before the first page
     bool addPage(const PreparedPage& page, QString* error = nullptr);
+    // The page with a bookmark of its own (the file's outline lists them in page order).
+    bool addPage(const PreparedPage& page, const QString& bookmark, QString* error = nullptr);
     bool finish(QString* error = nullptr);
     void abort();
 

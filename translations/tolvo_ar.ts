@@ -22,4 +22,13 @@
         <translation>النقطة ⁦&apos;%1&apos;⁩ أعلى من سقف المردودية ⁦%2⁩</translation>
     </message>
 </context>
+<context>
+    <name>Rules</name>
+    <message>
+        <source>The rules file was refused; the built-in rules are in use.
+%1</source>
+        <translation>رُفض ملف قواعد الأجر، والقواعد المدمجة في البرنامج هي المعمول بها.
+%1</translation>
+    </message>
+</context>
 </TS>

@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "fonts.h"
+#include "prepared_io.h"
 #include "report.h"
 
 namespace {
@@ -118,7 +119,9 @@ void BM_BatchSlipsToPdf(benchmark::State& state)
 BENCHMARK(BM_BatchSlipsToPdf)->Arg(1000)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The worst pages a saved report may hold (report-engine/PREPARED_FORMAT.md),
-// painted as the preview paints them at zoom 1 and at zoom 4.
+// painted as the preview paints them at zoom 1, 4 and 8: kinds 6 and 7 stack the
+// most combining marks a letter may carry on one letter, or on every letter.
+constexpr int kMarksPerLetter = int(kMaxPreparedMarksPerLetter);
 PreparedPage WorstPage(int kind)
 {
     PreparedPage page;
@@ -170,6 +173,16 @@ PreparedPage WorstPage(int kind)
             picture(QRectF(i * 15, i * 30, 217, 36), ":/assets/caption_net.png",
                     PictureMode::OwnSize);
         break;
+    case 6:  // 16 cells of one letter under as many combining marks as it may carry, 1000 pt
+    case 7:  // 16 cells of 2048 bytes of such letters, 1000 pt
+        for (int i = 0; i < 16; ++i) {
+            const QString letter =
+                QStringLiteral("\u0628") + QString(kMarksPerLetter, QChar(0x651));
+            cell(QRectF(10 + (i % 4) * 190, 10 + (i / 4) * 270, 180, 260),
+                 kind == 6 ? letter : letter.repeated(2048 / letter.toUtf8().size()));
+            page.items.back().fontSize = 1000;
+        }
+        break;
     }
     return page;
 }
@@ -189,7 +202,7 @@ void BM_PaintWorstAcceptedPage(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PaintWorstAcceptedPage)
-    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {1, 4}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {1, 4, 8}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 

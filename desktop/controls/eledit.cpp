@@ -2,7 +2,9 @@
 
 #include "look.h"
 
+#include <QClipboard>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -97,6 +99,13 @@ bool ElEdit::eventFilter(QObject* watched, QEvent* event)
         switch (event->type()) {
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
+            if (onPaste && key->matches(QKeySequence::Paste) && !m_edit->isReadOnly()) {
+                QString pasted = QGuiApplication::clipboard()->text();
+                auto filter = onPaste;
+                filter(pasted);
+                m_edit->insert(pasted);
+                return true;
+            }
             const QString typed = key->text();
             // Control combinations are shortcuts, not typing (Ctrl with Alt is AltGr on Windows).
             const Qt::KeyboardModifiers mods = key->modifiers();

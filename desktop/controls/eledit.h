@@ -36,6 +36,9 @@ public:
         onKeyPress;  // given each typed character; set key = QChar() to drop it.
     // Editing keys (Backspace, Delete, arrows) are not typed
     // characters and keep working.
+    // Given the text of a paste from the keyboard (Ctrl+V, Shift+Insert) before
+    // it goes in, so that the box's length counts what is kept of it.
+    std::function<void(QString& text)> onPaste;
 
     QSize sizeHint() const override;
 

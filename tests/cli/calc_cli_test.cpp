@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -70,23 +71,30 @@ struct Scratch {
     static inline int count = 0;
 };
 
-// Runs tolvo-calc with `args`, feeding `input` on stdin; `prefix` goes before
-// the command (environment settings, a tracer), `stdoutTo` replaces the
-// captured standard output.
-Result Calc(const std::string& args, const std::string& input = "", const std::string& prefix = "",
-            const std::string& stdoutTo = "")
+// Runs the shell command `cmd`, feeding `input` on stdin; `stdoutTo`
+// replaces the captured standard output.
+Result Shell(const std::string& cmd, const std::string& input = "",
+             const std::string& stdoutTo = "")
 {
     Scratch s;
     const std::string in = s.write("in", input);
     const auto out = s / "out", err = s / "err";
-    const std::string cmd = prefix + Quote(TOLVO_CALC) + " " + args + " <" + Quote(in) + " >" +
-                            (stdoutTo.empty() ? Quote(out) : stdoutTo) + " 2>" + Quote(err);
+    const std::string full = cmd + " <" + Quote(in) + " >" +
+                             (stdoutTo.empty() ? Quote(out) : stdoutTo) + " 2>" + Quote(err);
     Result r;
-    const int raw = std::system(cmd.c_str());
+    const int raw = std::system(full.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     r.out = Slurp(out);
     r.err = Slurp(err);
     return r;
+}
+
+// Runs tolvo-calc with `args`; `prefix` goes before the command (environment
+// settings, a tracer).
+Result Calc(const std::string& args, const std::string& input = "", const std::string& prefix = "",
+            const std::string& stdoutTo = "")
+{
+    return Shell(prefix + Quote(TOLVO_CALC) + " " + args, input, stdoutTo);
 }
 
 std::vector<std::string> Split(const std::string& s, char sep)
@@ -495,10 +503,16 @@ TEST(CalcBatch, OfficeExportsGiveTheSameFigures)
     EXPECT_EQ(Calc("--csv -", "corps;job;mark\n1;0;35,5,0\n").status, 2);
 }
 
+// The most characters of a name or an employer, as the calculator documents it.
+constexpr std::size_t kFieldCharacters = 60;
+
 TEST(CalcErrors, OneLineNamingTheLineTheColumnAndTheCause)
 {
     const char kNul[] = "corps,job,status\n1,0,\"a\0b\nc\"\n";
     const std::string longName(100000, 'n');
+    const std::string longValue(60000, 'v');
+    std::string arabic;  // one character past what a document takes
+    for (std::size_t i = 0; i <= kFieldCharacters; ++i) arabic += "\u0639";
     std::string deep = "corps,job,mark\n";
     for (int i = 0; i < 140000; ++i) deep += "1,0,\n";
     struct Case {
@@ -513,7 +527,7 @@ TEST(CalcErrors, OneLineNamingTheLineTheColumnAndTheCause)
         {"--csv -", "corps,job\n1,0x\"\n", 2, "line 2: column job: quote inside an unquoted field"},
         {"--csv -", "corps,job\n\"1\"x,0\n", 2, "line 2: column corps: text after a closing quote"},
         {"--csv -", "corps,\"jo\"b\n", 2, "line 1: column 2: text after a closing quote"},
-        {"--csv -", "corps,job,salary\n", 2, "line 1: column 3 (salary): unknown column"},
+        {"--csv -", "corps,job,salary\n", 2, "line 1: column 3 ('salary'): unknown column"},
         {"--csv -", "\n1,0\n", 2, "line 1: no header line"},
         {"--corps 1", "", 64, "--job is required"},
         {"--job 0", "", 64, "--corps is required"},
@@ -522,23 +536,35 @@ TEST(CalcErrors, OneLineNamingTheLineTheColumnAndTheCause)
         {"--corps 1 --job 0 --delimiter ';'", "", 64, "--delimiter goes with --csv"},
         {"--csv - --progress", "corps,job\n", 64, "--progress goes with --csv and --pdf"},
         {"--values monthly --corps 1 --job 0 --name " + Quote("\xff"), "", 64,
-         "--name is not valid UTF-8 text"},
+         "--name: not valid UTF-8 text"},
         {"--csv -", "corps,job,mark\n1,0," + longName + "\n", 2,
          "line 2: column mark: record too long"},
         {"--csv -", deep + "1,0," + longName + "\n", 2,
          "line 140002: column mark: record too long"},
+        // Bad values are quoted by their first 80 characters.
+        {"--csv -", "corps,job,mark\n1,0," + longValue + "\n", 2,
+         "line 2: column mark: value '" + longValue.substr(0, 80) + "...' (60000 bytes in all): "},
+        {"--corps 1 --job 0 --mark " + longValue, "", 2,
+         "flag --mark: value '" + longValue.substr(0, 80) + "...' (60000 bytes in all): "},
+        {"--values monthly --corps 1 --job 0 --employer " + Quote(arabic), "", 64,
+         "--employer: 61 characters, more than the 60 a document takes"},
+        {"--pdf - --document monthly --corps 1 --job 0", "", 64, "--pdf writes a file: name one"},
         {"--csv " + Quote(std::filesystem::temp_directory_path()), "", 1, "Is a directory"},
         {"--csv " + Quote("/no such/file.csv"), "", 1,
          "cannot open /no such/file.csv: No such file"},
     };
     for (const Case& c : cases) {
         const Result r = Calc(c.args, c.input);
-        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
-        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_EQ(r.status, c.status) << c.args.substr(0, 200) << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.err), std::string::npos) << c.args.substr(0, 200) << "\n" << r.err;
+        EXPECT_LT(r.err.size(), 400u) << r.err;
         if (c.status == 2) {
             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         }
     }
+    // A name of as many characters as a document takes is taken.
+    arabic.resize(arabic.size() - 2);
+    EXPECT_EQ(Calc("--values monthly --corps 1 --job 0 --name " + Quote(arabic)).status, 0);
     // Without a mark, and JSON for any text a name holds.
     const Result noMark = Calc("--corps 1 --job 0 --mark= --csv-out");
     ASSERT_EQ(noMark.status, 0) << noMark.err;
@@ -680,6 +706,8 @@ TEST(CalcPdf, AFailedBatchLeavesTheEarlierFileAndNothingElse)
         {rows + "1,9,C\n", "", "line 4: column job: value '9'", 2},
         {rows + "1,\"0\n", "", "line 4: column job: unterminated quoted field", 2},
         {rows + "1,0,\xff\n", "", "line 4: column name: value '\xff': not valid UTF-8 text", 2},
+        {rows + "1,0," + std::string(kFieldCharacters + 1, 'n') + "\n", "",
+         "line 4: column name: value 'nnn", 2},
         {"", FailingRead(in, 2), "cannot read " + in + ": Input/output error", 1},
     };
     for (const Case& c : cases) {
@@ -728,11 +756,20 @@ TEST(CalcPdf, OnlyARegularFileIsReplaced)
     EXPECT_EQ(Head(s / "real.pdf", 5), "%PDF-");
 }
 
-pid_t Spawn(const std::string& cmd)
+// The signals a user can send that end a process by default.
+constexpr int kSentSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM};
+
+// Runs `cmd` as from a terminal (every signal at its default, no core
+// file), with files limited to `maxFileBytes` when given.
+pid_t Spawn(const std::string& cmd, rlim_t maxFileBytes = RLIM_INFINITY)
 {
     const pid_t pid = ::fork();
     if (pid == 0) {
-        for (int sig : {SIGINT, SIGTERM, SIGHUP}) ::signal(sig, SIG_DFL);  // as from a terminal
+        for (int sig : kSentSignals) ::signal(sig, SIG_DFL);
+        for (int sig : {SIGPIPE, SIGXFSZ}) ::signal(sig, SIG_DFL);
+        const rlimit none{0, 0}, size{maxFileBytes, maxFileBytes};
+        ::setrlimit(RLIMIT_CORE, &none);
+        if (maxFileBytes != RLIM_INFINITY) ::setrlimit(RLIMIT_FSIZE, &size);
         ::execl("/bin/sh", "sh", "-c", ("exec " + cmd).c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -751,7 +788,7 @@ TEST(CalcPdf, ASignalRemovesTheTemporaryFile)
     Scratch s;
     const std::string in = s.write("rows.csv", Employees(3000));
     const std::string target = s.write("slips.pdf", "earlier");
-    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int sig : kSentSignals) {
         const pid_t pid = Spawn(Quote(TOLVO_CALC) + " --csv " + Quote(in) + " --pdf " +
                                 Quote(target) + " --document monthly 2>/dev/null");
         // Wait for the pages to start flowing into the temporary file.
@@ -768,6 +805,160 @@ TEST(CalcPdf, ASignalRemovesTheTemporaryFile)
         EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == sig) << sig;
         EXPECT_EQ(s.names(), (std::vector<std::string>{"rows.csv", "slips.pdf"})) << sig;
         EXPECT_EQ(Slurp(target), "earlier");
+    }
+}
+
+// Signals the run causes itself: a file past `ulimit -f` (SIGXFSZ) ends it
+// by the signal; a reader that goes away (`| head -1`) makes the next
+// progress line a failed write that ends it with status 1. Both leave the
+// earlier file and nothing else.
+TEST(CalcPdf, SignalsTheRunCausesLeaveTheEarlierFile)
+{
+    Scratch s;
+    const std::string in = s.write("rows.csv", Employees(2500));
+    const std::string target = s.write("slips.pdf", "earlier");
+    const std::string run = Quote(TOLVO_CALC) + " --csv " + Quote(in) + " --pdf " + Quote(target) +
+                            " --document monthly";
+
+    const int raw = Wait(Spawn(run + " 2>/dev/null", 300 * 1024));
+    EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == SIGXFSZ) << raw;
+    EXPECT_EQ(s.names(), (std::vector<std::string>{"rows.csv", "slips.pdf"}));
+    EXPECT_EQ(Slurp(target), "earlier");
+
+    const auto status = s / "status", seen = s / "seen";
+    const int piped = Wait(
+        Spawn("sh -c " + Quote("(" + run + " --progress 2>&1; echo $? >" + Quote(status.string()) +
+                               ") | head -1 >" + Quote(seen.string()))));
+    EXPECT_TRUE(WIFEXITED(piped));
+    EXPECT_EQ(Slurp(seen), "tolvo-calc: 1000 pages\n");
+    EXPECT_EQ(Slurp(status), "1\n");
+    std::filesystem::remove(status);
+    std::filesystem::remove(seen);
+    EXPECT_EQ(s.names(), (std::vector<std::string>{"rows.csv", "slips.pdf"}));
+    EXPECT_EQ(Slurp(target), "earlier");
+}
+
+// A full disk is named as such; the earlier file stays and nothing else is
+// left. On a small file system of its own (a private mount namespace).
+TEST(CalcPdf, AFullDiskIsNamed)
+{
+    if (std::system("unshare -rm true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no private mount namespace here";
+    Scratch s;
+    const std::string in = s.write("rows.csv", Employees(50));
+    const auto disk = s / "disk";
+    std::filesystem::create_directory(disk);
+    const std::string target = (disk / "slips.pdf").string();
+    const std::string script = "mount -t tmpfs -o size=256k tmpfs " + Quote(disk.string()) +
+                               " && printf earlier >" + Quote(target) + " && { " +
+                               Quote(TOLVO_CALC) + " --csv " + Quote(in) + " --pdf " +
+                               Quote(target) + " --document monthly; echo \"status $?\"; ls -A " +
+                               Quote(disk.string()) + "; cat " + Quote(target) + "; }";
+    const Result r = Shell("unshare -rm sh -c " + Quote(script));
+    EXPECT_NE(r.err.find("tolvo-calc: Cannot write " + target + ": No space left on device"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "status 1\nslips.pdf\nearlier");
+}
+
+// `qpdf --check` finds nothing to say, with the exit status and every line
+// of its report when it does.
+::testing::AssertionResult ValidPdf(const std::filesystem::path& pdf)
+{
+    const Result r = Shell("qpdf --check " + Quote(pdf.string()));
+    if (r.status == 0 && r.out.find("WARNING") == std::string::npos &&
+        r.out.find("No syntax or stream encoding errors found") != std::string::npos)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "qpdf --check: " << r.status << "\n" << r.out << r.err;
+}
+
+// One document per line: each corps group, the bonus on and off, absence
+// or none, children or none, each cover shown and hidden in both kinds.
+const char* kCoverRows[] = {
+    "1,0,married,2,0,0,yes,25", "6,0,single,0,0,3,no,",     "10,0,widowed,3,1,2,yes,25",
+    "3,1,single,0,0,2,no,",     "8,1,married,2,1,0,yes,25", "12,0,widowed,1,0,0,no,",
+};
+const std::string kCoverHeader = "corps,job,status,children,older,absence,bonus,mark";
+
+TEST(CalcPdf, EveryDocumentIsAValidFile)
+{
+    Scratch s;
+    for (const char* document : {"monthly", "annual"}) {
+        std::string batch = kCoverHeader + "\n";
+        for (const char* row : kCoverRows) {
+            SCOPED_TRACE(std::string(document) + " " + row);
+            const auto f = Split(row, ',');
+            const auto one = s / (std::string(document) + ".pdf");
+            std::string flags = " --corps " + f[0] + " --job " + f[1] + " --status " + f[2] +
+                                " --children " + f[3] + " --older " + f[4] + " --absence " + f[5] +
+                                " --bonus " + f[6] + (f[7].empty() ? "" : " --mark " + f[7]);
+            const Result r = Calc("--pdf " + Quote(one.string()) + " --document " + document +
+                                  " --month M --year 2026" + flags);
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_TRUE(ValidPdf(one));
+            batch += std::string(row) + "\n";
+        }
+        const auto many = s / (std::string(document) + "-batch.pdf");
+        const Result r =
+            Calc("--csv - --pdf " + Quote(many.string()) + " --document " + document, batch);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(ValidPdf(many)) << document;
+    }
+    std::string large = kCoverHeader + "\n";
+    for (int i = 0; i < 500; ++i)
+        large += std::string(kCoverRows[i % std::size(kCoverRows)]) + "\n";
+    const auto big = s / "500.pdf";
+    const Result r = Calc("--csv - --pdf " + Quote(big.string()) + " --document monthly", large);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(ValidPdf(big));
+}
+
+// A batch has one bookmark per page, "<name> — <month> <year>" (the year
+// alone for statements), and opens as an Arabic document: right to left,
+// its title shown.
+TEST(CalcPdf, BatchesHaveABookmarkPerPage)
+{
+    Scratch s;
+    const std::string rows = "corps,job,name,month,year\n1,0,لأمين بن عيسى,جانفي,2027\n"
+                             "6,3,A,ماي,2026\n10,0,,جوان,2026\n";
+    struct Case {
+        const char* document;
+        std::vector<std::string> titles;
+    };
+    for (const Case& c :
+         {Case{"monthly", {"لأمين بن عيسى — جانفي 2027", "A — ماي 2026", "جوان 2026"}},
+          Case{"annual", {"لأمين بن عيسى — 2027", "A — 2026", "2026"}}}) {
+        SCOPED_TRACE(c.document);
+        const auto pdf = s / (std::string(c.document) + ".pdf");
+        ASSERT_EQ(
+            Calc("--csv - --pdf " + Quote(pdf.string()) + " --document " + c.document, rows).status,
+            0);
+        const Result outline = Shell("qpdf --json=2 --json-key=outlines " + Quote(pdf.string()));
+        ASSERT_EQ(outline.status, 0) << outline.err;
+        std::size_t at = 0;
+        for (std::size_t page = 0; page < c.titles.size(); ++page) {
+            at = outline.out.find("\"title\": \"" + c.titles[page] + "\"", at);
+            ASSERT_NE(at, std::string::npos) << c.titles[page] << "\n" << outline.out;
+            const std::string key = "\"destpageposfrom1\": ";  // before the title: keys sorted
+            const std::size_t dest = outline.out.rfind(key, at);
+            ASSERT_NE(dest, std::string::npos);
+            EXPECT_EQ(std::stoi(outline.out.substr(dest + key.size())), int(page) + 1)
+                << c.titles[page];
+        }
+        EXPECT_EQ(outline.out.find("\"title\"", at + 1), std::string::npos) << "one per page";
+
+        const Result trailer = Shell("qpdf --show-object=trailer " + Quote(pdf.string()));
+        const std::size_t root = trailer.out.find("/Root ");
+        ASSERT_NE(root, std::string::npos) << trailer.out;
+        const Result catalog =
+            Shell("qpdf --show-object=" + std::to_string(std::stoi(trailer.out.substr(root + 6))) +
+                  " " + Quote(pdf.string()));
+        EXPECT_NE(
+            catalog.out.find("/ViewerPreferences << /Direction /R2L /DisplayDocTitle true >>"),
+            std::string::npos)
+            << catalog.out;
+        EXPECT_NE(catalog.out.find("/Lang (ar)"), std::string::npos) << catalog.out;
+        EXPECT_TRUE(ValidPdf(pdf));
     }
 }
 

@@ -102,21 +102,23 @@ TEST(CsvReader, ErrorsNameTheirLineAndField)
 TEST(CsvReader, TheRecordLimitHoldsWherever)
 {
     const std::string fits(CsvReader::kMaxRecord - 1, 'x');  // with its line end: the limit
-    const std::string over(CsvReader::kMaxRecord + 1, 'x');
     std::string many = "a\n";
     for (int i = 0; i < 150000; ++i) many += "1\n";  // the long record straddles a refill
     for (const std::string& before : {std::string("a\n"), many}) {
         const long line = static_cast<long>(std::count(before.begin(), before.end(), '\n')) + 1;
-        const Read ok = ReadAll({before + fits + "\n1\n", 4096});
-        EXPECT_EQ(ok.last, CsvReader::Status::End) << ok.error;
-        ASSERT_EQ(ok.records.size(), static_cast<std::size_t>(line + 1));
-        EXPECT_EQ(ok.records[line - 1][0], fits);
+        // The last record, without a line end, counts one for it like the others.
         for (const std::string& tail : {std::string("\n1\n"), std::string()}) {
-            const Read bad = ReadAll({before + over + tail, 4096});
-            EXPECT_EQ(bad.last, CsvReader::Status::Error);
-            EXPECT_EQ(bad.error, "record too long");
-            EXPECT_EQ(bad.errorLine, line);
-            EXPECT_EQ(bad.records.size(), static_cast<std::size_t>(line - 1));
+            const Read ok = ReadAll({before + fits + tail, 4096});
+            EXPECT_EQ(ok.last, CsvReader::Status::End) << ok.error;
+            ASSERT_EQ(ok.records.size(), static_cast<std::size_t>(line + (tail.empty() ? 0 : 1)));
+            EXPECT_EQ(ok.records[line - 1][0], fits);
+            for (std::size_t over : {CsvReader::kMaxRecord, CsvReader::kMaxRecord + 1}) {
+                const Read bad = ReadAll({before + std::string(over, 'x') + tail, 4096});
+                EXPECT_EQ(bad.last, CsvReader::Status::Error) << over << " " << tail.size();
+                EXPECT_EQ(bad.error, "record too long");
+                EXPECT_EQ(bad.errorLine, line);
+                EXPECT_EQ(bad.records.size(), static_cast<std::size_t>(line - 1));
+            }
         }
     }
 }

@@ -82,6 +82,36 @@ if shutil.which('pdftotext') and shutil.which('pdfinfo') and os.path.exists(os.p
         print('FAIL batch rows with their own months', [p[:200] for p in pages])
 expect(['--rules', broken, *job], 2, err=broken + ': line 36, column 25: sets[0].mutual_percent: value -1: negative')
 expect(['--rules', os.path.join(d, 'missing.json'), *job], 2, err='cannot open')
+# A schedule that does not hold together, and files that are no rules file.
+printed = run('--print-rules').stdout
+typo = os.path.join(d, 'typo.json')
+with open(typo, 'w', encoding='utf-8') as f:
+    f.write(printed.replace('"plus": 4000', '"plus": 400000'))
+expect(['--rules', typo, *job], 2, err='income_tax.brackets[1].plus: value 400000: expected 4000,')
+os.symlink('/dev/zero', os.path.join(d, 'zero.json'))
+expect(['--rules', os.path.join(d, 'zero.json'), *job], 2, err='zero.json: not a regular file')
+expect(['--rules', d, *job], 2, err=d + ': is a folder')
+with open(os.path.join(d, 'bom.json'), 'w', encoding='utf-8-sig') as f:
+    f.write(printed)
+expect(['--rules', os.path.join(d, 'bom.json'), *job], 0, out='\n20385,')
+# Rules that hold together may still leave a situation without pay: the whole
+# taxable pay to the mutual. That row is refused like a bad one, and no PDF is made.
+greedy = os.path.join(d, 'greedy.json')
+with open(greedy, 'w', encoding='utf-8') as f:
+    f.write(printed.replace('"mutual_percent": 1', '"mutual_percent": 100'))
+expect(['--rules', greedy, *job], 0)
+expect(['--rules', greedy, *job, '--mutual', 'yes'], 2,
+       err='tolvo-calc: NetPay: value \'-')
+with open(rows, 'w') as f:
+    f.write('corps,job,mutual\n1,0,no\n1,0,yes\n')
+expect(['--rules', greedy, '--csv', rows], 2, err='line 3: column NetPay: value \'-')
+if shutil.which('pdftotext') and os.path.exists(os.path.join(os.path.dirname(calc), 'tolvo-calc-pdf')):
+    pdf = os.path.join(d, 'none.pdf')
+    expect(['--rules', greedy, '--pdf', pdf, '--document', 'annual', *doc, '--mutual', 'yes'], 2,
+           err='NetPay would be negative')
+    if os.path.exists(pdf):
+        bad += 1
+        print('FAIL a PDF of no pay was written')
 expect(['--date', '2026-13', *job], 64, err='YYYY-MM')
 expect(['--json', '--corps', '1', '--job', '0'], 64, err='--json goes with --explain')
 expect(['--explain', '--csv', '-'], 64, err='--explain explains one employee')

@@ -8,8 +8,11 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "explain.h"
 #include "pay.h"
+#include "rules_file.h"
 #include "rules_property.h"
 
 using namespace tolvo;
@@ -66,7 +69,9 @@ void ForSituations(F each)
                 in.children = (job + corps) % 9;
                 in.older = in.children / 2;
                 in.absence = (e * 13) % 91;
-                in.mutual = job % 2 == 0;
+                // A member absent the whole month owes the mutual more than the
+                // month pays: no pay, refused (NegativeFiguresAreNotAResult).
+                in.mutual = job % 2 == 0 && in.absence < 30;
                 in.martyr = e == 7;
                 in.higherPostPoints = r->takesHigherPost() ? job * 37 : 0;
                 in.markTyped = true;
@@ -243,6 +248,32 @@ TEST(Rules, LoaderRefusesWithFilePlaceAndValue)
         {BuiltinText() + "x", {"text after the document"}},
         {twoSameMonths, {"sets[1].from", "overlaps the set from 1990-01"}},
         {"", {"r.json: line 1, column 1"}},
+        // A schedule that does not hold together: a typo in one `plus`, a first
+        // bracket that taxes what lies below it, a 100% bracket with a large plus.
+        {Edited("\"plus\": 4000", "\"plus\": 400000"),
+         {"sets[0].income_tax.brackets[1].plus", "value 400000", "expected 4000,"}},
+        {Edited("\"plus\": 0", "\"plus\": 10"),
+         {"sets[0].income_tax.brackets[0].plus", "value 10", "expected 0,"}},
+        {Edited("\"plus\": 31000", "\"plus\": 31000.01"),
+         {"brackets[2].plus", "value 31000.01", "expected 31000,"}},
+        {Edited("\"percent\": 35,\n            \"plus\": 31000",
+                "\"percent\": 100,\n            \"plus\": 900000"),
+         {"brackets[2].plus", "value 900000", "expected 31000,"}},
+        {Edited("\"percent\": 35", "\"percent\": 100.5"), {"brackets[2].percent", "limit 100"}},
+        // Strings are text a person reads: valid UTF-8, no control characters.
+        {Edited("\"heading\": \"", "\"heading\": \"\xC3\x28"), {"line 7", "invalid UTF-8"}},
+        {Edited("\"heading\": \"", "\"heading\": \"\xC0\xAF"), {"invalid UTF-8"}},
+        {Edited("\"heading\": \"", "\"heading\": \"\xED\xA0\x80"), {"invalid UTF-8"}},
+        {Edited("\"heading\": \"", "\"heading\": \"\xF4\x90\x80\x80"), {"invalid UTF-8"}},
+        {BuiltinText().substr(0, BuiltinText().find("\"heading\": \"") + 12) + "\xD9",
+         {"invalid UTF-8"}},
+        {Edited("\"title\": \"", std::string("\"title\": \"\0", 11)), {"U+0000"}},
+        {Edited("\"title\": \"", "\"title\": \"\a"), {"U+0007"}},
+        {Edited("\"title\": \"", "\"title\": \"\xE2\x80\xAE"), {"U+202E"}},
+        {Edited("\"title\": \"", "\"title\": \"\xC2\x85"), {"U+0085"}},
+        {Edited("\"title\": \"", "\"title\": \"\\u202e"), {"U+202E"}},
+        {Edited("\"title\": \"", "\"title\": \"\\u0000"), {"U+0000"}},
+        {Edited("\"title\": \"", "\"title\": \"\\n"), {"control character \\n"}},
         {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[", {"nested too deep"}},
     };
     for (const Case& c : cases) {
@@ -256,11 +287,85 @@ TEST(Rules, LoaderRefusesWithFilePlaceAndValue)
         ASSERT_EQ(book.sets.size(), 1u);
         EXPECT_EQ(book.sets[0].pointValue, 45);
     }
+    // A leading byte-order mark is taken, and only at the start.
+    EXPECT_EQ(Load("\xEF\xBB\xBF" + BuiltinText()).sets.size(), 1u);
     // Fine rates that the arithmetic holds are taken.
     EXPECT_EQ(Load(Edited("\"mutual_percent\": 1", "\"mutual_percent\": 1.5"))
                   .sets[0]
                   .mutualPercent.text(),
               "1.5");
+}
+
+// Files that are no rules file are refused by what they are, before or while
+// reading, within the size bound; a failed read says the system's cause.
+TEST(Rules, FileReaderIsBoundedAndNamesTheCause)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("tolvo-rules-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "folder.json");
+    fs::create_symlink("/dev/zero", dir / "zero.json");
+    const auto write = [&](const char* name, const std::string& text) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+        return dir / name;
+    };
+    const fs::path bom = write("bom.json", "\xEF\xBB\xBF" + BuiltinText());
+    const fs::path big = write(
+        "big.json", BuiltinText() + std::string(kRulesFileLimit - BuiltinText().size() + 1, ' '));
+    const fs::path atLimit = write(
+        "limit.json", BuiltinText() + std::string(kRulesFileLimit - BuiltinText().size(), ' '));
+    const struct {
+        fs::path path;
+        std::string expected;
+    } refused[] = {
+        {"/dev/zero", "/dev/zero: not a regular file"},
+        {dir / "zero.json", "zero.json: not a regular file"},
+        {dir / "folder.json", "folder.json: is a folder"},
+        {dir / "missing.json", "cannot open " + (dir / "missing.json").string() + ": No such file"},
+        // Reading a process's memory at address 0 fails in the read itself.
+        {"/proc/self/mem", "cannot read /proc/self/mem: Input/output error"},
+        {big, "big.json: larger than 4 MB"},
+    };
+    for (const auto& c : refused) {
+        RuleBook book = BuiltinRuleBook();
+        std::string error;
+        EXPECT_FALSE(ReadRulesFile(c.path, c.path.string(), book, error)) << c.path;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        ASSERT_EQ(book.sets.size(), 1u);
+        EXPECT_EQ(book.sets[0].pointValue, 45);
+    }
+    for (const fs::path& good : {bom, atLimit}) {
+        RuleBook book;
+        std::string error;
+        EXPECT_TRUE(ReadRulesFile(good, good.string(), book, error)) << error;
+        EXPECT_EQ(book.sets.size(), 1u);
+    }
+    fs::remove_all(dir);
+}
+
+// Whatever the rules, a computation whose figures are no pay is refused: the
+// state keeps the figures of the last one.
+TEST(Rules, NegativeFiguresAreNotAResult)
+{
+    // The whole taxable pay to the mutual leaves less than nothing once taxed.
+    const RuleBook book = Load(Edited("\"mutual_percent\": 1", "\"mutual_percent\": 100"));
+    PayInputs in;
+    in.corps = 1;
+    in.job = 0;
+    TPayState state;
+    ASSERT_EQ(ComputePay(in, state, book.sets[0]).outcome, RunOutcome::Computed);
+    const double before = NetPay(state);
+    EXPECT_GT(before, 0);
+    in.mutual = true;
+    const RunResult r = ComputePay(in, state, book.sets[0]);
+    ASSERT_EQ(r.outcome, RunOutcome::Error);
+    EXPECT_EQ(r.error.field, "NetPay");
+    EXPECT_EQ(r.error.value[0], '-');
+    EXPECT_NE(r.error.message.find("NetPay would be negative"), std::string::npos)
+        << r.error.message;
+    EXPECT_EQ(NetPay(state), before);
+    EXPECT_EQ(state.MutualContribution, 0);
+    Explanation why;
+    EXPECT_FALSE(ExplainPay(in, state, book.sets[0], why));
 }
 
 TEST(Rules, RunWithTheDefaultRulesAllocatesNothing)

@@ -183,48 +183,37 @@ private slots:
         }
     }
 
-    // A mark that does not read: one message, no document, and the way back to the
-    // mark box on the main window (the dialog is modal over it).
-    void aMarkThatDoesNotConvertLeadsBackToTheMarkBox_data()
+    // The dialog reads the mark the window shows: a keyboard's comma is the
+    // separator, and a text the window refuses leaves the box's last mark, so
+    // that the document is made with the mark on screen.
+    void theDocumentTakesTheMarkTheBoxShows_data()
     {
-        QTest::addColumn<QString>("mark");
+        QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("document");
-        QTest::newRow("trailing comma, monthly") << "35," << U("شهري");
-        QTest::newRow("lone comma, annual") << "," << U("سنوي");
+        QTest::addColumn<double>("rate");
+        QTest::newRow("trailing comma, monthly") << "35," << U("شهري") << 35.0;
+        QTest::newRow("lone comma, annual") << "," << U("سنوي") << 30.0;
     }
 
-    void aMarkThatDoesNotConvertLeadsBackToTheMarkBox()
+    void theDocumentTakesTheMarkTheBoxShows()
     {
-        QFETCH(QString, mark);
+        QFETCH(QString, typed);
         QFETCH(QString, document);
+        QFETCH(double, rate);
         Session s;
         s.f().show();
         QVERIFY(QTest::qWaitForWindowActive(&s.f()));
         s.ComputeTeacher();
-        s.f().ElEdit1->setText(mark);
+        s.f().ElEdit1->setText("30");
+        s.f().ElEdit1->setText(typed);
+        QCOMPARE(s.f().PayState.PerformanceRate, rate);
+        QCOMPARE(s.f().Situation().mark()->toDouble(), rate);
         s.errors.clear();
         s.d().ComboBox1->setCurrentText(document);
-        // Confirmed as soon as it is up; sent away later if it is still there.
-        int confirmations = 0;
-        QTimer::singleShot(0, &s.d(), [&] {
-            ++confirmations;
-            s.d().CnButton1->click();
-        });
+        QTimer::singleShot(0, &s.d(), [&] { s.d().CnButton1->click(); });
         QTimer::singleShot(1000, &s.d(), [&] { s.d().reject(); });
         s.f().Shape1MouseUp();
-        QCOMPARE(confirmations, 1);
-        QCOMPARE(s.errors, QStringList{"'" + mark + "' is not a valid floating point value"});
-        QCOMPARE(s.monthlyShown + s.annualShown + s.dialogPages, 0);
-        QVERIFY(!s.d().isVisible());
-        QLineEdit* markBox = s.f().ElEdit1->findChild<QLineEdit*>();
-        QTRY_COMPARE(QApplication::focusWidget(), markBox);
-        // The mark stays, selected, to be typed over.
-        QCOMPARE(s.f().ElEdit1->text(), mark);
-        QCOMPARE(markBox->selectedText(), mark);
-        s.f().ElEdit1->setText("35");
-        QVERIFY(s.errors.size() == 1);
-        QTimer::singleShot(0, &s.d(), [&] { s.d().CnButton1->click(); });
-        s.f().Shape1MouseUp();
+        QVERIFY(s.errors.isEmpty());
         QCOMPARE(s.monthlyShown + s.annualShown, 1);
     }
 
@@ -414,6 +403,38 @@ private slots:
         // Without a documents folder, the home folder.
         QCOMPARE(inHome.absolutePath(), QDir(home.path()).absolutePath());
         QCOMPARE(inHome.fileName(), inDocuments.fileName());
+    }
+
+    // The name and the employer take what a document takes; the file name the
+    // preview proposes stays short whatever they hold.
+    void longTextsAreBounded()
+    {
+        Session s;
+        tolvo::report::PreparedReport shown;
+        s.f().frxReport1->setPreviewHandler(
+            [&](const tolvo::report::PreparedReport& r, QWidget*) { shown = r; });
+        s.ComputeTeacher();
+        const int most = int(tolvo::report::kFieldCharacters);
+        for (QLineEdit* e : {s.d().Edit1, s.d().Edit3}) {
+            e->setText(QString(19000, QChar(0x639)));
+            QCOMPARE(e->text().size(), most);
+        }
+        s.d().ComboBox1->setCurrentText(U("شهري"));
+        s.d().show();
+        s.d().CnButton1->click();
+        QCOMPARE(shown.pages.size(), 1);
+        tolvo::report::PreviewWindow preview(shown);
+        QString file;
+        QTimer::singleShot(0, &preview, [&] {
+            if (auto* dialog = preview.findChild<QFileDialog*>()) {
+                file = dialog->selectedFiles().value(0);
+                dialog->reject();
+            }
+        });
+        preview.save();
+        const QString name = QFileInfo(file).fileName();
+        QVERIFY2(name.startsWith(U("كشف الأجر الشهري - ععع")), qPrintable(name));
+        QVERIFY2(name.size() <= 84 && name.endsWith(QStringLiteral(".pdf")), qPrintable(name));
     }
 
     void cancellingTheMonthPageShowsNothingAndCloses()

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "conversion.h"
+#include "rules_in_force.h"
 #include "translations.h"
 
 class TestTranslations : public QObject {
@@ -24,6 +25,12 @@ private slots:
                  QString::fromUtf8("\u2066'x'\u2069 ليست قيمة عددية صحيحة"));
         QCOMPARE(tolvo::ui::InvalidFloatMessage("3,"),
                  QString::fromUtf8("\u2066'3,'\u2069 ليست قيمة عددية عشرية صالحة"));
+        // A refused rules file: the built-in rules in use, the reader's words kept
+        // left to right.
+        const QString refused = tolvo::ui::RefusedRulesMessage("rules.json: line 35: value -9");
+        QVERIFY2(refused.startsWith(QString::fromUtf8("رُفض ملف قواعد الأجر")), qPrintable(refused));
+        QVERIFY(refused.contains(QString::fromUtf8("القواعد المدمجة")));
+        QVERIFY(refused.endsWith(QString::fromUtf8("\u2066rules.json: line 35: value -9\u2069")));
 
         // The application's message box: Qt's button in Arabic, laid out right to left.
         QString button, text;

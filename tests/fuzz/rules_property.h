@@ -6,9 +6,17 @@
 #include <string>
 #include <string_view>
 
+#include "figures.h"
 #include "pay.h"
 
 namespace tolvo::fuzz {
+
+inline bool NoPay(const PayError& e)
+{
+    for (Figure f : {Figure::NetPay, Figure::IncomeTax, Figure::AbsenceDeduction})
+        if (e.field == InfoOf(f).name) return true;
+    return false;
+}
 
 // Empty when the property holds, else what failed.
 inline std::string CheckRulesText(std::string_view text)
@@ -37,7 +45,10 @@ inline std::string CheckRulesText(std::string_view text)
                 in.higherPostPoints = InputBounds::kHigherPostPoints;
                 TPayState state;
                 Decimal::parse("999999.999999", '.', state.PerformanceRateExact);
-                if (ComputePay(in, state, rules).outcome != RunOutcome::Computed)
+                const RunResult r = ComputePay(in, state, rules);
+                // Rules may leave a situation without pay: refused, naming the figure.
+                if (r.outcome == RunOutcome::Error && NoPay(r.error)) continue;
+                if (r.outcome != RunOutcome::Computed)
                     return "corps " + std::to_string(corps.code) + " computed nothing";
                 (void)PerformanceBonusExact(state, in.absence, rules);
             }

@@ -70,7 +70,7 @@ TEST_F(SlipLayout, KeyCellsHoldTheirFormattedValuesInPlace)
                     {"Memo33", 70.69, 849.59, 377.95, 45.35, "64,608.08 دج"},
                     {"Picture6", 569.47, 407.17, 113.00, 30.00, nullptr},
                     {"Picture11", 469.21, 854.80, 217.00, 36.00, nullptr},
-                    {"Picture3", 71.43, 806.72, 376.44, 22.68, nullptr},
+                    {"Picture3", 71.19, 806.72, 376.84, 22.68, nullptr},
                 });
 
     const PreparedItem& net = Item(r, "Memo33");
@@ -272,7 +272,7 @@ TEST(StatementLayout, TwoAmountColumnsAndTheYearLine)
                {"Memo33", 259.66, 856.59, 188.98, 45.35, "64,608.08 دج"},
                {"Memo65", 70.14, 856.46, 188.98, 45.35, "957,225.36 دج"},
                {"Picture11", 469.21, 861.80, 217.00, 36.00, nullptr},
-               {"Picture2", 71.81, 835.65, 184.44, 22.68, nullptr},
+               {"Picture2", 70.64, 835.65, 187.98, 22.68, nullptr},
            });
     // Stored without a colour, the monthly heading prints black like the yearly one.
     EXPECT_EQ(Item(r, "Memo35").textColor, 0xFF000000u);

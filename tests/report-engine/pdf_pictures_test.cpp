@@ -1,6 +1,5 @@
 // The pictures of PDF files: embedded from the build's pack as they are, and
 // decoding to the very pixels the documents draw.
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -122,25 +121,45 @@ TEST(PdfPictures, SlipEmbedsThePackedDataAndDecodesToTheDrawnPixels)
     EXPECT_TRUE(keyed) << "no picture with alpha drawn";
 }
 
-// A file through the stream in pieces of every size: the placeholder's image
-// object is found whatever the cuts, and the update is a valid file.
-TEST(PdfPictures, PlaceholdersAreReplacedWhereverTheStreamIsCut)
+// `qpdf --check` passes `path` with no warning.
+::testing::AssertionResult ValidPdf(const QString& path)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty())
-        GTEST_SKIP() << "no pdfimages";
-    // A placeholder-sized picture drawn the ordinary way (it carries no key).
-    QImage placeholder(3, 2, QImage::Format_RGB32);
-    placeholder.fill(Qt::magenta);
-    QBuffer plain;
-    plain.open(QIODevice::WriteOnly);
+    QProcess check;
+    check.start(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
+    if (!check.waitForFinished(30000)) return ::testing::AssertionFailure() << "qpdf did not run";
+    if (check.exitCode() == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << check.readAllStandardOutput().toStdString()
+                                         << check.readAllStandardError().toStdString();
+}
+
+// One page drawing a `placeholder`-sized picture the ordinary way (it carries
+// no key), written by cairo to `drawn` and finished into `finished` with
+// `picture` in the placeholder's place.
+bool DrawAndFinish(QSize placeholder, const PdfPicture& picture, const QString& drawn,
+                   const QString& finished, QString* error)
+{
+    QFile first(drawn), second(finished);
+    if (!first.open(QIODevice::WriteOnly) || !second.open(QIODevice::WriteOnly)) return false;
+    PdfOutput out(&first);
     {
-        PdfCanvas canvas(&plain);
+        PdfCanvas canvas(&out);
         canvas.newPage(QSizeF(210, 297));
         QPainter p(&canvas);
-        p.drawImage(QRectF(100, 100, 3000, 2000), placeholder);
+        QImage stand(placeholder, QImage::Format_RGB32);
+        stand.fill(Qt::magenta);
+        p.drawImage(QRectF(1200, 1200, 2400, 2400), stand);  // 1 to 3 inches
         p.end();
-        ASSERT_TRUE(canvas.finish());
+        if (!canvas.finish()) return false;
     }
+    first.close();
+    out.replaceImages(placeholder, &picture);
+    return out.finish(drawn, PdfFinish{}, &second, error);
+}
+
+// A packed picture takes the placeholder's image object: its pixels and its
+// alpha decode to the very picture, and the file is valid.
+TEST(PdfPictures, PlaceholdersBecomeTheirPackedPictures)
+{
     QImage art(4, 2, QImage::Format_ARGB32);
     const QRgb pixels[] = {qRgba(255, 0, 0, 255),  qRgba(0, 255, 0, 128),     qRgba(1, 2, 3, 0),
                            qRgba(9, 99, 199, 7),   qRgba(255, 255, 255, 255), qRgba(0, 0, 0, 255),
@@ -149,53 +168,22 @@ TEST(PdfPictures, PlaceholdersAreReplacedWhereverTheStreamIsCut)
     const PdfPicture packed = CompressPicture(QStringLiteral("test"), art);
 
     QTemporaryDir dir;
-    const QByteArray bytes = plain.data();
-    for (qsizetype piece : {qsizetype(1), qsizetype(7), qsizetype(100), bytes.size()}) {
-        SCOPED_TRACE(piece);
-        const QString path = dir.filePath(QStringLiteral("cut%1.pdf").arg(piece));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        PdfOutput out(&f);
-        out.replaceImages(placeholder.size(), &packed);
-        for (qsizetype at = 0; at < bytes.size(); at += piece)
-            ASSERT_TRUE(out.write(bytes.constData() + at, std::min(piece, bytes.size() - at)));
-        ASSERT_TRUE(out.appendUpdate(QStringLiteral("ar")));
-        f.close();
-        const QDir pieceDir(dir.filePath(QString::number(piece)));
-        ASSERT_TRUE(pieceDir.mkpath(QStringLiteral(".")));
-        const std::vector<Extracted> extracted = ExtractPictures(path, pieceDir.path());
-        ASSERT_EQ(extracted.size(), 2u);
-        EXPECT_TRUE(SamePixels(art, extracted[0].image, extracted[1].image));
-        const QString qpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
-        if (!qpdf.isEmpty()) {
-            QProcess check;
-            check.start(qpdf, {QStringLiteral("--check"), path});
-            ASSERT_TRUE(check.waitForFinished(30000));
-            EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString()
-                                           << check.readAllStandardError().toStdString();
-        }
-    }
+    const QString path = dir.filePath(QStringLiteral("one.pdf"));
+    QString error;
+    ASSERT_TRUE(
+        DrawAndFinish(QSize(3, 2), packed, dir.filePath(QStringLiteral("drawn.pdf")), path, &error))
+        << error.toStdString();
+    const std::vector<Extracted> extracted = ExtractPictures(path, dir.path());
+    ASSERT_EQ(extracted.size(), 2u);
+    EXPECT_TRUE(SamePixels(art, extracted[0].image, extracted[1].image));
+    EXPECT_TRUE(ValidPdf(path));
 }
 
 // A picture packed as a form takes the placeholder's object, its other
 // objects new numbers; a form naming an object it lacks fails the file.
 TEST(PdfPictures, FormsTakeThePlaceholdersPlace)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
-        GTEST_SKIP() << "no pdftoppm";
     const QSize placeholder(3, 2);
-    QBuffer plain;
-    plain.open(QIODevice::WriteOnly);
-    {
-        PdfCanvas canvas(&plain);
-        canvas.newPage(QSizeF(210, 297));
-        QPainter p(&canvas);
-        QImage stand(placeholder, QImage::Format_RGB32);
-        stand.fill(Qt::magenta);
-        p.drawImage(QRectF(1200, 1200, 2400, 2400), stand);  // 1 to 3 inches
-        p.end();
-        ASSERT_TRUE(canvas.finish());
-    }
     // Green over the top half of a 10 x 10 art, y down.
     const QByteArray content = "0 0.5 0 rg 0 0 10 5 re f";
     const QList<PdfObject> form = {
@@ -213,32 +201,24 @@ TEST(PdfPictures, FormsTakeThePlaceholdersPlace)
         const PdfPicture packed =
             FormPicture(QStringLiteral("test"), QSize(10, 10), whole ? form : broken);
         const QString path = dir.filePath(QStringLiteral("form.pdf"));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        PdfOutput out(&f);
-        out.replaceImages(placeholder, &packed);
-        ASSERT_TRUE(out.write(plain.data().constData(), plain.data().size()));
+        QString error;
+        const bool made = DrawAndFinish(placeholder, packed,
+                                        dir.filePath(QStringLiteral("drawn.pdf")), path, &error);
         if (!whole) {
-            EXPECT_FALSE(out.appendUpdate(QString()));
+            EXPECT_FALSE(made);
+            EXPECT_EQ(error, QStringLiteral("a packed picture refers to an object it lacks"));
             continue;
         }
-        ASSERT_TRUE(out.appendUpdate(QString()));
-        f.close();
+        ASSERT_TRUE(made) << error.toStdString();
         QProcess render;
-        render.start(QStandardPaths::findExecutable(QStringLiteral("pdftoppm")),
+        render.start(QStringLiteral("pdftoppm"),
                      {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png"),
                       QStringLiteral("-singlefile"), path, dir.filePath(QStringLiteral("form"))});
         ASSERT_TRUE(render.waitForFinished(30000) && render.exitCode() == 0);
         const QImage page(dir.filePath(QStringLiteral("form.png")));
         EXPECT_EQ(page.pixelColor(40, 30), QColor(0, 128, 0)) << "top half";
         EXPECT_EQ(page.pixelColor(40, 50), QColor(Qt::white)) << "bottom half";
-        const QString qpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
-        if (!qpdf.isEmpty()) {
-            QProcess check;
-            check.start(qpdf, {QStringLiteral("--check"), path});
-            ASSERT_TRUE(check.waitForFinished(30000));
-            EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardOutput().toStdString();
-        }
+        EXPECT_TRUE(ValidPdf(path));
     }
 }
 

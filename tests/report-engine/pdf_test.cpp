@@ -26,12 +26,15 @@ QByteArray ReadAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-int PdfPageCount(const QByteArray& pdf)
+// The pages of the file at `path` as qpdf counts them; -1 when it cannot.
+int PdfPageCount(const QString& path)
 {
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("/Type\\s*/Pages\\b[^>]*/Count\\s+(\\d+)"))
-            .match(QString::fromLatin1(pdf));
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), path});
+    if (!qpdf.waitForFinished(30000) || qpdf.exitCode() != 0) return -1;
+    bool ok = false;
+    const int pages = qpdf.readAllStandardOutput().trimmed().toInt(&ok);
+    return ok ? pages : -1;
 }
 
 // Files of the folder beside the finished documents: what a writer left behind.
@@ -61,7 +64,7 @@ TEST(Pdf, ExportWritesOneA4PageAndNoPartialFile)
     ASSERT_TRUE(exportPdf(r, path, &error)) << error.toStdString();
     const QByteArray pdf = ReadAll(path);
     EXPECT_TRUE(pdf.startsWith("%PDF-"));
-    EXPECT_EQ(PdfPageCount(pdf), 1);
+    EXPECT_EQ(PdfPageCount(path), 1);
     EXPECT_TRUE(QString::fromLatin1(pdf).contains(
         QRegularExpression(QStringLiteral("/MediaBox \\[ ?0 0 595\\.\\d* 841\\."))))
         << "A4 paper";
@@ -89,7 +92,7 @@ TEST(Pdf, BatchWriterRenamesOnFinishAndRemovesOtherwise)
         ASSERT_TRUE(w.finish(&error)) << error.toStdString();
         EXPECT_FALSE(w.isOpen());
     }
-    EXPECT_EQ(PdfPageCount(ReadAll(done)), 3);
+    EXPECT_EQ(PdfPageCount(done), 3);
     EXPECT_EQ(Leftovers(dir, {QStringLiteral("done.pdf")}), QStringList());
 
     // Finishing over an existing file replaces it.
@@ -99,7 +102,7 @@ TEST(Pdf, BatchWriterRenamesOnFinishAndRemovesOtherwise)
         ASSERT_TRUE(w.addPage(page, &error));
         ASSERT_TRUE(w.finish(&error)) << error.toStdString();
     }
-    EXPECT_EQ(PdfPageCount(ReadAll(done)), 1);
+    EXPECT_EQ(PdfPageCount(done), 1);
 
     const QString aborted = dir.filePath(QStringLiteral("aborted.pdf"));
     const QString dropped = dir.filePath(QStringLiteral("dropped.pdf"));
@@ -211,7 +214,7 @@ TEST(Pdf, PrintingDrawsTheChosenPages)
         }
         ASSERT_TRUE(PrintReport(printer, r, &error)) << error.toStdString();
         const QByteArray pdf = ReadAll(path);
-        EXPECT_EQ(PdfPageCount(pdf), from ? 1 : 3);
+        EXPECT_EQ(PdfPageCount(path), from ? 1 : 3);
         EXPECT_TRUE(pdf.contains("/MediaBox [0 0 595"));
     }
 }
@@ -308,6 +311,47 @@ TEST(Render, CoversPaintTheirRowsWhiteAndNothingPokesOut)
     const QImage covered = draw("(0)");
     EXPECT_EQ(inkIn(covered, amount), 0);
     EXPECT_EQ(inkIn(covered, aboveCaptionCover), 0);
+}
+
+// At print resolution no part of a hidden row's frame shows beside a cover:
+// the covers reach the column lines, so the rows' borders leave no ticks.
+TEST(Pdf, CoversLeaveNoTicksOfHiddenRowsAt300Dpi)
+{
+    Report slip(Document::MonthlySlip);
+    FillMonth(slip);
+    slip.setValue("abss", std::string("(0)"));
+    slip.setValue("rr", 1LL);
+    const PreparedReport r = slip.prepare({});
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("covers.pdf"));
+    QString error;
+    ASSERT_TRUE(exportPdf(r, pdf, &error)) << error.toStdString();
+    QProcess ppm;
+    ppm.start(QStringLiteral("pdftoppm"),
+              {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"),
+               QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf,
+               dir.filePath(QStringLiteral("page"))});
+    ASSERT_TRUE(ppm.waitForFinished(60000) && ppm.exitCode() == 0)
+        << "pdftoppm (poppler-utils, scripts/deps.sh): " << ppm.errorString().toStdString();
+    const QImage page(dir.filePath(QStringLiteral("page.png")));
+    ASSERT_FALSE(page.isNull());
+    const PreparedPage& p = r.pages.front();
+    constexpr double kPx = 300.0 / 96;  // pixels per unit
+    const QPointF origin(p.marginLeftMm / 25.4 * 96, p.marginTopMm / 25.4 * 96);
+    for (const char* name : {"Picture1", "Picture2", "Picture3", "Picture4"}) {
+        const PreparedItem& cover = test::Item(r, QString::fromLatin1(name));
+        ASSERT_TRUE(cover.visible) << name;
+        // The cover less one pixel all round, where antialiasing may grey it.
+        const QRectF inside = cover.rect.translated(origin);
+        const QRect px(QPoint(int(inside.left() * kPx) + 2, int(inside.top() * kPx) + 2),
+                       QPoint(int(inside.right() * kPx) - 2, int(inside.bottom() * kPx) - 2));
+        int dark = 0;
+        QPoint first;
+        for (int y = px.top(); y <= px.bottom(); ++y)
+            for (int x = px.left(); x <= px.right(); ++x)
+                if (qGray(page.pixel(x, y)) < 200 && dark++ == 0) first = {x, y};
+        EXPECT_EQ(dark, 0) << name << ": first at " << first.x() << "," << first.y();
+    }
 }
 
 }  // namespace

@@ -495,6 +495,12 @@ TEST(PreparedFile, APageHoldsNoMoreThanASheetCanShow)
         {"1 MiB of newlines", PageOfTexts(1, QByteArray(1024 * 1024, '\n')), "too long"},
         {"32 KiB on a page", PageOfTexts(16, QByteArray(2048, 'x')), nullptr},
         {"a byte more", PageOfTexts(16, QByteArray(2048, 'x'), "y"), "too long (32769 bytes)"},
+        // Combining marks stack on one letter: four, and the fifth refused.
+        {"4 marks", PageOfTexts(1, "\xD8\xA8" + QByteArray("\xD9\x91").repeated(4) + "x"), nullptr},
+        {"5 marks", PageOfTexts(1, "\xD8\xA8" + QByteArray("\xD9\x91").repeated(5)),
+         "more than 4 combining marks"},
+        {"5 marks beyond the BMP", PageOfTexts(1, "b" + QByteArray("\xF0\x9D\x85\xA5").repeated(5)),
+         "more than 4 combining marks"},
     };
     for (const Case& c : cases) {
         PreparedReport r;

@@ -1,0 +1,170 @@
+// The print preview of a slip made through the main window and its dialog: the
+// zoom box, the file dialogs' folders and texts, print-to-file's proposed name.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "controls/controls.h"
+#include "conversion.h"
+#include "preview.h"
+#include "report.h"
+#include "rules_in_force.h"
+#include "startup.h"
+#include "tform1.h"
+#include "tform2.h"
+
+namespace {
+
+QString U(const char* s) { return QString::fromUtf8(s); }
+QString Ltr(const QString& s) { return QChar(0x2066) + s + QChar(0x2069); }
+
+// Runs `look` on the first modal dialog of type D once it is up, then sends it away.
+template <class D>
+void WhenUp(std::function<void(D*)> look)
+{
+    QTimer::singleShot(0, [look] {
+        for (int i = 0; i < 100; ++i) {
+            if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget())) {
+                look(d);
+                if (d->isVisible()) d->reject();
+                return;
+            }
+            QTest::qWait(20);
+        }
+    });
+}
+
+}  // namespace
+
+class TestPreview : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir home;
+    tolvo::app::Windows w;
+    tolvo::report::PreparedReport slip;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(home.isValid());
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(".config")));
+        QVERIFY(QDir(home.path()).mkpath("Documents"));
+        QCoreApplication::setApplicationName(QStringLiteral("Tolvo"));
+        tolvo::ui::SetErrorSink([](QWidget*, const QString& m) { QFAIL(qPrintable(m)); });
+        // A teacher's monthly slip, made through the window and its dialog.
+        w = tolvo::app::CreateWindows(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+        w.Form1->Terminate = [] {};
+        TForm1& f = *w.Form1;
+        f.frxReport1->setDialogPageHandler([](const auto&, QWidget*) {
+            return std::optional<tolvo::report::DialogAnswers>(
+                tolvo::report::DialogAnswers{U("مارس"), "2026"});
+        });
+        f.frxReport1->setPreviewHandler(
+            [this](const tolvo::report::PreparedReport& r, QWidget*) { slip = r; });
+        emit f.N1->aboutToShow();
+        f.N2->trigger();
+        f.ElComboBox6->setItemIndex(0);
+        w.Form2->Edit1->setText(U("علي بن أحمد"));
+        w.Form2->ComboBox1->setCurrentText(U("شهري"));
+        w.Form2->show();
+        w.Form2->CnButton1->click();
+        QCOMPARE(slip.pages.size(), 1);
+    }
+
+    void cleanupTestCase()
+    {
+        tolvo::app::DestroyWindows(w);
+        tolvo::ui::SetErrorSink({});
+    }
+
+    // The zoom box shows the zoom in force after every change.
+    void zoomBoxFollowsTheZoom()
+    {
+        tolvo::report::PreviewWindow preview(slip);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        auto* box = preview.findChild<QAction*>(QStringLiteral("ZoomBox"));
+        QVERIFY(box);
+        auto shown = [&] { return Ltr(QString::number(qRound(preview.zoom() * 100)) + "%"); };
+        QCOMPARE(box->text(), Ltr("100%"));
+        for (void (tolvo::report::PreviewWindow::*zoom)() :
+             {&tolvo::report::PreviewWindow::zoomIn, &tolvo::report::PreviewWindow::zoomIn,
+              &tolvo::report::PreviewWindow::zoomOut, &tolvo::report::PreviewWindow::zoomToFit,
+              &tolvo::report::PreviewWindow::zoomActualSize}) {
+            (preview.*zoom)();
+            QCOMPARE(box->text(), shown());
+        }
+        preview.zoomIn();
+        QCOMPARE(box->text(), Ltr("125%"));
+        // Pressed, it goes back to 100%.
+        box->trigger();
+        QCOMPARE(box->text(), Ltr("100%"));
+    }
+
+    // Save and open start in the documents folder, then where a file was last
+    // saved or opened (remembered beside the rules); the patterns of the filters
+    // read as written.
+    void fileDialogsRememberTheLastFolder()
+    {
+        const QString documents = home.filePath("Documents");
+        const QString elsewhere = home.filePath("elsewhere");
+        QVERIFY(QDir().mkpath(elsewhere));
+        tolvo::report::PreviewWindow preview(slip);
+        QString started, proposed;
+        QStringList filters;
+        WhenUp<QFileDialog>([&](QFileDialog* d) {
+            started = d->directory().absolutePath();
+            proposed = QFileInfo(d->selectedFiles().value(0)).fileName();
+            if (auto* types = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+                for (int i = 0; i < types->count(); ++i) filters << types->itemText(i);
+            d->selectFile(QDir(elsewhere).filePath("slip.pdf"));
+            static_cast<QDialog*>(d)->accept();
+        });
+        preview.save();
+        QCOMPARE(started, QDir(documents).absolutePath());
+        QCOMPARE(proposed, U("كشف الأجر الشهري - علي بن أحمد - شهر مارس 2026.pdf"));
+        QVERIFY2(filters.contains(U("تقرير معد ") + Ltr("(*.tpr)")), qPrintable(filters.join('|')));
+        QVERIFY(QFileInfo::exists(QDir(elsewhere).filePath("slip.pdf")));
+        // Kept in the configuration folder, beside the rules.
+        QVERIFY(QFileInfo::exists(
+            QFileInfo(tolvo::ui::UserRulesPath()).dir().filePath(QStringLiteral("last-folder"))));
+
+        started.clear();
+        WhenUp<QFileDialog>([&](QFileDialog* d) { started = d->directory().absolutePath(); });
+        preview.load();
+        QCOMPARE(started, QDir(elsewhere).absolutePath());
+        // A new preview (another document) too.
+        tolvo::report::PreviewWindow again(slip);
+        started.clear();
+        WhenUp<QFileDialog>([&](QFileDialog* d) { started = d->directory().absolutePath(); });
+        again.save();
+        QCOMPARE(started, QDir(elsewhere).absolutePath());
+    }
+
+    // Print to file proposes the save dialog's name, in the folder the dialogs start in.
+    void printToFileProposesTheSavedName()
+    {
+        tolvo::report::PreviewWindow preview(slip);
+        QString proposed;
+        WhenUp<QPrintDialog>([&](QPrintDialog* d) {
+            if (auto* file = d->findChild<QLineEdit*>(QStringLiteral("filename")))
+                proposed = file->text();
+        });
+        preview.print();
+        QCOMPARE(QFileInfo(proposed).fileName(), preview.suggestedName());
+        QCOMPARE(preview.suggestedName(), U("كشف الأجر الشهري - علي بن أحمد - شهر مارس 2026.pdf"));
+    }
+};
+
+QTEST_MAIN(TestPreview)
+#include "tst_preview.moc"
