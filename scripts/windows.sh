@@ -90,7 +90,7 @@ fetch_source() {
 }
 sources() {
   fetch_source qt6-base "$(dpkg-query -W -f='${Version}' qt6-base-dev)"
-  for p in zlib libpng1.6 pixman freetype cairo; do fetch_source "$p"; done
+  for p in zlib libpng1.6 pixman freetype cairo libjpeg-turbo qpdf; do fetch_source "$p"; done
 }
 timed sources sources
 unpack() {  # unpack DIR TARBALL
@@ -137,6 +137,7 @@ fi
 cairo=$cache/cairo/install
 cairo_recipe=5  # raise when build_cairo changes
 cairo_key=$(key_of "$cairo_recipe" $(for p in zlib libpng1.6 pixman freetype cairo; do basename "$(orig_of $p)"; done))
+qpdf_key=$(key_of 1 "$cairo_key" $(for p in libjpeg-turbo qpdf; do basename "$(orig_of $p)"; done))
 build_cairo() (
   local src=$cache/cairo/src P=$cairo
   rm -rf "$src" "$P"
@@ -195,6 +196,36 @@ if [ "$(cat "$cairo/.tolvo-key" 2>/dev/null)" != "$cairo_key" ]; then
   timed cairo build_cairo
 else
   echo "cairo                        cached" | tee -a "$times"
+fi
+
+# qpdf, which finishes the documents' PDF files, with libjpeg and its own
+# crypto, into the same prefix.
+build_qpdf() (
+  local src=$cache/qpdf/src P=$cairo
+  rm -rf "$src"
+  mkdir -p "$src"
+  cd "$src"
+  local log=$cache/qpdf/build.log
+  : > "$log"
+  local cm=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DTOLVO_WINDOWS_ROOTS="$P"
+            -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+            -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$P")
+  unpack jpeg "$(orig_of libjpeg-turbo)"
+  cmake -S jpeg -B jpeg/build "${cm[@]}" -DENABLE_STATIC=OFF -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF >> "$log"
+  nice -n 19 cmake --build jpeg/build -j"$jobs" >> "$log"
+  cmake --install jpeg/build >> "$log"
+  unpack qpdf "$(orig_of qpdf)"
+  cmake -S qpdf -B qpdf/build "${cm[@]}" -DBUILD_STATIC_LIBS=OFF -DBUILD_DOC=OFF \
+        -DREQUIRE_CRYPTO_NATIVE=ON -DUSE_IMPLICIT_CRYPTO=OFF -DINSTALL_EXAMPLES=OFF >> "$log"
+  nice -n 19 cmake --build qpdf/build -j"$jobs" --target libqpdf >> "$log"
+  cmake --install qpdf/build --component lib >> "$log"
+  cmake --install qpdf/build --component dev >> "$log"
+  echo "$qpdf_key" > "$P/.tolvo-qpdf-key"
+)
+if [ "$(cat "$cairo/.tolvo-qpdf-key" 2>/dev/null)" != "$qpdf_key" ]; then
+  timed qpdf build_qpdf
+else
+  echo "qpdf                         cached" | tee -a "$times"
 fi
 
 # --- Tolvo -----------------------------------------------------------------------
