@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "format.h"
 #include "document_request.h"
+#include "format.h"
 
 namespace tolvo::calc {
 
@@ -103,9 +103,10 @@ inline int Pick(std::string_view t, const Word (&words)[N])
 }
 
 // In the enums' order.
-const Word kStatusWords[] = {WordOf("single"), WordOf("married"), WordOf("widowed")};
-const Word kSpouseWords[] = {WordOf("idle"), WordOf("working")};
-const Word kNoYes[] = {WordOf("no"), WordOf("yes")};
+const Word kStatusWords[] = {WordOf(kStatusNames[0]), WordOf(kStatusNames[1]),
+                             WordOf(kStatusNames[2])};
+const Word kSpouseWords[] = {WordOf(kSpouseNames[0]), WordOf(kSpouseNames[1])};
+const Word kNoYes[] = {WordOf(kNoYesNames[0]), WordOf(kNoYesNames[1])};
 
 [[gnu::noinline]] bool Text(std::string_view column, std::string_view t, std::string& out,
                             RowError& err)
@@ -279,7 +280,7 @@ bool CalcRow::setAll(const Column* columns, const std::string_view* texts, std::
     if (t.empty() && c != Column::Corps && c != Column::Job) return true;
     switch (c) {
     case Column::Corps:
-        return Ranged(c, t, 1, 12, in.corps, err);
+        return Ranged(c, t, 1, static_cast<int>(rules->corps.size()), in.corps, err);
     case Column::Job:
         return Ranged(c, t, 0, InputBounds::kJobs, in.job, err);
     case Column::Echelon:
@@ -367,18 +368,13 @@ bool CalcRow::finish(RowError& err)
         return Fail(err, "higher_post", std::to_string(higherPostPoints),
                     "corps " + std::to_string(in.corps) + " has no higher-post input");
     in.markTyped = hasMark;
+    in.mark = mark;
     in.higherPostPoints = higherPostPoints > 0 ? higherPostPoints : 0;
     return true;
 }
 
 bool CalcRow::compute(TPayState& state, RowError& err) const
 {
-    state = TPayState{};
-    state.CorpsCode = in.corps;
-    if (hasMark) {
-        state.PerformanceRateExact = mark;
-        state.PerformanceRate = mark.toDouble();
-    }
     const RunResult r = ComputePay(in, state, *rules);
     if (r.outcome == RunOutcome::Computed) return true;
     if (r.outcome == RunOutcome::Error)
@@ -388,76 +384,18 @@ bool CalcRow::compute(TPayState& state, RowError& err) const
 
 const std::string_view kOutputHeader = FigureHeader();
 
-namespace {
+char* WriteResultRow(char* p, const TPayState& st) { return WriteFigureRow(p, st, ',', '\n'); }
 
-// Writes the figures in output order, each followed by `sep` (the last by `last`).
-char* WriteFigures(char* p, const TPayState& st, bool hasMark, int absence, const RuleSet& rules,
-                   char sep, char last)
-{
-    const double amounts[] = {st.BaseSalary,
-                              st.MartyrChildSupplement,
-                              st.BaseSupplements,
-                              st.EchelonAmount,
-                              st.PedagogicalExperienceAllowance,
-                              st.DocumentationAllowance,
-                              st.FlatCompensatoryAllowance,
-                              st.QualificationAllowance,
-                              st.PriorExperienceAllowance,
-                              st.HigherPostBonus,
-                              st.GuaranteedWageDifference,
-                              st.GrossSalary,
-                              st.SingleSalaryAllowance,
-                              st.ChildrenAllowance,
-                              st.SocialSecurity,
-                              st.IncomeTax,
-                              st.MutualContribution,
-                              st.AbsenceDeduction,
-                              st.NetBeforeFamily,
-                              st.SupportAllowance,
-                              st.TaxableIncome,
-                              st.TaxBeforeAbatement,
-                              st.TaxAbatement};
-    Money figures[std::size(amounts)];
-    for (std::size_t i = 0; i < std::size(amounts); ++i) figures[i] = Exactly(amounts[i]);
-    p = WriteShortestEach(p, figures, std::size(figures), sep);
-    if (hasMark)
-        p = WriteMarkText(p, st.PerformanceRateExact);
-    else
-        *p++ = '0';
-    *p++ = sep;
-    for (int v : {st.Category, st.Echelon, st.PerformanceCeiling, st.CorpsCode}) {
-        p = std::to_chars(p, p + 12, v).ptr;
-        *p++ = sep;
-    }
-    p = WriteShortest(p, NetPayExact(st));
-    *p++ = sep;
-    if (hasMark) p = WriteEstimateText(p, st, absence, rules);
-    *p++ = last;
-    return p;
-}
-
-}  // namespace
-
-char* WriteResultRow(char* p, const TPayState& st, bool hasMark, int absence, const RuleSet& rules)
-{
-    return WriteFigures(p, st, hasMark, absence, rules, ',', '\n');
-}
-
-char* WriteResultRow(char* p, const TPayState& st, const CalcRow& row)
-{
-    return WriteResultRow(p, st, row.hasMark, row.in.absence, *row.rules);
-}
-
-void AppendResultRow(std::string& out, const TPayState& st, const CalcRow& row)
+void AppendResultRow(std::string& out, const TPayState& st)
 {
     char buf[kMaxResultRow];
-    out.append(buf, static_cast<std::size_t>(WriteResultRow(buf, st, row) - buf));
+    out.append(buf, static_cast<std::size_t>(WriteResultRow(buf, st) - buf));
 }
 
-std::string ResultTable(const TPayState& st, const CalcRow& row)
+std::string ResultTable(const TPayState& st)
 {
     char buf[kMaxResultRow];
-    char* end = WriteFigures(buf, st, row.hasMark, row.in.absence, *row.rules, '\n', '\n');
+    char* end = WriteFigureRow(buf, st, '\n', '\n');
     std::string out;
     char line[512];
     const char* p = buf;

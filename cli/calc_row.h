@@ -59,6 +59,11 @@ std::size_t Utf8Length(std::string_view text);
 // false with `why`.
 bool DocumentText(std::string_view text, std::string& why);
 
+// The words of the word columns, in the order of their enums.
+inline constexpr std::string_view kStatusNames[] = {"single", "married", "widowed"};
+inline constexpr std::string_view kSpouseNames[] = {"idle", "working"};
+inline constexpr std::string_view kNoYesNames[] = {"no", "yes"};
+
 struct RowError {
     std::string column;
     std::string value;
@@ -95,7 +100,7 @@ struct CalcRow {
                 RowError& err);
     // Checks between columns, once every column is set.
     bool finish(RowError& err);
-    // Fills a pay state for the engine (higher-post bonus and mark) and computes.
+    // Computes the row into `state`.
     bool compute(TPayState& state, RowError& err) const;
 
 private:
@@ -106,14 +111,10 @@ private:
 // The output header and one row of figures, as `tolvo-calc --csv` writes them.
 extern const std::string_view kOutputHeader;
 constexpr std::size_t kMaxResultRow = kFigureCount * 32 + 64;  // figures of at most 32 characters
-char* WriteResultRow(char* dst, const TPayState& st, const CalcRow& row);
-// The same from what the figures still need besides the state: the mark given,
-// the days of absence and the set of rules in force (for the estimate).
-char* WriteResultRow(char* dst, const TPayState& st, bool hasMark, int absence,
-                     const RuleSet& rules);
-void AppendResultRow(std::string& out, const TPayState& st, const CalcRow& row);
+char* WriteResultRow(char* dst, const TPayState& st);
+void AppendResultRow(std::string& out, const TPayState& st);
 
 // The readable table of single mode.
-std::string ResultTable(const TPayState& st, const CalcRow& row);
+std::string ResultTable(const TPayState& st);
 
 }  // namespace tolvo::calc

@@ -173,8 +173,7 @@ private:
             for (std::size_t i = 0; i < b.count && !failed_; ++i) {
                 const Item& it = b.items[i];
                 if (!it.computed && !compute(it, scratch, state)) break;
-                char* end = WriteResultRow(buf.get() + used, it.computed ? it.state : state,
-                                           it.hasMark, it.in.absence, *it.rules);
+                char* end = WriteResultRow(buf.get() + used, it.computed ? it.state : state);
                 used = static_cast<std::size_t>(end - buf.get());
                 if (used + kMaxResultRow > kBlock) flush();
             }

@@ -26,6 +26,19 @@ namespace tolvo::calc {
     "                                     month, year, bonus (yes|no); page counts on stderr\n"    \
     "                                     on a terminal or with --progress\n"
 
+#define REGISTER_USAGE                                                                             \
+    "  tolvo-calc --register FILE --import IN.csv [--delimiter ,|;]\n"                             \
+    "                                     add the staff of IN.csv (the situation columns plus\n"   \
+    "                                     name, employer, bonus): all rows or none\n"              \
+    "  tolvo-calc --register FILE --export OUT.csv\n"                                              \
+    "                                     the staff as a CSV the import reads back\n"              \
+    "  tolvo-calc --register FILE --run YYYY-MM [--close] [--pdf OUT --document monthly|annual]\n" \
+    "                                     every servant's figures for the month (a name column\n"  \
+    "                                     then those of --csv-out); --close stores them as paid\n" \
+    "  tolvo-calc --register FILE --arrears [--pdf OUT]\n"                                         \
+    "                                     name,month,paid,owed,difference of every closed month\n" \
+    "                                     under the rules now in force\n"
+
 struct DocumentOptions {
     std::string values;  // "monthly" or "annual" for --values
     std::string pdfPath;  // --pdf

@@ -9,6 +9,7 @@
 
 #include "batch.h"
 #include "options.h"
+#include "register_cli.h"
 #include "system_io.h"
 
 using namespace tolvo;
@@ -65,9 +66,9 @@ int Single(CommandLine& cl)
     if (cl.csvOut) {
         out.append(kOutputHeader);
         out.push_back('\n');
-        AppendResultRow(out, state, cl.row);
+        AppendResultRow(out, state);
     } else {
-        out = ResultTable(state, cl.row);
+        out = ResultTable(state);
     }
     return WriteOutput(out);
 }
@@ -107,6 +108,7 @@ int main(int argc, char** argv)
         return kExitBadInput;
     }
     if (cl.rules.print) return PrintRulesBook(cl.rules);
+    if (cl.reg.active()) return RunRegister(cl);
     cl.row.rules = cl.rules.set;
     if (documentsPickRules) cl.doc.book = &cl.rules.book;
     return cl.haveCsv ? Batch(cl) : Single(cl);

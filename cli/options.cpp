@@ -9,7 +9,8 @@ const char* kHelp =
     "  tolvo-calc --csv IN.csv [--delimiter ,|;]\n"
     "                                     compute every row of IN.csv ('-' reads stdin)\n"
     "  tolvo-calc --corps N --job N [situation flags] [--csv-out]\n"
-    "                                     compute one employee\n" DOCUMENT_USAGE RULES_USAGE "\n"
+    "                                     compute one employee\n" DOCUMENT_USAGE RULES_USAGE
+        REGISTER_USAGE "\n"
     "Situation (CSV column / flag, default in brackets):\n"
     "  corps / --corps            1..12, required\n"
     "  job / --job                position in the corps' job list from 0, required\n"
@@ -190,6 +191,30 @@ constexpr Flag kFlags[] = {
          error = cl.rules.error;
          return false;
      }},
+    {"register", true,
+     [](CommandLine& cl, std::string_view v, std::string& e) {
+         return FileFlag(cl.reg.path, "register", v, e);
+     }},
+    {"import", true,
+     [](CommandLine& cl, std::string_view v, std::string& e) {
+         return FileFlag(cl.reg.importPath, "import", v, e);
+     }},
+    {"export", true,
+     [](CommandLine& cl, std::string_view v, std::string& e) {
+         return FileFlag(cl.reg.exportPath, "export", v, e);
+     }},
+    {"run", true,
+     [](CommandLine& cl, std::string_view v, std::string& error) {
+         if (!YearMonth::parse(v, cl.reg.run)) {
+             error = "--run expects a month as YYYY-MM, not '" + Escaped(v) + "'";
+             return false;
+         }
+         return cl.reg.haveRun = true;
+     }},
+    {"close", false,
+     [](CommandLine& cl, std::string_view, std::string&) { return cl.reg.close = true; }},
+    {"arrears", false,
+     [](CommandLine& cl, std::string_view, std::string&) { return cl.reg.arrears = true; }},
     {"explain", false,
      [](CommandLine& cl, std::string_view, std::string&) { return cl.rules.explain = true; }},
     {"json", false,
@@ -209,6 +234,30 @@ ParseResult Fails(ParseOutcome outcome, std::string message)
 }
 
 }  // namespace
+
+std::string RegisterOptions::check(const CommandLine& cl) const
+{
+    const int actions =
+        int(!importPath.empty()) + int(!exportPath.empty()) + int(haveRun) + int(arrears);
+    const DocumentOptions& doc = cl.doc;
+    if (path.empty()) return "--import, --export, --run, --close and --arrears go with --register";
+    if (actions != 1) return "--register takes one of --import, --export, --run and --arrears";
+    if (cl.haveCsv || cl.anySituation || cl.csvOut)
+        return "--register takes the staff from the register, not from --csv or flags";
+    if (cl.rules.print || cl.rules.explain || cl.rules.haveDate)
+        return "--register goes with --rules only among the rules flags";
+    if (!doc.values.empty() || !doc.printer.empty() || doc.progress || !doc.month.empty() ||
+        !doc.year.empty() || !doc.name.empty() || !doc.employer.empty() || doc.bonusGiven)
+        return "--register makes documents with --pdf only";
+    if (cl.delimiter != 0 && importPath.empty()) return "--delimiter goes with --csv or --import";
+    if (close && !haveRun) return "--close goes with --run";
+    if (!doc.pdfPath.empty() && !haveRun && !arrears) return "--pdf goes with --run or --arrears";
+    if (haveRun && !doc.pdfPath.empty() && doc.document.empty())
+        return "--pdf needs --document monthly|annual";
+    if (!doc.document.empty() && (!haveRun || doc.pdfPath.empty()))
+        return "--document goes with --run and --pdf";
+    return {};
+}
 
 std::string HelpText()
 {
@@ -256,6 +305,12 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& args, CommandL
         cl.sawCorps = cl.sawCorps || column->id == Column::Corps;
         cl.sawJob = cl.sawJob || column->id == Column::Job;
         cl.anySituation = true;
+    }
+    if (cl.reg.active() || cl.reg.haveRun || cl.reg.close || cl.reg.arrears ||
+        !cl.reg.importPath.empty() || !cl.reg.exportPath.empty()) {
+        const std::string why = cl.reg.check(cl);
+        if (!why.empty()) return Fails(ParseOutcome::Usage, why);
+        return {};
     }
     if (cl.delimiter != 0 && !cl.haveCsv)
         return Fails(ParseOutcome::Usage, "--delimiter goes with --csv");

@@ -11,6 +11,21 @@
 
 namespace tolvo::calc {
 
+struct CommandLine;
+
+// The register flags (--register FILE and its actions).
+struct RegisterOptions {
+    std::string path;  // --register
+    std::string importPath, exportPath;  // --import, --export
+    bool haveRun = false;
+    YearMonth run;  // --run
+    bool close = false;  // --close
+    bool arrears = false;  // --arrears
+    bool active() const { return !path.empty(); }
+    // Checks the combination once every flag is read; empty when it is fine.
+    std::string check(const CommandLine& cl) const;
+};
+
 struct CommandLine {
     std::string csvPath;
     bool haveCsv = false;
@@ -20,6 +35,7 @@ struct CommandLine {
     RulesOptions rules;
     CalcRow row;  // the situation flags
     bool sawCorps = false, sawJob = false, anySituation = false;
+    RegisterOptions reg;
 };
 
 enum class ParseOutcome { Run, Help, Usage, BadValue };

@@ -38,57 +38,55 @@ Money MartyrSupplement(const RuleSet& r, int c)
     return (r.gridAmount(kCategories, 0) - r.gridAmount(kCategories - 1, 0)) * 2;
 }
 
-struct TaxExact {
-    Money before, abatement, tax;
-    int bracket = -1;  // the bracket applied, -1 for none
-};
+}  // namespace
 
-TaxExact IncomeTaxExact(Money t, const RuleSet& r)
+IncomeTaxResult ComputeIncomeTax(Money t, const RuleSet& r)
 {
-    TaxExact x;
+    IncomeTaxResult x;
     // The brackets take whole tens; anything between two bounds belongs to the upper row.
     for (int i = static_cast<int>(r.taxBrackets.size()) - 1; i >= 0; --i) {
         const TaxBracket& b = r.taxBrackets[static_cast<std::size_t>(i)];
         if (t > b.above.amount()) {
-            x.before = b.percent.percentOf(t - b.above.amount()) + b.plus.amount();
+            x.TaxBeforeAbatement = b.percent.percentOf(t - b.above.amount()) + b.plus.amount();
             x.bracket = i;
             break;
         }
     }
-    x.abatement = r.abatementPercent.percentOf(x.before);
-    if (x.abatement < r.abatementMin.amount()) x.abatement = r.abatementMin.amount();
-    if (x.abatement > r.abatementMax.amount()) x.abatement = r.abatementMax.amount();
+    Money& a = x.TaxAbatement;
+    a = r.abatementPercent.percentOf(x.TaxBeforeAbatement);
+    if (a < r.abatementMin.amount()) a = r.abatementMin.amount();
+    if (a > r.abatementMax.amount()) a = r.abatementMax.amount();
     // (r * 10 + 0.0001) / 10 is r + 0.00001 on exact values.
-    x.tax = (x.before - x.abatement + Money::units(1)).truncCents();
-    if (x.tax < Money{}) x.tax = Money{};
+    x.IncomeTax = (x.TaxBeforeAbatement - a + Money::units(1)).truncCents();
+    if (x.IncomeTax < Money{}) x.IncomeTax = Money{};
     return x;
 }
 
-struct FamilyExact {
-    Money single, children;
-};
-
-FamilyExact FamilyFor(MaritalStatus status, SpouseWork spouse, int children, int older,
-                      const RuleSet& r)
+FamilyAllowances ComputeFamilyAllowances(MaritalStatus status, SpouseWork spouse, int children,
+                                         int older, const RuleSet& r)
 {
-    FamilyExact f;
+    FamilyAllowances f{};
     if (status == MaritalStatus::Single) return f;
     // A widowed employee is paid as with a spouse without work.
     const bool idle = status == MaritalStatus::Widowed || spouse == SpouseWork::Idle;
     if (children == 0) {
-        f.single = idle ? r.singleEarnerNoChildren.amount() : Money{};
+        f.SingleSalaryAllowance = idle ? r.singleEarnerNoChildren.amount() : Money{};
         return f;
     }
-    f.single = idle ? r.singleEarnerWithChildren.amount() : Money{};
+    const Money single = idle ? r.singleEarnerWithChildren.amount() : Money{};
     const int full = std::min(children, r.childrenAtFullRate);
-    f.children = r.childAmount.amount() * full + r.childAmountBeyond.amount() * (children - full) +
-                 r.olderChildAmount.amount() * older;
-    f.single = f.single.truncCents();
-    f.children = f.children.truncCents();
+    const Money all = r.childAmount.amount() * full +
+                      r.childAmountBeyond.amount() * (children - full) +
+                      r.olderChildAmount.amount() * older;
+    f.SingleSalaryAllowance = single.truncCents();
+    f.ChildrenAllowance = all.truncCents();
     return f;
 }
 
-void ExplainFamily(Explanation* why, const PayInputs& in, const RuleSet& r, const FamilyExact& f)
+namespace {
+
+void ExplainFamily(Explanation* why, const PayInputs& in, const RuleSet& r,
+                   const FamilyAllowances& f)
 {
     const bool idle = in.status == MaritalStatus::Widowed || in.spouse == SpouseWork::Idle;
     std::string single = "0 (single)", children = "0 (single)";
@@ -107,9 +105,39 @@ void ExplainFamily(Explanation* why, const PayInputs& in, const RuleSet& r, cons
                                   r.childAmountBeyond.text() + " x (Children - " + atFull + ")") +
                        " + " + r.olderChildAmount.text() + " x OlderChildren)";
     }
-    Note(why, Figure::SingleSalaryAllowance, single, {}, f.single);
+    Note(why, Figure::SingleSalaryAllowance, single, {}, f.SingleSalaryAllowance);
     Note(why, Figure::ChildrenAllowance, children,
-         {Op("Children", in.children), Op("OlderChildren", in.older)}, f.children);
+         {Op("Children", in.children), Op("OlderChildren", in.older)}, f.ChildrenAllowance);
+}
+
+void ExplainEstimate(Explanation* why, const PayInputs& in, const TPayState& s, const RuleSet& r)
+{
+    char buf[64];
+    const std::string value(buf, WriteEstimateText(buf, s.PerformanceBonusEstimate));
+    if (!in.markTyped) {
+        Note(why, Figure::PerformanceRate, "0 (no mark typed)", {}, "0");
+        Note(why, Figure::PerformanceBonusEstimate, "none (no mark typed)", {}, value);
+        return;
+    }
+    const std::string mark(buf, WriteMarkText(buf, s.PerformanceRate));
+    Note(why, Figure::PerformanceRate, "the mark typed", {}, mark);
+    const Operand rate{"PerformanceRate", mark},
+        ceiling = Op("PerformanceCeiling", s.PerformanceCeiling);
+    if (s.PerformanceBonusEstimate.is == QuarterEstimate::Is::OverCeiling) {
+        Note(why, Figure::PerformanceBonusEstimate,
+             std::string(kOverCeilingMarker) + " (PerformanceRate above PerformanceCeiling)",
+             {rate, ceiling}, value);
+        return;
+    }
+    Note(why, Figure::PerformanceBonusEstimate,
+         "(90 - AbsenceDays) x ((BaseSalary + EchelonAmount + PriorExperienceAllowance) x "
+         "PerformanceCeiling / 100 x " +
+             std::to_string(r.performanceMonths) + " x " + r.performanceFactor.text() +
+             " x PerformanceRate / PerformanceCeiling) / 90",
+         {Op("AbsenceDays", in.absence), Op("BaseSalary", s.BaseSalary),
+          Op("EchelonAmount", s.EchelonAmount),
+          Op("PriorExperienceAllowance", s.PriorExperienceAllowance), ceiling, rate},
+         value);
 }
 
 }  // namespace
@@ -197,8 +225,8 @@ RunResult ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules
                      rules.gridAmount(kCategories - 1, 0))},
                  martyr);
     }
-    Money higherPost = in.higherPostPoints >= 0 ? rules.higherPostAmount(in.higherPostPoints)
-                                                : Exactly(state.HigherPostBonus);
+    const int points = std::max(in.higherPostPoints, 0);
+    Money higherPost = rules.higherPostAmount(points);
     const Money baseSupplements = martyr + higherPost;
 
     Money E;
@@ -245,13 +273,8 @@ RunResult ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules
     if (why) {
         const bool cut = corps->cutElements;
         auto cutText = [cut](std::string f) { return cut ? "TruncateToCents(" + f + ")" : f; };
-        if (in.higherPostPoints >= 0)
-            Note(why, Figure::HigherPostBonus, cutText("HigherPostPoints x point_value"),
-                 {Op("HigherPostPoints", in.higherPostPoints), Op("point_value", rules.pointValue)},
-                 higherPost);
-        else
-            Note(why, Figure::HigherPostBonus, cutText("the higher-post bonus typed"), {},
-                 higherPost);
+        Note(why, Figure::HigherPostBonus, cutText("HigherPostPoints x point_value"),
+             {Op("HigherPostPoints", points), Op("point_value", rules.pointValue)}, higherPost);
         Note(why, Figure::BaseSupplements, "MartyrChildSupplement + HigherPostBonus",
              {Op("MartyrChildSupplement", martyr), Op("HigherPostBonus", higherPost)},
              baseSupplements);
@@ -328,7 +351,11 @@ RunResult ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules
     const Money mutual =
         in.mutual ? rules.mutualPercent.percentOf(taxableFull).truncCents() : Money{};
     const Money taxable = taxableFull.truncTens();
-    const TaxExact tax = IncomeTaxExact(taxable, rules);
+    const IncomeTaxResult t = ComputeIncomeTax(taxable, rules);
+    struct {
+        Money before, abatement, tax;
+        int bracket;
+    } const tax{t.TaxBeforeAbatement, t.TaxAbatement, t.IncomeTax, t.bracket};
     if (why) {
         Note(why, Figure::GrossSalary,
              "TruncateToCents(BaseSalary + EchelonAmount + PriorExperienceAllowance + "
@@ -372,12 +399,15 @@ RunResult ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules
              "max(0, TruncateToCents(TaxBeforeAbatement - TaxAbatement + 0.00001))",
              {Op("TaxBeforeAbatement", tax.before), Op("TaxAbatement", tax.abatement)}, tax.tax);
     }
-    const FamilyExact fam = FamilyFor(in.status, in.spouse, in.children, in.older, rules);
+    const FamilyAllowances fam =
+        ComputeFamilyAllowances(in.status, in.spouse, in.children, in.older, rules);
     if (why) ExplainFamily(why, in, rules, fam);
     const Money netBeforeFamily = gross - social - tax.tax - mutual;
     const Money base = gross - social - tax.tax;  // the month's pay before the mutual
+    // The month counts at most its own days.
+    const int days = std::min(in.absence, kMonthDays);
     const Money absence = Money::cents(static_cast<std::int64_t>(
-        static_cast<i128>(base.raw()) * in.absence / (30 * (Money::kScale / 100))));
+        static_cast<i128>(base.raw()) * days / (kMonthDays * (Money::kScale / 100))));
     if (why) {
         Note(why, Figure::NetBeforeFamily,
              "GrossSalary - SocialSecurity - IncomeTax - MutualContribution",
@@ -385,89 +415,94 @@ RunResult ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules
               Op("MutualContribution", mutual)},
              netBeforeFamily);
         Note(why, Figure::AbsenceDeduction,
-             "TruncateToCents(AbsenceDays x (GrossSalary - SocialSecurity - IncomeTax) / 30)",
+             "TruncateToCents(min(AbsenceDays, " + std::to_string(kMonthDays) +
+                 ") x (GrossSalary - SocialSecurity - IncomeTax) / " + std::to_string(kMonthDays) +
+                 ")",
              {Op("AbsenceDays", in.absence), Op("GrossSalary", gross), Op("SocialSecurity", social),
               Op("IncomeTax", tax.tax)},
              absence);
     }
 
-    TPayState next = state;
-    next.BaseSalary = B.toDouble();
-    next.MartyrChildSupplement = martyr.toDouble();
-    next.BaseSupplements = baseSupplements.toDouble();
-    next.EchelonAmount = E.toDouble();
-    next.PedagogicalExperienceAllowance = ped.toDouble();
-    next.DocumentationAllowance = doc.toDouble();
-    next.FlatCompensatoryAllowance = flat.toDouble();
-    next.QualificationAllowance = qual.toDouble();
-    next.PriorExperienceAllowance = P.toDouble();
-    next.HigherPostBonus = higherPost.toDouble();
-    next.GuaranteedWageDifference = gwd.toDouble();
-    next.GrossSalary = gross.toDouble();
-    next.SingleSalaryAllowance = fam.single.toDouble();
-    next.ChildrenAllowance = fam.children.toDouble();
-    next.SocialSecurity = social.toDouble();
-    next.IncomeTax = tax.tax.toDouble();
-    next.MutualContribution = mutual.toDouble();
-    next.AbsenceDeduction = absence.toDouble();
-    next.NetBeforeFamily = netBeforeFamily.toDouble();
-    next.SupportAllowance = support.toDouble();
-    next.TaxableIncome = taxable.toDouble();
-    next.TaxBeforeAbatement = tax.before.toDouble();
-    next.TaxAbatement = tax.abatement.toDouble();
+    const Money net = netBeforeFamily + fam.SingleSalaryAllowance + fam.ChildrenAllowance - absence;
+    if (auto unsound = UnsoundFigures(tax.tax, absence, net))
+        return {RunOutcome::Error, *unsound, c};
+
+    // Nothing fails from here on: the record is written in place, whole.
+    TPayState& next = state;
+    next.BaseSalary = B;
+    next.MartyrChildSupplement = martyr;
+    next.BaseSupplements = baseSupplements;
+    next.EchelonAmount = E;
+    next.PedagogicalExperienceAllowance = ped;
+    next.DocumentationAllowance = doc;
+    next.FlatCompensatoryAllowance = flat;
+    next.QualificationAllowance = qual;
+    next.PriorExperienceAllowance = P;
+    next.HigherPostBonus = higherPost;
+    next.GuaranteedWageDifference = gwd;
+    next.GrossSalary = gross;
+    next.SingleSalaryAllowance = fam.SingleSalaryAllowance;
+    next.ChildrenAllowance = fam.ChildrenAllowance;
+    next.SocialSecurity = social;
+    next.IncomeTax = tax.tax;
+    next.MutualContribution = mutual;
+    next.AbsenceDeduction = absence;
+    next.NetBeforeFamily = netBeforeFamily;
+    next.SupportAllowance = support;
+    next.TaxableIncome = taxable;
+    next.TaxBeforeAbatement = tax.before;
+    next.TaxAbatement = tax.abatement;
+    // The mark read last, even from a box since emptied: the window still marks
+    // it above the ceiling. Only a typed mark gives an estimate.
+    next.PerformanceRate = in.mark;
     next.Category = c;
     next.Echelon = e;
     next.PerformanceCeiling = ceiling;
-    if (auto unsound = UnsoundFigures(next)) return {RunOutcome::Error, *unsound, c};
-    state = next;
+    next.CorpsCode = in.corps;
+    next.NetPay = net;
+    if (why)
+        Note(why, Figure::NetPay,
+             "NetBeforeFamily + SingleSalaryAllowance + ChildrenAllowance - AbsenceDeduction",
+             {Op("NetBeforeFamily", netBeforeFamily),
+              Op("SingleSalaryAllowance", fam.SingleSalaryAllowance),
+              Op("ChildrenAllowance", fam.ChildrenAllowance), Op("AbsenceDeduction", absence)},
+             next.NetPay);
+    next.PerformanceBonusEstimate = QuarterEstimate{};
+    if (in.markTyped) {
+        if (MarkAboveCeiling(next))
+            next.PerformanceBonusEstimate.is = QuarterEstimate::Is::OverCeiling;
+        else
+            next.PerformanceBonusEstimate = {QuarterEstimate::Is::Amount,
+                                             PerformanceBonusExact(next, in.absence, rules)};
+    }
+    if (why) ExplainEstimate(why, in, next, rules);
     result.outcome = RunOutcome::Computed;
     return result;
-}
-
-IncomeTaxResult ComputeIncomeTax(double t, const RuleSet& rules)
-{
-    const TaxExact r = IncomeTaxExact(Exactly(t), rules);
-    return {r.before.toDouble(), r.abatement.toDouble(), r.tax.toDouble()};
-}
-
-FamilyAllowances ComputeFamilyAllowances(MaritalStatus status, SpouseWork spouse, int children,
-                                         int older, const RuleSet& rules)
-{
-    const FamilyExact f = FamilyFor(status, spouse, children, older, rules);
-    return {f.single.toDouble(), f.children.toDouble()};
 }
 
 Exact PerformanceBonusExact(const TPayState& s, int absenceDays, const RuleSet& rules)
 {
     // (90 - d) * (S * C / 100 * months * factor * R / C) / 90; C cancels exactly,
     // which leaves (90 - d) * S * months * factor * R / 9000, on scaled integers.
-    const Money S =
-        Exactly(s.BaseSalary) + Exactly(s.EchelonAmount) + Exactly(s.PriorExperienceAllowance);
+    const Money S = s.BaseSalary + s.EchelonAmount + s.PriorExperienceAllowance;
     i128 den = i128(Money::kScale) * 9000 * rules.performanceFactor.denominator();
-    for (int i = 0; i < s.PerformanceRateExact.scale; ++i) den *= 10;
+    for (int i = 0; i < s.PerformanceRate.scale; ++i) den *= 10;
     const i128 num = i128(90 - absenceDays) * S.raw() * rules.performanceMonths *
-                     rules.performanceFactor.mantissa * s.PerformanceRateExact.mantissa;
+                     rules.performanceFactor.mantissa * s.PerformanceRate.mantissa;
     return {num, den};
 }
 
 Exact PerformanceMonthExact(const TPayState& s, bool atCeiling, const RuleSet& rules)
 {
-    const Exact S = Exact::of(Exactly(s.BaseSalary) + Exactly(s.EchelonAmount) +
-                              Exactly(s.PriorExperienceAllowance));
-    const Exact R = atCeiling ? ExactInt(s.PerformanceCeiling) : ExactOf(s.PerformanceRateExact);
+    const Exact S = Exact::of(s.BaseSalary + s.EchelonAmount + s.PriorExperienceAllowance);
+    const Exact R = atCeiling ? ExactInt(s.PerformanceCeiling) : ExactOf(s.PerformanceRate);
     return S * ExactRatio(rules.performanceFactor.mantissa, rules.performanceFactor.denominator()) *
            R / ExactInt(100);
 }
 
 bool MarkAboveCeiling(const TPayState& s)
 {
-    return s.PerformanceRateExact.compare(s.PerformanceCeiling) > 0;
-}
-
-Money NetPayExact(const TPayState& s)
-{
-    return Exactly(s.NetBeforeFamily) + Exactly(s.SingleSalaryAllowance) +
-           Exactly(s.ChildrenAllowance) - Exactly(s.AbsenceDeduction);
+    return s.PerformanceRate.compare(s.PerformanceCeiling) > 0;
 }
 
 }  // namespace tolvo

@@ -51,48 +51,6 @@ bool ExplainPay(const PayInputs& in, TPayState& state, const RuleSet& rules, Exp
         out.figures.clear();
         return false;
     }
-    char buf[64];
-    auto text = [&buf](char* end) { return std::string(buf, end); };
-    out.figures.push_back(
-        {Figure::NetPay,
-         "NetBeforeFamily + SingleSalaryAllowance + ChildrenAllowance - "
-         "AbsenceDeduction",
-         {{"NetBeforeFamily", text(WriteShortest(buf, Exactly(state.NetBeforeFamily)))},
-          {"SingleSalaryAllowance", text(WriteShortest(buf, Exactly(state.SingleSalaryAllowance)))},
-          {"ChildrenAllowance", text(WriteShortest(buf, Exactly(state.ChildrenAllowance)))},
-          {"AbsenceDeduction", text(WriteShortest(buf, Exactly(state.AbsenceDeduction)))}},
-         text(WriteShortest(buf, NetPayExact(state)))});
-    if (!in.markTyped) {
-        out.figures.push_back({Figure::PerformanceRate, "0 (no mark typed)", {}, "0"});
-        out.figures.push_back({Figure::PerformanceBonusEstimate, "none (no mark typed)", {}, ""});
-        return true;
-    }
-    const std::string mark = text(WriteMarkText(buf, state.PerformanceRateExact));
-    const std::string ceiling = std::to_string(state.PerformanceCeiling);
-    out.figures.push_back({Figure::PerformanceRate, "the mark typed", {}, mark});
-    const std::string estimate = text(WriteEstimateText(buf, state, in.absence, rules));
-    if (MarkAboveCeiling(state)) {
-        out.figures.push_back(
-            {Figure::PerformanceBonusEstimate,
-             std::string(kOverCeilingMarker) + " (PerformanceRate above PerformanceCeiling)",
-             {{"PerformanceRate", mark}, {"PerformanceCeiling", ceiling}},
-             estimate});
-        return true;
-    }
-    out.figures.push_back(
-        {Figure::PerformanceBonusEstimate,
-         "(90 - AbsenceDays) x ((BaseSalary + EchelonAmount + PriorExperienceAllowance) x "
-         "PerformanceCeiling / 100 x " +
-             std::to_string(rules.performanceMonths) + " x " + rules.performanceFactor.text() +
-             " x PerformanceRate / PerformanceCeiling) / 90",
-         {{"AbsenceDays", std::to_string(in.absence)},
-          {"BaseSalary", text(WriteShortest(buf, Exactly(state.BaseSalary)))},
-          {"EchelonAmount", text(WriteShortest(buf, Exactly(state.EchelonAmount)))},
-          {"PriorExperienceAllowance",
-           text(WriteShortest(buf, Exactly(state.PriorExperienceAllowance)))},
-          {"PerformanceCeiling", ceiling},
-          {"PerformanceRate", mark}},
-         estimate});
     return true;
 }
 

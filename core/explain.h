@@ -29,8 +29,8 @@ struct PayInputs;
 struct TPayState;
 struct RuleSet;
 
-// Computes the situation (as ComputePay, from the mark and higher-post bonus in
-// `state`) and explains every figure; false when the run computes nothing.
+// Computes the situation (as ComputePay) and explains every figure; false when
+// the run computes nothing.
 bool ExplainPay(const PayInputs& in, TPayState& state, const RuleSet& rules, Explanation& out);
 
 // A figure's line without its caption: "Name = formula with operands = value".

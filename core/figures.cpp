@@ -8,43 +8,6 @@
 
 namespace tolvo {
 
-const std::array<FigureInfo, kFigureCount>& FigureTable()
-{
-    static constexpr std::array<FigureInfo, kFigureCount> kTable = {{
-        {"BaseSalary", "الأجر القاعدي"},
-        {"MartyrChildSupplement", "منحة ابن شهيد"},
-        {"BaseSupplements", "مكملات الأجر القاعدي"},
-        {"EchelonAmount", "مبلغ الدرجة"},
-        {"PedagogicalExperienceAllowance", "تعويض الخبرة البيداغوجية"},
-        {"DocumentationAllowance", "تعويض التوثيق البيداغوجي"},
-        {"FlatCompensatoryAllowance", "المنحة الجزافية التعويضية"},
-        {"QualificationAllowance", "تعويض التأهيل"},
-        {"PriorExperienceAllowance", "الخبرة السابقة"},
-        {"HigherPostBonus", "منحة المنصب العالي"},
-        {"GuaranteedWageDifference", "الفارق في الأجر الوطني المضمون"},
-        {"GrossSalary", "الأجر الخام"},
-        {"SingleSalaryAllowance", "منحة الأجر الوحيد"},
-        {"ChildrenAllowance", "منح الأولاد"},
-        {"SocialSecurity", "اقتطاعات الضمان الإجتماعي"},
-        {"IncomeTax", "الضريبة على الدخل الإجمالي"},
-        {"MutualContribution", "إقتطاع التعاضدية"},
-        {"AbsenceDeduction", "إقتطاع أيام الغياب"},
-        {"NetBeforeFamily", "الصافي قبل المنح العائلية"},
-        {"SupportAllowance", "تعويض الدعم"},
-        {"TaxableIncome", "الدخل الخاضع للضريبة"},
-        {"TaxBeforeAbatement", "الضريبة قبل التخفيض"},
-        {"TaxAbatement", "التخفيض"},
-        {"PerformanceRate", "نقطة المردودية"},
-        {"Category", "الصنف"},
-        {"Echelon", "الدرجة"},
-        {"PerformanceCeiling", "سقف المردودية"},
-        {"CorpsCode", "رمز السلك"},
-        {"NetPay", "الأجر الشهري الصافي"},
-        {"PerformanceBonusEstimate", "المردودية كل ثلاثي"},
-    }};
-    return kTable;
-}
-
 std::string_view FigureHeader()
 {
     static const std::string header = [] {
@@ -81,16 +44,99 @@ char* WriteMarkText(char* p, const Decimal& m)
     return p;
 }
 
-char* WriteEstimateText(char* p, const TPayState& st, int absenceDays, const RuleSet& rules)
+char* WriteEstimateText(char* p, const QuarterEstimate& e)
 {
-    if (MarkAboveCeiling(st)) {
+    switch (e.is) {
+    case QuarterEstimate::Is::None:
+        return p;
+    case QuarterEstimate::Is::OverCeiling:
         std::memcpy(p, kOverCeilingMarker.data(), kOverCeilingMarker.size());
         return p + kOverCeilingMarker.size();
+    case QuarterEstimate::Is::Amount:
+        break;
     }
     // The estimate is small: a fixed text of its shortest digits.
-    return std::to_chars(p, p + 64, PerformanceBonusEstimate(st, absenceDays, rules),
-                         std::chars_format::fixed)
-        .ptr;
+    return std::to_chars(p, p + 64, e.amount.toDouble(), std::chars_format::fixed).ptr;
+}
+
+namespace {
+
+// The figures of a row, each written by its kind; consecutive amounts in one call.
+struct RowWriter {
+    char* p;
+    char sep;
+    Money run[kFigureCount];
+    std::size_t n = 0;
+
+    void flush()
+    {
+        if (n) p = WriteShortestEach(p, run, n, sep);
+        n = 0;
+    }
+    void put(Money m) { run[n++] = m; }
+    void put(std::int32_t v)
+    {
+        flush();
+        p = std::to_chars(p, p + 12, v).ptr;
+        *p++ = sep;
+    }
+    void put(const Decimal& mark)
+    {
+        flush();
+        p = WriteMarkText(p, mark);
+        *p++ = sep;
+    }
+    void put(const QuarterEstimate& e)
+    {
+        flush();
+        p = WriteEstimateText(p, e);
+        *p++ = sep;
+    }
+};
+
+Money AmountOrZero(Money m) { return m; }
+template <class T>
+Money AmountOrZero(const T&)
+{
+    return Money{};
+}
+
+void ZeroAmount(Money& m) { m = Money{}; }
+void ZeroAmount(QuarterEstimate& e) { e = QuarterEstimate{}; }
+template <class T>
+void ZeroAmount(T&)
+{}
+
+}  // namespace
+
+char* WriteFigureRow(char* p, const TPayState& s, char sep, char last)
+{
+    RowWriter w{p, sep, {}};
+#define TOLVO_FIGURE_PUT(name, kind, caption) w.put(s.name);
+    TOLVO_FIGURES(TOLVO_FIGURE_PUT)
+#undef TOLVO_FIGURE_PUT
+    w.flush();
+    w.p[-1] = last;
+    return w.p;
+}
+
+Money AmountOf(const TPayState& s, Figure f)
+{
+    switch (f) {
+#define TOLVO_FIGURE_AMOUNT(name, kind, caption) \
+    case Figure::name:                           \
+        return AmountOrZero(s.name);
+        TOLVO_FIGURES(TOLVO_FIGURE_AMOUNT)
+#undef TOLVO_FIGURE_AMOUNT
+    }
+    return Money{};
+}
+
+void ResetPayState(TPayState& s)
+{
+#define TOLVO_FIGURE_RESET(name, kind, caption) ZeroAmount(s.name);
+    TOLVO_FIGURES(TOLVO_FIGURE_RESET)
+#undef TOLVO_FIGURE_RESET
 }
 
 }  // namespace tolvo

@@ -11,73 +11,55 @@
 #include <vector>
 
 #include "exact.h"
+#include "figures.h"
 #include "rules.h"
 
 namespace tolvo {
 
-// ---------------------------------------------------------------- salary grid
-
-// The point value of the built-in rules.
-constexpr int kPointValue = 45;
-
-struct TSalaryGrid {
-    // Row 0 is unused so that categories count from 1.
-    std::int32_t SalaryGridIndex[kCategories + 1][kGridColumns] = {};
-    std::int32_t SalaryGrid[kCategories + 1][kGridColumns] = {};
-};
-
-// The grid of a rule set.
-void BuildSalaryGrid(TSalaryGrid& grid, const RuleSet& rules = DefaultRules());
-// The grid of the default rules, built once for the whole run.
-const TSalaryGrid& DefaultSalaryGrid();
-
 // ------------------------------------------------------------------ pay state
 
-struct TPayState {
-    double BaseSalary = 0;
-    double MartyrChildSupplement = 0;
-    double BaseSupplements = 0;
-    double EchelonAmount = 0;
-    double PedagogicalExperienceAllowance = 0;
-    double DocumentationAllowance = 0;
-    double FlatCompensatoryAllowance = 0;
-    double QualificationAllowance = 0;
-    double PriorExperienceAllowance = 0;
-    double HigherPostBonus = 0;
-    double GuaranteedWageDifference = 0;
-    double GrossSalary = 0;
-    double SingleSalaryAllowance = 0;
-    double ChildrenAllowance = 0;
-    double SocialSecurity = 0;
-    double IncomeTax = 0;
-    double MutualContribution = 0;
-    double AbsenceDeduction = 0;
-    double NetBeforeFamily = 0;
-    double SupportAllowance = 0;
-    double TaxableIncome = 0;
-    double TaxBeforeAbatement = 0;
-    double TaxAbatement = 0;
-    double PerformanceRate = 0;
-    std::int32_t Category = 0;
-    std::int32_t Echelon = 0;
-    std::int32_t PerformanceCeiling = 0;
-    std::int32_t CorpsCode = 0;
-    // The mark as typed, exactly; PerformanceRate is its nearest double.
-    Decimal PerformanceRateExact{};
+// The quarterly estimate: none without a mark, the over-ceiling marker, or its
+// exact amount.
+struct QuarterEstimate {
+    enum class Is : std::uint8_t { None, OverCeiling, Amount } is = Is::None;
+    Exact amount{};
 };
 
-// Every amount but PerformanceRate to 0; the integers stay.
+template <FigureKind>
+struct FigureStorage;
+template <>
+struct FigureStorage<FigureKind::Amount> {
+    using type = Money;
+};
+template <>
+struct FigureStorage<FigureKind::Count> {
+    using type = std::int32_t;
+};
+template <>
+struct FigureStorage<FigureKind::Mark> {
+    using type = Decimal;  // the mark as typed, exactly
+};
+template <>
+struct FigureStorage<FigureKind::Estimate> {
+    using type = QuarterEstimate;
+};
+
+// The record of one computation: every figure of the figure table, exactly.
+struct TPayState {
+#define TOLVO_FIGURE_FIELD(name, kind, caption) FigureStorage<FigureKind::kind>::type name{};
+    TOLVO_FIGURES(TOLVO_FIGURE_FIELD)
+#undef TOLVO_FIGURE_FIELD
+};
+
+// An amount figure of the record by its table entry; 0 for the other kinds.
+Money AmountOf(const TPayState& state, Figure f);
+
+// Every amount to 0; the integers and the mark stay.
 void ResetPayState(TPayState& state);
-
-// Cuts toward zero to two decimals: 1234.567 -> 1234.56, -999.99999 -> -999.99.
-double TruncateToCents(double x);
-
-// The exact figure behind a pay-state double (every figure is a multiple of 0.00001).
-inline Money Exactly(double figure) { return Money::fromDouble(figure); }
 
 // ----------------------------------------------------------------- corps rules
 
-// The default rules of a corps, codes 1 to 12; nullptr for anything else.
+// The default rules of a corps by its code; nullptr for an unknown code.
 const CorpsRules* RulesFor(int corpsCode);
 
 // ---------------------------------------------------------------- computation
@@ -99,9 +81,9 @@ struct PayInputs {
     int absence = 0;  // days, 0..90
     bool mutual = false;
     bool martyr = false;
-    bool markTyped = false;  // the mark box holds text
-    // Points of a higher post, priced by the rules in force; -1 keeps the
-    // HigherPostBonus already in the state.
+    bool markTyped = false;  // a mark was given: the estimate is computed
+    Decimal mark{};  // the mark read last, exactly as typed
+    // Points of a higher post, priced by the rules in force; -1 for none given.
     int higherPostPoints = -1;
 };
 
@@ -128,26 +110,30 @@ std::optional<PayError> ValidateInputs(const PayInputs& in, const RuleSet& rules
 
 struct Explanation;
 
-// One job computation. Reads HigherPostBonus and the mark from `state`; on
-// success replaces `state` whole, otherwise leaves it as it was. With `why`,
-// records how each figure was reached.
+// One job computation from the inputs alone. On success replaces `state` whole,
+// otherwise leaves it as it was. With `why`, records how each figure was reached.
 RunResult ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules = DefaultRules(),
                      Explanation* why = nullptr);
 
 struct IncomeTaxResult {
-    double TaxBeforeAbatement;
-    double TaxAbatement;
-    double IncomeTax;
+    Money TaxBeforeAbatement;
+    Money TaxAbatement;
+    Money IncomeTax;
+    int bracket = -1;  // the bracket applied, -1 for none
 };
 // t is the taxable income already cut to a multiple of ten.
-IncomeTaxResult ComputeIncomeTax(double t, const RuleSet& rules = DefaultRules());
+IncomeTaxResult ComputeIncomeTax(Money t, const RuleSet& rules = DefaultRules());
 
 struct FamilyAllowances {
-    double SingleSalaryAllowance;
-    double ChildrenAllowance;
+    Money SingleSalaryAllowance;
+    Money ChildrenAllowance;
 };
 FamilyAllowances ComputeFamilyAllowances(MaritalStatus status, SpouseWork spouse, int children,
                                          int older, const RuleSet& rules = DefaultRules());
+
+// The days of a month, the most the month's absence deduction counts; the
+// quarterly estimate counts the quarter's days.
+constexpr int kMonthDays = 30;
 
 // (90 - d) * ((B + E + P) * C / 100 * months * factor * R / C) / 90, exactly.
 Exact PerformanceBonusExact(const TPayState& state, int absenceDays,
@@ -165,8 +151,7 @@ Exact PerformanceMonthExact(const TPayState& state, bool atCeiling,
 bool MarkAboveCeiling(const TPayState& state);
 
 // NetBeforeFamily + SingleSalaryAllowance + ChildrenAllowance - AbsenceDeduction.
-Money NetPayExact(const TPayState& state);
-inline double NetPay(const TPayState& state) { return NetPayExact(state).toDouble(); }
+inline Money NetPayExact(const TPayState& state) { return state.NetPay; }
 
 // The text of the category label: "الصنف : 10".
 std::string CategoryCaption(int category);

@@ -180,21 +180,16 @@ std::optional<Decimal> Situation::mark() const
     return mark_;
 }
 
-void Situation::applyMark(TPayState& state) const
-{
-    state.PerformanceRateExact = mark_;
-    state.PerformanceRate = mark_.toDouble();
-}
+void Situation::applyMark(TPayState& state) const { state.PerformanceRate = mark_; }
 
-bool Situation::setHigherPost(std::string_view text, TPayState& state, InputError* error)
+bool Situation::setHigherPost(std::string_view text, InputError* error)
 {
     int points = 0;
     if (!text.empty() && !ParseInteger(text, points)) {
         if (error) *error = InputError{InputError::Kind::Integer, std::string(text)};
         return false;
     }
-    in.higherPostPoints = points;
-    state.HigherPostBonus = rules_->higherPostAmount(points).toDouble();
+    higherPost_ = points;
     return true;
 }
 
@@ -208,11 +203,17 @@ std::optional<PayError> Situation::validate() const
     return std::nullopt;
 }
 
+PayInputs Situation::inputs() const
+{
+    PayInputs x = in;
+    if (x.higherPostPoints < 0) x.higherPostPoints = higherPost_;
+    x.mark = mark_;
+    return x;
+}
+
 RunResult Situation::compute(TPayState& state) const
 {
-    const RunResult result = ComputePay(in, state, *rules_);
-    if (result.outcome == RunOutcome::Computed) state.CorpsCode = in.corps;
-    return result;
+    return ComputePay(inputs(), state, *rules_);
 }
 
 int Situation::ceiling(int category) const

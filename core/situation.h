@@ -109,7 +109,8 @@ public:
     const NumberSettings& numberSettings() const { return ns_; }
     const CorpsRules* corps() const { return rules_->corpsRules(in.corps); }
 
-    // The typed inputs. higherPostPoints -1 keeps the bonus the state holds.
+    // The typed inputs. higherPostPoints -1 takes the points set last, and the
+    // computation takes the mark read last.
     PayInputs in;
 
     // The corps chosen (its code), with no job of it yet.
@@ -141,16 +142,18 @@ public:
     std::optional<Decimal> mark() const;
     // The last text refused, for the message of a document that cannot be made.
     const std::string& refusedMark() const { return refusedMark_; }
-    // Puts the mark read last into a pay state (PerformanceRate and its exact value).
+    // Puts the mark read last into a record shown before its next computation.
     void applyMark(TPayState& state) const;
 
-    // The higher-post points' text: empty is none; otherwise a whole number, the
-    // input the next computation takes, whose bonus replaces the state's. False,
-    // with the points and the state untouched, on a text that does not read.
-    bool setHigherPost(std::string_view text, TPayState& state, InputError* error = nullptr);
+    // The higher-post points' text: empty is none; otherwise a whole number.
+    // False, with the points set last kept, on a text that does not read.
+    bool setHigherPost(std::string_view text, InputError* error = nullptr);
+    int higherPostPoints() const { return higherPost_; }
 
     // Checks the inputs against their bounds and the corps' job list.
     std::optional<PayError> validate() const;
+    // What the computation takes: the typed inputs, the points set last, the mark read last.
+    PayInputs inputs() const;
     // One computation through the engine; `state` is replaced whole only on
     // success, and then carries the corps computed.
     RunResult compute(TPayState& state) const;
@@ -164,6 +167,7 @@ private:
     MarkReading markReading_ = MarkReading::Empty;
     Decimal mark_{};
     std::string refusedMark_;
+    int higherPost_ = 0;
 };
 
 }  // namespace tolvo

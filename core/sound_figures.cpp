@@ -4,15 +4,15 @@
 
 namespace tolvo {
 
-std::optional<PayError> UnsoundFigures(const TPayState& state)
+std::optional<PayError> UnsoundFigures(Money incomeTax, Money absenceDeduction, Money netPay)
 {
     const struct {
         Figure figure;
         Money value;
     } checked[] = {
-        {Figure::IncomeTax, Exactly(state.IncomeTax)},
-        {Figure::AbsenceDeduction, Exactly(state.AbsenceDeduction)},
-        {Figure::NetPay, NetPayExact(state)},
+        {Figure::IncomeTax, incomeTax},
+        {Figure::AbsenceDeduction, absenceDeduction},
+        {Figure::NetPay, netPay},
     };
     for (const auto& [figure, value] : checked) {
         if (value >= Money{}) continue;

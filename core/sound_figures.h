@@ -9,7 +9,7 @@
 namespace tolvo {
 
 // An error naming the figure when the net pay, the income tax or the absence
-// deduction of a computed state is negative; none when the state can be shown.
-std::optional<PayError> UnsoundFigures(const TPayState& state);
+// deduction of a computation is negative; none when its record can be shown.
+std::optional<PayError> UnsoundFigures(Money incomeTax, Money absenceDeduction, Money netPay);
 
 }  // namespace tolvo

@@ -231,7 +231,7 @@ void TForm1::ComputeCorps(int corps, ElComboBox* list)
 bool TForm1::Explain(tolvo::Explanation& why) const
 {
     if (!detailsReady_) return false;
-    tolvo::PayInputs in = situation_.in;
+    tolvo::PayInputs in = situation_.inputs();
     in.markTyped = situation_.markTyped();
     tolvo::TPayState state = PayState;
     return tolvo::ExplainPay(in, state, Rules(), why);
@@ -338,7 +338,7 @@ void TForm1::ElComboBox2Change()
 void TForm1::ElEdit2Change()
 {
     tolvo::InputError error;
-    if (!situation_.setHigherPost(ElEdit2->text().toStdString(), PayState, &error)) {
+    if (!situation_.setHigherPost(ElEdit2->text().toStdString(), &error)) {
         ShowError(this, InputErrorMessage(error));
         return;
     }

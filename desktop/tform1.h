@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QMainWindow>
 #include <QPoint>
+#include <QPointer>
 #include <QSet>
 #include <functional>
 #include <memory>
@@ -105,9 +106,10 @@ public:
     QAction* N15 = nullptr;
     QAction* N16 = nullptr;
     QAction* N17 = nullptr;
-    QAction* RulesEntry = nullptr;
+    QAction* RegisterEntry = nullptr;  // opens the office's register window
+    QAction* RulesEntry = nullptr;  // last of N12, disabled: the set of rules in force
     // Opens the pay-slip dialog where a click on the details spot would.
-    QShortcut* DetailsShortcut = nullptr;  // last of N12, disabled: the set of rules in force
+    QShortcut* DetailsShortcut = nullptr;
 
     // --- state of the unit --------------------------------------------------------
     tolvo::TPayState PayState;
@@ -139,6 +141,7 @@ public:
     void Shape1MouseUp();
     void Shape2MouseUp();
     void N18Click();
+    void OpenRegister();  // the office's register window, opened once and raised after
 
     void N1Click();
     void N2Click();
@@ -230,6 +233,7 @@ private:
     // current corps: only then is the details spot uncovered.
     bool detailsReady_ = false;
     tolvo::ui::RulesInForce rules_;
+    QPointer<QDialog> registerWindow_;
     tolvo::Situation situation_;
     // The mark box's text read last (empty for none): what a refused text gives way to.
     QString lastMarkRead_;

@@ -91,6 +91,8 @@ void TForm1::BuildMenu()
 
     MainMenu->addMenu(submenu(MainMenu, N12, "N12", texts::CaptionN12()));
     item(N12, N18, "N18", texts::CaptionN18(), &TForm1::N18Click);
+    item(N12, RegisterEntry, "RegisterEntry", QStringLiteral("سجل الموظفين"),
+         &TForm1::OpenRegister);
     RulesEntry = N12->addAction(RulesInForceCaption(rules_));
     RulesEntry->setObjectName(QStringLiteral("RulesEntry"));
     RulesEntry->setEnabled(false);

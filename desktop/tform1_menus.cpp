@@ -9,6 +9,7 @@
 
 #include "amount_label.h"
 #include "controls/controls.h"
+#include "office/register_window.h"
 #include "tform1_parts.h"
 #include "tform1_texts.h"
 #include "tform2.h"
@@ -209,4 +210,16 @@ void TForm1::ElComboBox1MouseDown()
     LMDGraphicLabel1->setText(QString());
     LMDGraphicLabel2->setText(QString());
     Label1->hide();
+}
+
+void TForm1::OpenRegister()
+{
+    if (!registerWindow_) {
+        auto* w = new tolvo::ui::RegisterWindow(tolvo::ui::RegisterWindow::DefaultPath(), this);
+        w->setObjectName(QStringLiteral("RegisterWindow"));
+        registerWindow_ = w;
+    }
+    registerWindow_->show();
+    registerWindow_->raise();
+    registerWindow_->activateWindow();
 }

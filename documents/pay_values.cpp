@@ -4,7 +4,7 @@ namespace tolvo::report {
 
 namespace {
 
-Exact X(double figure) { return Exact::of(Exactly(figure)); }
+Exact X(Money figure) { return Exact::of(figure); }
 
 std::string Str(std::string_view s) { return std::string(s); }
 
@@ -26,14 +26,13 @@ struct Setter {
     {
         sink.setValue(name, FormatAmountText(v, ns));
     }
-    void amount(std::string_view name, double figure) const { amount(name, X(figure)); }
+    void amount(std::string_view name, Money figure) const { amount(name, X(figure)); }
     void empty(std::string_view name) const { text(name, ""); }
 };
 
-// Captions of the corps lines that the rules do not carry.
-constexpr std::string_view kPedagogicalExperienceCaption = " تعويض الخبرة البيداغوجية";
-constexpr std::string_view kDocumentationCaption = " تعويض التوثيق البيداغوجي";
-constexpr std::string_view kGuaranteedWageCaption = " الفارق في الأجر الوطني المضمون";
+// A figure's caption as the slip's lines print it, after a blank or before one.
+std::string Before(Figure f) { return " " + std::string(InfoOf(f).caption); }
+std::string After(Figure f) { return std::string(InfoOf(f).caption) + " "; }
 
 bool Special(const CorpsRules* r) { return r && r->group == CorpsGroup::Special; }
 bool Common(const CorpsRules* r) { return r && r->group != CorpsGroup::Special; }
@@ -66,17 +65,18 @@ void SetMonthValues(ValueSink& sink, const DocumentRequest& f, const TPayState& 
     if (rules) {
         set.text("ab", rules->qualificationCaption);
         set.text("ac", rules->supportCaption);
-        set.text("ad", rules->pedagogical ? kPedagogicalExperienceCaption : "");
-        set.text("ae", rules->documentation               ? kDocumentationCaption
-                       : st.GuaranteedWageDifference != 0 ? kGuaranteedWageCaption
-                                                          : "");
+        set.text("ad", rules->pedagogical ? Before(Figure::PedagogicalExperienceAllowance) : "");
+        set.text("ae", rules->documentation ? Before(Figure::DocumentationAllowance)
+                       : !st.GuaranteedWageDifference.isZero()
+                           ? Before(Figure::GuaranteedWageDifference)
+                           : "");
     }
 
     // 5.
     if (Special(rules))
         set.amount("idp", st.DocumentationAllowance);
     else if (Common(rules)) {
-        if (st.GuaranteedWageDifference != 0)
+        if (!st.GuaranteedWageDifference.isZero())
             set.amount("idp", st.GuaranteedWageDifference);
         else
             set.empty("idp");
@@ -103,7 +103,7 @@ void SetMonthValues(ValueSink& sink, const DocumentRequest& f, const TPayState& 
         set.empty("iepp");
 
     // 9. Experience line.
-    if (st.PriorExperienceAllowance != 0) {
+    if (!st.PriorExperienceAllowance.isZero()) {
         set.amount("aay", st.EchelonAmount);
         set.text("aaz", "+");
         set.amount("iep1", st.PriorExperienceAllowance);
@@ -120,13 +120,13 @@ void SetMonthValues(ValueSink& sink, const DocumentRequest& f, const TPayState& 
     }
 
     // 10. Higher post and martyr's child, one line.
-    const bool post = st.HigherPostBonus != 0;
-    const bool martyr = st.MartyrChildSupplement != 0;
+    const bool post = !st.HigherPostBonus.isZero();
+    const bool martyr = !st.MartyrChildSupplement.isZero();
     if (post)
         set.amount("boni", st.HigherPostBonus);
     else
         set.empty("boni");
-    set.text("bo", post ? "منحة المنصب العالي " : "");
+    set.text("bo", post ? After(Figure::HigherPostBonus) : "");
     set.text("pls", post && martyr ? " و " : "");
     set.text("boo", martyr ? "منحة الحرب التحريرية " : "");
     if (!martyr) {
@@ -144,7 +144,7 @@ void SetMonthValues(ValueSink& sink, const DocumentRequest& f, const TPayState& 
     // 11. Other allowances.
     set.amount("ifc", st.FlatCompensatoryAllowance);
     set.amount("iq", st.QualificationAllowance);
-    if (st.SupportAllowance != 0) {
+    if (!st.SupportAllowance.isZero()) {
         set.amount("b15", st.SupportAllowance);
     } else {
         set.empty("b15");
@@ -183,7 +183,7 @@ void SetMonthValues(ValueSink& sink, const DocumentRequest& f, const TPayState& 
     set.amount("net", f.bonus ? MonthNet(st) + bonus : MonthNet(st));
 
     // 15. Performance line.
-    set.amount("R", ExactOf(st.PerformanceRateExact));
+    set.amount("R", ExactOf(st.PerformanceRate));
     set.text("cpr", cpr);
     const std::optional<Decimal> mark = s.mark();
     if (!mark) {
@@ -205,13 +205,13 @@ void SetYearValues(ValueSink& sink, const DocumentRequest& f, const TPayState& s
     const CorpsRules* rules = s.rules().corpsRules(st.CorpsCode);
     const Exact twelve = ExactInt(12);
     auto year = [&](std::string_view name, const Exact& v) { set.amount(name, v * twelve); };
-    auto yearOf = [&](std::string_view name, double figure) { year(name, X(figure)); };
+    auto yearOf = [&](std::string_view name, Money figure) { year(name, X(figure)); };
 
     // 1-4
     if (Special(rules))
         yearOf("idpA", st.DocumentationAllowance);
     else if (Common(rules)) {
-        if (st.GuaranteedWageDifference != 0)
+        if (!st.GuaranteedWageDifference.isZero())
             yearOf("idpA", st.GuaranteedWageDifference);
         else
             set.empty("idpA");
@@ -224,7 +224,7 @@ void SetYearValues(ValueSink& sink, const DocumentRequest& f, const TPayState& s
         set.empty("ieppA");
 
     // 5. Experience line, sharing its signs and blanks with the month's column.
-    if (st.PriorExperienceAllowance != 0) {
+    if (!st.PriorExperienceAllowance.isZero()) {
         yearOf("aayA", st.EchelonAmount);
         set.text("aaz", "+");
         yearOf("iep1A", st.PriorExperienceAllowance);
@@ -241,12 +241,12 @@ void SetYearValues(ValueSink& sink, const DocumentRequest& f, const TPayState& s
     }
 
     // 6-7. Higher post and martyr's child.
-    const bool post = st.HigherPostBonus != 0;
+    const bool post = !st.HigherPostBonus.isZero();
     if (post)
         yearOf("boniA", st.HigherPostBonus);
     else
         set.empty("boniA");
-    if (st.MartyrChildSupplement == 0) {
+    if (st.MartyrChildSupplement.isZero()) {
         for (const char* n : {"plus", "sb1A", "egal", "sbtA"}) set.empty(n);
     } else {
         set.text("plus", post ? "+" : "");
@@ -261,7 +261,7 @@ void SetYearValues(ValueSink& sink, const DocumentRequest& f, const TPayState& s
     // 8-10.
     yearOf("ifcA", st.FlatCompensatoryAllowance);
     yearOf("iqA", st.QualificationAllowance);
-    if (st.SupportAllowance != 0) {
+    if (!st.SupportAllowance.isZero()) {
         yearOf("b15A", st.SupportAllowance);
     } else {
         set.empty("b15A");

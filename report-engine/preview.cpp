@@ -368,10 +368,7 @@ QString PreviewWindow::proposedName() const
     return name;
 }
 
-QString PreviewWindow::suggestedName() const
-{
-    return proposedName() + QLatin1String(".pdf");
-}
+QString PreviewWindow::suggestedName() const { return proposedName() + QLatin1String(".pdf"); }
 
 void PreviewWindow::save()
 {

@@ -4,17 +4,17 @@
 # skips those already present.
 set -euo pipefail
 pkgs=(cmake make g++ pkg-config libgtest-dev libbenchmark-dev qt6-base-dev libfontconfig-dev
-      libcairo2-dev libqpdf-dev libfreetype-dev fonts-noto-core xvfb xauth python3 qt6-translations-l10n
-      qt6-l10n-tools strace poppler-utils qpdf bc desktop-file-utils appstream dpkg-dev file
-      mupdf-tools nodejs npm lintian locales)
+      libcairo2-dev libqpdf-dev libfreetype-dev libsqlite3-dev fonts-noto-core xvfb xauth python3
+      qt6-translations-l10n qt6-l10n-tools strace poppler-utils qpdf bc desktop-file-utils appstream
+      dpkg-dev file mupdf-tools nodejs npm lintian locales clang-format)
 # Other scripts name their own packages.
 custom=$#
 [ $# -gt 0 ] && pkgs=("$@")
 missing=()
 for p in "${pkgs[@]}"; do
-  # A node.js from another Debian archive carries its own npm (and conflicts
-  # with Debian's): the command is what the tests need.
-  [ "$p" = npm ] && command -v npm >/dev/null && continue
+  # A node.js from another archive carries its own npm (and conflicts with
+  # Debian's): the command is what the tests need.
+  [ "$p" = npm ] && dpkg-query -W -f='${Provides}' nodejs 2>/dev/null | grep -qw npm && continue
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 # As root apt-get runs directly; as a user through sudo, keeping the frontend setting.

@@ -7,6 +7,9 @@ source "$(dirname "$0")/as-user.sh"
 bash "$root/scripts/deps.sh"
 jobs=$(nproc)
 
+# Unformatted sources fail the run before anything is built.
+bash "$root/scripts/format.sh" --check || { echo "unformatted: run scripts/format.sh" >&2; exit 1; }
+
 pass() {  # NAME BUILD_DIR CMAKE_ARGS...
   local name=$1 dir=$2 start=$SECONDS
   shift 2

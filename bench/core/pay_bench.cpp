@@ -19,8 +19,10 @@ static void BM_ComputePay(benchmark::State& st)
     in.absence = 2;
     in.mutual = true;
     in.martyr = true;
+    in.higherPostPoints = 120;
+    in.markTyped = true;
+    Decimal::parse("35.5", '.', in.mark);
     TPayState state;
-    state.HigherPostBonus = 120 * 45;
     for (auto _ : st) {
         in.echelon = (in.echelon + 1) % 13;  // a different situation each time
         benchmark::DoNotOptimize(ComputePay(in, state));
@@ -52,9 +54,10 @@ static void BM_PerformanceEstimate(benchmark::State& st)
     in.echelon = 3;
     in.publicYears = 5;
     in.otherYears = 2;
+    in.markTyped = true;
+    Decimal::parse("35.5", '.', in.mark);
     TPayState state;
     ComputePay(in, state);
-    Decimal::parse("35.5", '.', state.PerformanceRateExact);
     int d = 0;
     for (auto _ : st) {
         d = (d + 1) % 91;

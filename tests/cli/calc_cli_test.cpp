@@ -202,8 +202,10 @@ TEST(CalcSingle, WorkedExamplesThroughCsvOut)
         {"--corps 2 --job 1 --echelon 5", {{"EchelonAmount", "3690"}, {"Category", "7"}}},
         {"--corps 2 --job 1 --echelon 6", {{"EchelonAmount", "4680"}}},
         {"--corps 6 --job 9 --martyr 1", {{"MartyrChildSupplement", "4410"}, {"Category", "16"}}},
-        {"--corps 1 --job 0 --absence 45",
-         {{"AbsenceDeduction", "44815.57"}, {"NetPay", "-14938.52"}}},
+        // The month's deduction counts at most its 30 days: the family allowances stay.
+        {"--corps 1 --job 0 --absence 45", {{"AbsenceDeduction", "29877.05"}, {"NetPay", "0"}}},
+        {"--corps 1 --job 0 --absence 90 --status married --children 2",
+         {{"AbsenceDeduction", "29877.05"}, {"NetPay", "2000"}}},
         {"--corps 1 --job 0 --status married", {{"SingleSalaryAllowance", "5.5"}}},
         {"--corps 5 --job 3 --echelon 7", {{"PedagogicalExperienceAllowance", "0"}}},
         {"--corps 2 --job 0", {{"DocumentationAllowance", "0"}}},

@@ -68,7 +68,7 @@ TEST(CsvSink, RowsComputedOnEitherSideWriteTheSameText)
     RowError err;
     for (const CalcRow& r : rows) {
         ASSERT_TRUE(r.compute(state, err));
-        AppendResultRow(want, state, r);
+        AppendResultRow(want, state);
     }
     bool ok = false;
     EXPECT_EQ(Written(
@@ -97,7 +97,7 @@ TEST(CsvSink, ABadRowComputedByTheWriterEndsTheOutputBeforeIt)
         RowError err;
         for (std::size_t i = 0; i < bad; ++i) {
             ASSERT_TRUE(rows[i].compute(state, err));
-            AppendResultRow(want, state, rows[i]);
+            AppendResultRow(want, state);
         }
         want += "failed at line " + std::to_string(bad + 2) + ": job 3 no such job";
         bool ok = true;

@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (char c : shown) Check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
             continue;
         }
-        const char* end = WriteResultRow(out, state, row);
+        const char* end = WriteResultRow(out, state);
         Check(end > out && end - out < static_cast<long>(kMaxResultRow) && end[-1] == '\n');
         int commas = 0;
         for (const char* p = out; p < end; ++p) commas += *p == ',';

@@ -62,7 +62,7 @@ def calc(r):
             ca+=F('11.25')*m
         su,ca=T(su),T(ca)
     nbf=gross-ss-it-mu
-    absd=T(r['abs']*(gross-ss-it)/30)
+    absd=T(min(r['abs'],30)*(gross-ss-it)/30)  # the month has 30 days; the estimate counts 90
     net=nbf+su+ca-absd
     out=dict(BaseSalary=B,MartyrChildSupplement=M,BaseSupplements=BS,EchelonAmount=E,PedagogicalExperienceAllowance=ped,DocumentationAllowance=dc,FlatCompensatoryAllowance=fl,QualificationAllowance=q,PriorExperienceAllowance=P,HigherPostBonus=hp,GuaranteedWageDifference=g,GrossSalary=gross,SingleSalaryAllowance=su,ChildrenAllowance=ca,SocialSecurity=ss,IncomeTax=it,MutualContribution=mu,AbsenceDeduction=absd,NetBeforeFamily=nbf,SupportAllowance=sup,TaxableIncome=t,TaxBeforeAbatement=tb,TaxAbatement=ab,NetPay=net)
     if r['mark'] is not None:
@@ -78,6 +78,9 @@ for i in range(2000):
     e=random.randint(0,40 if corps>=10 else 12); st=random.choice(['single','married','widowed']); sp=random.choice(['idle','working'])
     n=random.randint(0,9); m=random.randint(0,n)
     r=dict(corps=corps,job=job,echelon=e,status=st,spouse=sp,children=n,older=m,pub=random.randint(0,50),oth=random.randint(0,50),abs=random.choice([0,0,1,7,29,45,90,random.randint(0,90)]),mutual=random.random()<.5,martyr=random.random()<.2,hp=(random.randint(0,400) if corps<=7 and random.random()<.3 else 0),mark=(random.choice(['35','40','30','12.5','0.7','29.9','40.5']) if random.random()<.6 else None))
+    # A whole month away with a mutual above the family allowances leaves less
+    # than nothing, which is refused (rules_cli_check): such rows go without it.
+    if r['mutual'] and r['abs']>=30 and float(calc(r)[0]['NetPay'])<0: r['mutual']=False
     rows.append(r)
 buf=io.StringIO(); w=csv.writer(buf)
 w.writerow(['corps','job','echelon','status','spouse','children','older','public_years','other_years','absence','mutual','martyr','higher_post','mark'])
@@ -106,6 +109,8 @@ for r,o in zip(rows,out):
         if not ok:
             bad+=1
             if bad<10: print('MISMATCH',r,k,o[k],float(v) if not isinstance(v,str) else v)
+    # However long the absence, the month keeps its family allowances (less the mutual).
+    if F(o['NetPay'])<F(o['SingleSalaryAllowance'])+F(o['ChildrenAllowance'])-F(o['MutualContribution']): bad+=1; print('NET BELOW FAMILY',r)
     if int(o['PerformanceCeiling'])!=C or int(o['Category'])!=c: bad+=1; print('CEIL',r)
 print('rows',len(out),'mismatches',bad)
 assert len(out)==len(rows)

@@ -20,10 +20,10 @@ PayInputs Job(int corps, int job, int echelon = 0)
     return in;
 }
 
-TPayState Compute(const PayInputs& in, double higherPost = 0)
+TPayState Compute(PayInputs in, int higherPostPoints = -1)
 {
     TPayState s;
-    s.HigherPostBonus = higherPost;
+    in.higherPostPoints = higherPostPoints;
     const RunResult r = ComputePay(in, s);
     EXPECT_EQ(r.outcome, RunOutcome::Computed) << r.error.message;
     return s;
@@ -31,7 +31,7 @@ TPayState Compute(const PayInputs& in, double higherPost = 0)
 
 TEST(SalaryGrid, CellsAndCheckValues)
 {
-    const TSalaryGrid& g = DefaultSalaryGrid();
+    const RuleSet& g = DefaultRules();
     struct Cell {
         int c, e, points, dinars;
     };
@@ -41,29 +41,38 @@ TEST(SalaryGrid, CellsAndCheckValues)
         {8, 12, 225, 10125},  {14, 10, 311, 13995},
     };
     for (const Cell& c : cells) {
-        EXPECT_EQ(g.SalaryGridIndex[c.c][c.e], c.points) << c.c << "/" << c.e;
-        EXPECT_EQ(g.SalaryGrid[c.c][c.e], c.dinars) << c.c << "/" << c.e;
+        EXPECT_EQ(g.indexPoints[c.c][c.e], c.points) << c.c << "/" << c.e;
+        EXPECT_EQ(g.gridAmounts[c.c][c.e], c.dinars) << c.c << "/" << c.e;
     }
 }
 
 TEST(PayState, ResetKeepsTheMarkAndTheIntegers)
 {
-    TPayState s = Compute(Job(1, 0));
-    Decimal::parse("35", '.', s.PerformanceRateExact);
-    s.PerformanceRate = 35;
+    PayInputs in = Job(1, 0);
+    in.markTyped = true;
+    ASSERT_TRUE(Decimal::parse("35", '.', in.mark));
+    TPayState s = Compute(in);
     ResetPayState(s);
-    EXPECT_EQ(s.GrossSalary, 0);
-    EXPECT_EQ(s.BaseSalary, 0);
-    EXPECT_EQ(s.PerformanceRate, 35);
+    EXPECT_EQ(s.GrossSalary, Money{});
+    EXPECT_EQ(s.NetPay, Money{});
+    EXPECT_EQ(s.PerformanceBonusEstimate.is, QuarterEstimate::Is::None);
+    EXPECT_EQ(s.PerformanceRate.compare(35), 0);
     EXPECT_EQ(s.Category, 10);
     EXPECT_EQ(s.PerformanceCeiling, 40);
 }
 
-TEST(TruncateToCents, CutsTowardZero)
+TEST(PayState, TheComputationSetsTheCorpsAndReadsNothingBack)
 {
-    EXPECT_DOUBLE_EQ(TruncateToCents(1234.567), 1234.56);
-    EXPECT_DOUBLE_EQ(TruncateToCents(-999.99999), -999.99);
-    EXPECT_DOUBLE_EQ(TruncateToCents(630), 630);
+    TPayState s;
+    PayInputs in = Job(3, 1);
+    in.higherPostPoints = 100;
+    ASSERT_EQ(ComputePay(in, s).outcome, RunOutcome::Computed);
+    ASSERT_EQ(s.HigherPostBonus, Money::dinars(4500));
+    in.higherPostPoints = -1;  // none given: no bonus, whatever the last record held
+    ASSERT_EQ(ComputePay(in, s).outcome, RunOutcome::Computed);
+    EXPECT_EQ(s.HigherPostBonus, Money{});
+    EXPECT_EQ(s.CorpsCode, 3);
+    EXPECT_EQ(s.PerformanceBonusEstimate.is, QuarterEstimate::Is::None);
 }
 
 TEST(MonthlyPay, TeachingCorpsFirstJob)
@@ -72,22 +81,23 @@ TEST(MonthlyPay, TeachingCorpsFirstJob)
     in.mutual = true;
     const TPayState s = Compute(in);
     EXPECT_EQ(s.Category, 10);
-    EXPECT_EQ(s.BaseSalary, 20385);
-    EXPECT_EQ(s.EchelonAmount, 0);
-    EXPECT_EQ(s.PedagogicalExperienceAllowance, 0);
-    EXPECT_EQ(s.SupportAllowance, 3057.75);
-    EXPECT_EQ(s.QualificationAllowance, 8154);
-    EXPECT_EQ(s.DocumentationAllowance, 2000);
-    EXPECT_EQ(s.FlatCompensatoryAllowance, 3100);
-    EXPECT_EQ(s.GrossSalary, 36696.75);
-    EXPECT_EQ(s.SocialSecurity, 3302.70);
-    EXPECT_EQ(s.MutualContribution, 333.94);  // from the uncut taxable income
-    EXPECT_EQ(s.TaxableIncome, 33390);
-    EXPECT_EQ(s.TaxBeforeAbatement, 5017);
-    EXPECT_EQ(s.TaxAbatement, 1500);
-    EXPECT_EQ(s.IncomeTax, 3517);
+    EXPECT_EQ(s.BaseSalary.toDouble(), 20385);
+    EXPECT_EQ(s.EchelonAmount.toDouble(), 0);
+    EXPECT_EQ(s.PedagogicalExperienceAllowance.toDouble(), 0);
+    EXPECT_EQ(s.SupportAllowance.toDouble(), 3057.75);
+    EXPECT_EQ(s.QualificationAllowance.toDouble(), 8154);
+    EXPECT_EQ(s.DocumentationAllowance.toDouble(), 2000);
+    EXPECT_EQ(s.FlatCompensatoryAllowance.toDouble(), 3100);
+    EXPECT_EQ(s.GrossSalary.toDouble(), 36696.75);
+    EXPECT_EQ(s.SocialSecurity.toDouble(), 3302.70);
+    EXPECT_EQ(s.MutualContribution.toDouble(), 333.94);  // from the uncut taxable income
+    EXPECT_EQ(s.TaxableIncome.toDouble(), 33390);
+    EXPECT_EQ(s.TaxBeforeAbatement.toDouble(), 5017);
+    EXPECT_EQ(s.TaxAbatement.toDouble(), 1500);
+    EXPECT_EQ(s.IncomeTax.toDouble(), 3517);
     EXPECT_EQ(s.PerformanceCeiling, 40);
-    EXPECT_EQ(NetPay(s), 29543.11);
+    EXPECT_EQ(s.NetPay.toDouble(), 29543.11);
+    EXPECT_EQ(s.CorpsCode, 1);
 }
 
 TEST(IncomeTax, BracketsAndAbatementLimits)
@@ -102,10 +112,10 @@ TEST(IncomeTax, BracketsAndAbatementLimits)
         {33390, 5017, 1500, 3517}, {13540, 708, 1000, 0},        {16250, 1250, 1000, 250},
     };
     for (const Case& c : cases) {
-        const IncomeTaxResult r = ComputeIncomeTax(c.t);
-        EXPECT_EQ(r.TaxBeforeAbatement, c.before) << c.t;
-        EXPECT_EQ(r.TaxAbatement, c.abatement) << c.t;
-        EXPECT_EQ(r.IncomeTax, c.tax) << c.t;
+        const IncomeTaxResult r = ComputeIncomeTax(Money::fromDouble(c.t));
+        EXPECT_EQ(r.TaxBeforeAbatement.toDouble(), c.before) << c.t;
+        EXPECT_EQ(r.TaxAbatement.toDouble(), c.abatement) << c.t;
+        EXPECT_EQ(r.IncomeTax.toDouble(), c.tax) << c.t;
     }
 }
 
@@ -129,8 +139,8 @@ TEST(FamilyAllowances, Rules)
     };
     for (const Case& c : cases) {
         const FamilyAllowances f = ComputeFamilyAllowances(c.st, c.sp, c.n, c.m);
-        EXPECT_EQ(f.SingleSalaryAllowance, c.single) << c.n;
-        EXPECT_EQ(f.ChildrenAllowance, c.children) << c.n;
+        EXPECT_EQ(f.SingleSalaryAllowance.toDouble(), c.single) << c.n;
+        EXPECT_EQ(f.ChildrenAllowance.toDouble(), c.children) << c.n;
     }
 }
 
@@ -226,35 +236,36 @@ TEST(CorpsRules, WorkedExamples)
 {
     // Common administrative corps, category 5.
     TPayState s = Compute(Job(6, 0));
-    EXPECT_EQ(s.BaseSalary, 12960);
-    EXPECT_EQ(s.SupportAllowance, 1296);
-    EXPECT_EQ(s.QualificationAllowance, 3240);
-    EXPECT_EQ(s.FlatCompensatoryAllowance, 5700);
+    EXPECT_EQ(s.BaseSalary.toDouble(), 12960);
+    EXPECT_EQ(s.SupportAllowance.toDouble(), 1296);
+    EXPECT_EQ(s.QualificationAllowance.toDouble(), 3240);
+    EXPECT_EQ(s.FlatCompensatoryAllowance.toDouble(), 5700);
     EXPECT_EQ(s.PerformanceCeiling, 30);
-    EXPECT_EQ(s.GuaranteedWageDifference, 0);
-    EXPECT_EQ(s.GrossSalary, 23196);
-    EXPECT_EQ(s.DocumentationAllowance, 0);
-    EXPECT_EQ(s.PedagogicalExperienceAllowance, 0);
+    EXPECT_EQ(s.GuaranteedWageDifference.toDouble(), 0);
+    EXPECT_EQ(s.GrossSalary.toDouble(), 23196);
+    EXPECT_EQ(s.DocumentationAllowance.toDouble(), 0);
+    EXPECT_EQ(s.PedagogicalExperienceAllowance.toDouble(), 0);
 
     // Contract staff: years of work at 1.4% of the base, not the grid.
-    EXPECT_EQ(Compute(Job(10, 0, 5)).EchelonAmount, 630);
-    EXPECT_EQ(Compute(Job(10, 0, 40)).EchelonAmount, 5040);
+    EXPECT_EQ(Compute(Job(10, 0, 5)).EchelonAmount.toDouble(), 630);
+    EXPECT_EQ(Compute(Job(10, 0, 40)).EchelonAmount.toDouble(), 5040);
 
-    EXPECT_EQ(Compute(Job(2, 0)).DocumentationAllowance, 0);
-    EXPECT_EQ(Compute(Job(5, 3, 7)).PedagogicalExperienceAllowance, 0);
-    EXPECT_EQ(Compute(Job(1, 0, 7)).PedagogicalExperienceAllowance, 7 * 20385 * 4 / 100.0);
+    EXPECT_EQ(Compute(Job(2, 0)).DocumentationAllowance.toDouble(), 0);
+    EXPECT_EQ(Compute(Job(5, 3, 7)).PedagogicalExperienceAllowance.toDouble(), 0);
+    EXPECT_EQ(Compute(Job(1, 0, 7)).PedagogicalExperienceAllowance.toDouble(),
+              7 * 20385 * 4 / 100.0);
 
     // The common corps do not cut the elements.
     PayInputs in = Job(9, 0);
     in.otherYears = 1;
     s = Compute(in);
-    EXPECT_EQ(s.PriorExperienceAllowance, 68.985);
-    EXPECT_EQ(s.SupportAllowance, 992.3985);
-    EXPECT_EQ(s.QualificationAllowance, 2463.75);
-    EXPECT_EQ(s.GrossSalary, 20780.13);
+    EXPECT_EQ(s.PriorExperienceAllowance.toDouble(), 68.985);
+    EXPECT_EQ(s.SupportAllowance.toDouble(), 992.3985);
+    EXPECT_EQ(s.QualificationAllowance.toDouble(), 2463.75);
+    EXPECT_EQ(s.GrossSalary.toDouble(), 20780.13);
     in.corps = 2;  // a special corps cuts them: 379 x 45 x 0.7 / 100 = 119.385
     in.job = 2;
-    EXPECT_EQ(Compute(in).PriorExperienceAllowance, 119.38);
+    EXPECT_EQ(Compute(in).PriorExperienceAllowance.toDouble(), 119.38);
 
     s = Compute(Job(12, 1));
     EXPECT_EQ(s.Category, 7);
@@ -267,9 +278,9 @@ TEST(Exactness, FiguresAreTheValueOfTheirFormula)
     PayInputs in = Job(2, 3);
     in.publicYears = 33;
     TPayState s = Compute(in);
-    EXPECT_EQ(s.PriorExperienceAllowance, 10353.42);
+    EXPECT_EQ(s.PriorExperienceAllowance.toDouble(), 10353.42);
     const Money sum = Money::dinars(22410) + Money::cents(1035342);
-    EXPECT_EQ(Exactly(s.SupportAllowance), sum.mulDiv(15, 100).truncCents());
+    EXPECT_EQ(s.SupportAllowance, sum.mulDiv(15, 100).truncCents());
 
     // 0.29 is cut to 0.29, not 0.28.
     EXPECT_EQ(Money::fromDouble(0.29).truncCents(), Money::cents(29));
@@ -279,7 +290,7 @@ TEST(Exactness, FiguresAreTheValueOfTheirFormula)
 // job, echelon and many years of service.
 TEST(Exactness, GrossMatchesARationalRecomputation)
 {
-    const TSalaryGrid& g = DefaultSalaryGrid();
+    const RuleSet& g = DefaultRules();
     auto cut = [](const Exact& v) {
         const i128 scaled = v.num * 100 / v.den;  // toward zero
         return Exact{scaled, 100};
@@ -295,11 +306,11 @@ TEST(Exactness, GrossMatchesARationalRecomputation)
                         in.otherYears = y6;
                         const TPayState s = Compute(in);
                         const int c = s.Category;
-                        const Exact B = ExactInt(g.SalaryGrid[c][0]);
+                        const Exact B = ExactInt(g.gridAmounts[c][0]);
                         Exact E = ExactInt(0);
                         if (e)
                             E = r->echelon == EchelonRule::Grid
-                                    ? ExactInt(g.SalaryGrid[c][e])
+                                    ? ExactInt(g.gridAmounts[c][e])
                                     : ExactInt(e) * B * ExactRatio(14, 10) / ExactInt(100);
                         Exact P = ExactInt(y4) * B * ExactRatio(14, 10) / ExactInt(100) +
                                   ExactInt(y6) * B * ExactRatio(7, 10) / ExactInt(100);
@@ -314,15 +325,15 @@ TEST(Exactness, GrossMatchesARationalRecomputation)
                             sup = cut(sup);
                             q = cut(q);
                         }
-                        const Exact rest = ExactInt(s.FlatCompensatoryAllowance) +
-                                           ExactInt(s.DocumentationAllowance) +
-                                           Exact::of(Exactly(s.PedagogicalExperienceAllowance)) +
-                                           Exact::of(Exactly(s.GuaranteedWageDifference));
+                        const Exact rest = ExactInt(s.FlatCompensatoryAllowance.toDouble()) +
+                                           ExactInt(s.DocumentationAllowance.toDouble()) +
+                                           Exact::of(s.PedagogicalExperienceAllowance) +
+                                           Exact::of(s.GuaranteedWageDifference);
                         const Exact gross = cut(B + E + P + sup + q + rest);
-                        ASSERT_EQ(Exact::of(Exactly(s.GrossSalary)).num * gross.den,
-                                  gross.num * Exact::of(Exactly(s.GrossSalary)).den)
+                        ASSERT_EQ(Exact::of(s.GrossSalary).num * gross.den,
+                                  gross.num * Exact::of(s.GrossSalary).den)
                             << corps << "/" << job << " e" << e << " y" << y4 << "/" << y6;
-                        ASSERT_EQ(s.GrossSalary, gross.toDouble());
+                        ASSERT_EQ(s.GrossSalary.toDouble(), gross.toDouble());
                     }
                 }
             }
@@ -330,29 +341,50 @@ TEST(Exactness, GrossMatchesARationalRecomputation)
     }
 }
 
-TEST(MonthlyPay, AbsenceAndNegativeNet)
+TEST(MonthlyPay, AbsenceCountsAtMostTheMonth)
 {
     PayInputs in = Job(1, 0);
-    in.absence = 45;
-    const TPayState s = Compute(in);
-    const double base = 36696.75 - 3302.70 - 3517;
-    EXPECT_EQ(s.AbsenceDeduction, TruncateToCents(45 * base / 30));
-    EXPECT_LT(NetPay(s), 0);
+    in.status = MaritalStatus::Married;
+    in.children = 3;
+    in.mutual = true;
+    in.markTyped = true;
+    ASSERT_TRUE(Decimal::parse("35", '.', in.mark));
     in.absence = 7;  // 7 x 29877.05 / 30 = 6971.3116..., cut
-    EXPECT_EQ(Compute(in).AbsenceDeduction, 6971.31);
+    EXPECT_EQ(Compute(in).AbsenceDeduction.toDouble(), 6971.31);
+    // Beyond the month's 30 days the month's pay before the mutual goes, no more:
+    // the family allowances stay (less the mutual, which the deduction leaves to
+    // the employee), and the estimate still counts every day.
+    for (int days : {30, 45, 90}) {
+        in.absence = days;
+        in.mutual = false;
+        EXPECT_EQ(Compute(in).NetPay,
+                  Compute(in).SingleSalaryAllowance + Compute(in).ChildrenAllowance)
+            << days;
+        in.mutual = true;
+        const TPayState s = Compute(in);
+        EXPECT_EQ(s.AbsenceDeduction, s.GrossSalary - s.SocialSecurity - s.IncomeTax) << days;
+        EXPECT_EQ(s.NetPay, s.SingleSalaryAllowance + s.ChildrenAllowance - s.MutualContribution)
+            << days;
+        ASSERT_EQ(s.PerformanceBonusEstimate.is, QuarterEstimate::Is::Amount);
+        const Exact want = PerformanceBonusExact(s, days);
+        EXPECT_EQ(s.PerformanceBonusEstimate.amount.num * want.den,
+                  want.num * s.PerformanceBonusEstimate.amount.den)
+            << days;
+    }
+    EXPECT_EQ(Compute(in).PerformanceBonusEstimate.amount.num, 0);  // 90 days: nothing
 }
 
 TEST(MonthlyPay, MartyrAndHigherPost)
 {
     PayInputs in = Job(3, 1);  // category 15
     in.martyr = true;
-    TPayState s = Compute(in, 100 * 45);
-    EXPECT_EQ(s.MartyrChildSupplement, 4320);
-    EXPECT_EQ(s.HigherPostBonus, 4500);
-    EXPECT_EQ(s.BaseSupplements, 8820);
+    TPayState s = Compute(in, 100);
+    EXPECT_EQ(s.MartyrChildSupplement.toDouble(), 4320);
+    EXPECT_EQ(s.HigherPostBonus.toDouble(), 4500);
+    EXPECT_EQ(s.BaseSupplements.toDouble(), 8820);
     in.corps = 6;
     in.job = 9;  // category 16
-    EXPECT_EQ(Compute(in).MartyrChildSupplement, 4410);
+    EXPECT_EQ(Compute(in).MartyrChildSupplement.toDouble(), 4410);
 }
 
 TEST(MonthlyPay, BadInputLeavesTheStateWhole)
@@ -384,7 +416,7 @@ TEST(MonthlyPay, BadInputLeavesTheStateWhole)
         const RunResult r = ComputePay(c.in, s);
         EXPECT_EQ(r.outcome, c.outcome);
         EXPECT_EQ(r.error.field, c.field);
-        EXPECT_EQ(s.GrossSalary, before.GrossSalary);
+        EXPECT_EQ(s.GrossSalary.toDouble(), before.GrossSalary.toDouble());
         EXPECT_EQ(s.Category, before.Category);
         EXPECT_EQ(s.Echelon, before.Echelon);
     }
@@ -396,10 +428,10 @@ TEST(PerformanceBonus, EstimateAndCeiling)
     in.publicYears = 5;
     in.otherYears = 2;
     TPayState s = Compute(in);
-    EXPECT_EQ(s.BaseSalary, 24165);
-    EXPECT_EQ(s.EchelonAmount, 3645);
-    EXPECT_EQ(s.PriorExperienceAllowance, 2029.86);
-    ASSERT_TRUE(Decimal::parse("35", '.', s.PerformanceRateExact));
+    EXPECT_EQ(s.BaseSalary.toDouble(), 24165);
+    EXPECT_EQ(s.EchelonAmount.toDouble(), 3645);
+    EXPECT_EQ(s.PriorExperienceAllowance.toDouble(), 2029.86);
+    ASSERT_TRUE(Decimal::parse("35", '.', s.PerformanceRate));
     const Exact est = PerformanceBonusExact(s, 3);
     // 87 x 29839.86 x 3 x 0.819 x 35 / 100 / 90, exactly.
     const Exact want = ExactInt(87) * Exact::of(Money::cents(2983986)) * ExactInt(3) *
@@ -417,7 +449,7 @@ TEST(PerformanceBonus, EstimateAndCeiling)
     const Mark marks[] = {{"40", 40, false}, {"40.5", 40, true},      {"35", 30, true},
                           {"30", 30, false}, {"30.000001", 30, true}, {"0", 30, false}};
     for (const Mark& m : marks) {
-        ASSERT_TRUE(Decimal::parse(m.text, '.', s.PerformanceRateExact));
+        ASSERT_TRUE(Decimal::parse(m.text, '.', s.PerformanceRate));
         s.PerformanceCeiling = m.ceiling;
         EXPECT_EQ(MarkAboveCeiling(s), m.above) << m.text;
     }

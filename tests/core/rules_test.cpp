@@ -81,37 +81,38 @@ void ForSituations(F each)
     }
 }
 
-TPayState RunWith(const PayInputs& in, const RuleSet& rules)
+TPayState RunWith(PayInputs in, const RuleSet& rules)
 {
     TPayState s;
-    Decimal::parse("35.5", '.', s.PerformanceRateExact);
+    in.markTyped = true;
+    Decimal::parse("35.5", '.', in.mark);
     EXPECT_EQ(ComputePay(in, s, rules).outcome, RunOutcome::Computed);
     return s;
 }
 
 #define EXPECT_SAME_FIGURES(a, b)                                                     \
     do {                                                                              \
-        const double fa[] = {a.BaseSalary,                                            \
-                             a.EchelonAmount,                                         \
-                             a.GrossSalary,                                           \
-                             a.SupportAllowance,                                      \
-                             a.QualificationAllowance,                                \
-                             a.HigherPostBonus,                                       \
-                             a.MartyrChildSupplement,                                 \
-                             a.IncomeTax,                                             \
-                             a.ChildrenAllowance,                                     \
-                             NetPay(a),                                               \
+        const double fa[] = {a.BaseSalary.toDouble(),                                 \
+                             a.EchelonAmount.toDouble(),                              \
+                             a.GrossSalary.toDouble(),                                \
+                             a.SupportAllowance.toDouble(),                           \
+                             a.QualificationAllowance.toDouble(),                     \
+                             a.HigherPostBonus.toDouble(),                            \
+                             a.MartyrChildSupplement.toDouble(),                      \
+                             a.IncomeTax.toDouble(),                                  \
+                             a.ChildrenAllowance.toDouble(),                          \
+                             a.NetPay.toDouble(),                                     \
                              PerformanceBonusEstimate(a, 3)};                         \
-        const double fb[] = {b.BaseSalary,                                            \
-                             b.EchelonAmount,                                         \
-                             b.GrossSalary,                                           \
-                             b.SupportAllowance,                                      \
-                             b.QualificationAllowance,                                \
-                             b.HigherPostBonus,                                       \
-                             b.MartyrChildSupplement,                                 \
-                             b.IncomeTax,                                             \
-                             b.ChildrenAllowance,                                     \
-                             NetPay(b),                                               \
+        const double fb[] = {b.BaseSalary.toDouble(),                                 \
+                             b.EchelonAmount.toDouble(),                              \
+                             b.GrossSalary.toDouble(),                                \
+                             b.SupportAllowance.toDouble(),                           \
+                             b.QualificationAllowance.toDouble(),                     \
+                             b.HigherPostBonus.toDouble(),                            \
+                             b.MartyrChildSupplement.toDouble(),                      \
+                             b.IncomeTax.toDouble(),                                  \
+                             b.ChildrenAllowance.toDouble(),                          \
+                             b.NetPay.toDouble(),                                     \
                              PerformanceBonusEstimate(b, 3)};                         \
         for (std::size_t i = 0; i < std::size(fa); ++i) EXPECT_EQ(fa[i], fb[i]) << i; \
     } while (0)
@@ -148,13 +149,11 @@ TEST(Rules, PointValueEntersGridAndHigherPost)
     in.higherPostPoints = 100;
     in.martyr = true;
     const TPayState s = RunWith(in, r50);
-    EXPECT_EQ(s.BaseSalary, 453 * 50);
-    EXPECT_EQ(s.EchelonAmount, 91 * 50);
-    EXPECT_EQ(s.HigherPostBonus, 100 * 50);
-    EXPECT_EQ(s.MartyrChildSupplement, (537 - 453) * 50);
-    EXPECT_EQ(RunWith(in, r45).HigherPostBonus, 100 * 45);
-    // The window still prices its higher-post input with the constant.
-    EXPECT_EQ(r45.pointValue, kPointValue);
+    EXPECT_EQ(s.BaseSalary.toDouble(), 453 * 50);
+    EXPECT_EQ(s.EchelonAmount.toDouble(), 91 * 50);
+    EXPECT_EQ(s.HigherPostBonus.toDouble(), 100 * 50);
+    EXPECT_EQ(s.MartyrChildSupplement.toDouble(), (537 - 453) * 50);
+    EXPECT_EQ(RunWith(in, r45).HigherPostBonus.toDouble(), 100 * 45);
     // The flat amounts do not follow the point value.
     EXPECT_EQ(s.FlatCompensatoryAllowance, RunWith(in, r45).FlatCompensatoryAllowance);
 }
@@ -174,7 +173,7 @@ TEST(Rules, PerformanceMonthIsAThirdOfTheQuarter)
         }
     });
     TPayState s;
-    s.BaseSalary = 20000;
+    s.BaseSalary = Money::dinars(20000);
     s.PerformanceCeiling = 40;
     const Exact atCeiling = PerformanceMonthExact(s, true);
     EXPECT_EQ(atCeiling.num * 1, 6552 * atCeiling.den);  // 20000 x 0.819 x 40 / 100
@@ -353,8 +352,8 @@ TEST(Rules, NegativeFiguresAreNotAResult)
     in.job = 0;
     TPayState state;
     ASSERT_EQ(ComputePay(in, state, book.sets[0]).outcome, RunOutcome::Computed);
-    const double before = NetPay(state);
-    EXPECT_GT(before, 0);
+    const Money before = state.NetPay;
+    EXPECT_GT(before, Money{});
     in.mutual = true;
     const RunResult r = ComputePay(in, state, book.sets[0]);
     ASSERT_EQ(r.outcome, RunOutcome::Error);
@@ -362,8 +361,8 @@ TEST(Rules, NegativeFiguresAreNotAResult)
     EXPECT_EQ(r.error.value[0], '-');
     EXPECT_NE(r.error.message.find("NetPay would be negative"), std::string::npos)
         << r.error.message;
-    EXPECT_EQ(NetPay(state), before);
-    EXPECT_EQ(state.MutualContribution, 0);
+    EXPECT_EQ(state.NetPay, before);
+    EXPECT_EQ(state.MutualContribution, Money{});
     Explanation why;
     EXPECT_FALSE(ExplainPay(in, state, book.sets[0], why));
 }
@@ -388,10 +387,9 @@ TEST(Rules, RunWithTheDefaultRulesAllocatesNothing)
 
 TEST(Explain, EveryFigureOnceWithTheStateValues)
 {
-    ForSituations([](const PayInputs& in) {
+    ForSituations([](PayInputs in) {
         TPayState s, plain;
-        Decimal::parse("35.5", '.', s.PerformanceRateExact);
-        plain = s;
+        Decimal::parse("35.5", '.', in.mark);
         Explanation e;
         ASSERT_TRUE(ExplainPay(in, s, DefaultRules(), e));
         ComputePay(in, plain);
@@ -406,10 +404,10 @@ TEST(Explain, EveryFigureOnceWithTheStateValues)
                 if (x.figure == f) return x.value;
             return std::string("?");
         };
-        EXPECT_EQ(value(Figure::GrossSalary), ShortestText(plain.GrossSalary));
-        EXPECT_EQ(value(Figure::SupportAllowance), ShortestText(plain.SupportAllowance));
-        EXPECT_EQ(value(Figure::IncomeTax), ShortestText(plain.IncomeTax));
-        EXPECT_EQ(value(Figure::NetPay), ShortestText(NetPay(plain)));
+        EXPECT_EQ(value(Figure::GrossSalary), ShortestText(plain.GrossSalary.toDouble()));
+        EXPECT_EQ(value(Figure::SupportAllowance), ShortestText(plain.SupportAllowance.toDouble()));
+        EXPECT_EQ(value(Figure::IncomeTax), ShortestText(plain.IncomeTax.toDouble()));
+        EXPECT_EQ(value(Figure::NetPay), ShortestText(plain.NetPay.toDouble()));
         EXPECT_EQ(value(Figure::PerformanceCeiling), std::to_string(plain.PerformanceCeiling));
     });
 }

@@ -175,17 +175,21 @@ TEST(ReadingTexts, IntegersAsTheBoxesHoldThem)
 TEST(ReadingTexts, BadTextsKeepTheState)
 {
     Situation s;
+    s.in.corps = 3;
+    s.in.job = 1;
     TPayState st;
     InputError err;
-    ASSERT_TRUE(s.setHigherPost("100", st, &err));
-    EXPECT_EQ(st.HigherPostBonus, 4500.0);
+    ASSERT_TRUE(s.setHigherPost("100", &err));
+    ASSERT_EQ(s.compute(st).outcome, RunOutcome::Computed);
+    EXPECT_EQ(st.HigherPostBonus.toDouble(), 4500.0);
     for (const char* bad : {"1,5", "-", " "}) {
-        EXPECT_FALSE(s.setHigherPost(bad, st, &err)) << bad;
+        EXPECT_FALSE(s.setHigherPost(bad, &err)) << bad;
         EXPECT_EQ(err.message(), std::string("'") + bad + "' is not a valid integer value");
-        EXPECT_EQ(st.HigherPostBonus, 4500.0) << bad;
+        EXPECT_EQ(s.higherPostPoints(), 100) << bad;
     }
-    ASSERT_TRUE(s.setHigherPost("", st, &err));
-    EXPECT_EQ(st.HigherPostBonus, 0.0);
+    ASSERT_TRUE(s.setHigherPost("", &err));
+    ASSERT_EQ(s.compute(st).outcome, RunOutcome::Computed);
+    EXPECT_EQ(st.HigherPostBonus.toDouble(), 0.0);
 
     ASSERT_EQ(s.setMark("35.5"), MarkReading::Read);
     for (const char* bad : {",", "12,5", "1.2.3", "١٢"}) {
@@ -196,9 +200,10 @@ TEST(ReadingTexts, BadTextsKeepTheState)
     }
     // The mark read last stays the state's, through a refused and an empty box.
     EXPECT_EQ(s.setMark(""), MarkReading::Empty);
-    s.applyMark(st);
-    EXPECT_EQ(st.PerformanceRate, 35.5);
-    EXPECT_EQ(st.PerformanceRateExact.mantissa, 355);
+    s.in.markTyped = true;
+    ASSERT_EQ(s.compute(st).outcome, RunOutcome::Computed);
+    EXPECT_EQ(st.PerformanceRate.mantissa, 355);
+    EXPECT_EQ(st.PerformanceRate.scale, 1);
 }
 
 // One set of number settings reads the mark, "12٫5" included where "٫" is the separator.
@@ -226,8 +231,8 @@ TEST(Situation, ChecksAndComputesThroughTheEngine)
     TPayState mine, engine;
     ASSERT_EQ(s.compute(mine).outcome, RunOutcome::Computed);
     ASSERT_EQ(ComputePay(s.in, engine).outcome, RunOutcome::Computed);
-    EXPECT_EQ(mine.GrossSalary, 36696.75);
-    EXPECT_EQ(mine.ChildrenAllowance, engine.ChildrenAllowance);
+    EXPECT_EQ(mine.GrossSalary.toDouble(), 36696.75);
+    EXPECT_EQ(mine.ChildrenAllowance.toDouble(), engine.ChildrenAllowance.toDouble());
 
     struct Bad {
         void (*spoil)(PayInputs&);

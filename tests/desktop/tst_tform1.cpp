@@ -86,30 +86,30 @@ void ChooseCommon(TForm1& f, QMenu* submenu, QAction* item)
 
 std::vector<double> Figures(const tolvo::TPayState& s)
 {
-    return {s.BaseSalary,
-            s.MartyrChildSupplement,
-            s.BaseSupplements,
-            s.EchelonAmount,
-            s.PedagogicalExperienceAllowance,
-            s.DocumentationAllowance,
-            s.FlatCompensatoryAllowance,
-            s.QualificationAllowance,
-            s.PriorExperienceAllowance,
-            s.HigherPostBonus,
-            s.GuaranteedWageDifference,
-            s.GrossSalary,
-            s.SingleSalaryAllowance,
-            s.ChildrenAllowance,
-            s.SocialSecurity,
-            s.IncomeTax,
-            s.MutualContribution,
-            s.AbsenceDeduction,
-            s.NetBeforeFamily,
-            s.SupportAllowance,
-            s.TaxableIncome,
-            s.TaxBeforeAbatement,
-            s.TaxAbatement,
-            s.PerformanceRate,
+    return {s.BaseSalary.toDouble(),
+            s.MartyrChildSupplement.toDouble(),
+            s.BaseSupplements.toDouble(),
+            s.EchelonAmount.toDouble(),
+            s.PedagogicalExperienceAllowance.toDouble(),
+            s.DocumentationAllowance.toDouble(),
+            s.FlatCompensatoryAllowance.toDouble(),
+            s.QualificationAllowance.toDouble(),
+            s.PriorExperienceAllowance.toDouble(),
+            s.HigherPostBonus.toDouble(),
+            s.GuaranteedWageDifference.toDouble(),
+            s.GrossSalary.toDouble(),
+            s.SingleSalaryAllowance.toDouble(),
+            s.ChildrenAllowance.toDouble(),
+            s.SocialSecurity.toDouble(),
+            s.IncomeTax.toDouble(),
+            s.MutualContribution.toDouble(),
+            s.AbsenceDeduction.toDouble(),
+            s.NetBeforeFamily.toDouble(),
+            s.SupportAllowance.toDouble(),
+            s.TaxableIncome.toDouble(),
+            s.TaxBeforeAbatement.toDouble(),
+            s.TaxAbatement.toDouble(),
+            s.PerformanceRate.toDouble(),
             double(s.Category),
             double(s.Echelon),
             double(s.PerformanceCeiling)};
@@ -246,8 +246,8 @@ private slots:
         tolvo::TPayState expected, builtin;
         QCOMPARE(tolvo::ComputePay(in, expected, *set).outcome, tolvo::RunOutcome::Computed);
         QCOMPARE(tolvo::ComputePay(in, builtin).outcome, tolvo::RunOutcome::Computed);
-        QVERIFY(tolvo::NetPay(expected) > tolvo::NetPay(builtin));
-        QCOMPARE(f.PayState.HigherPostBonus, 5000.0);
+        QVERIFY(expected.NetPay > builtin.NetPay);
+        QCOMPARE(f.PayState.HigherPostBonus.toDouble(), 5000.0);
         QCOMPARE(f.LMDGraphicLabel1->text(),
                  Amount(tolvo::Exact::of(tolvo::NetPayExact(expected))));
         QCOMPARE(f.Situation().rules().pointValue, 50);
@@ -322,7 +322,10 @@ private slots:
         Session s;
         QDir(path).removeRecursively();
         QFile::remove(path);
-        QCOMPARE(errors.size(), 1);
+        // Told over the window, once it is up.
+        s.f().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&s.f()));
+        QTRY_COMPARE(errors.size(), 1);
         QVERIFY2(errors[0].contains(said), qPrintable(errors[0]));
         QVERIFY(!s.f().RulesEntry->text().contains(QStringLiteral("rules.json")));
     }
@@ -338,7 +341,7 @@ private slots:
         TeacherWithHigherPost(f);
         QVERIFY(errors.isEmpty());
         QVERIFY(!f.LMDGraphicLabel1->text().isEmpty());
-        const double net = tolvo::NetPay(f.PayState);
+        const double net = f.PayState.NetPay.toDouble();
         QVERIFY(net > 0);
         f.ElComboBox4->setText(U("نعم"));
         QCOMPARE(errors.size(), 1);
@@ -346,7 +349,7 @@ private slots:
                  qPrintable(errors[0]));
         QVERIFY(f.LMDGraphicLabel1->text().isEmpty());
         QVERIFY(Shown(f.Image2));
-        QCOMPARE(tolvo::NetPay(f.PayState), net);
+        QCOMPARE(f.PayState.NetPay.toDouble(), net);
     }
 
     // Hovering a result label explains its own figure: the figures that lead to
@@ -366,11 +369,11 @@ private slots:
         };
         QVERIFY(hover(f.LMDGraphicLabel1).isEmpty());
 
-        const tolvo::PayInputs in = TeacherWithHigherPost(f);
+        tolvo::PayInputs in = TeacherWithHigherPost(f);
         f.ElEdit1->setText(QStringLiteral("20"));
         tolvo::TPayState st;
-        st.PerformanceRateExact = tolvo::Decimal{20, 0};
-        st.PerformanceRate = 20;
+        in.markTyped = true;
+        in.mark = tolvo::Decimal{20, 0};
         QCOMPARE(tolvo::ComputePay(in, st).outcome, tolvo::RunOutcome::Computed);
         // Rows of three: caption, value, formula; the names of the figures shown.
         auto names = [](const QStringList& rows) {
@@ -417,11 +420,12 @@ private slots:
         const QRect window(f.mapToGlobal(QPoint(0, 0)), f.size());
         QEXPECT_FAIL("", "open: the tip comes out about 10 pixels taller than the window offscreen",
                      Continue);
-        QVERIFY2(window.contains(f.Tip->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                                         .arg(f.Tip->x())
-                                                                         .arg(f.Tip->y())
-                                                                         .arg(f.Tip->width())
-                                                                         .arg(f.Tip->height())
+        QVERIFY2(window.contains(f.Tip->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(f.Tip->x())
+                                .arg(f.Tip->y())
+                                .arg(f.Tip->width())
+                                .arg(f.Tip->height())
                                 .arg(window.x())
                                 .arg(window.y())
                                 .arg(window.width())
@@ -554,8 +558,10 @@ private slots:
             QVERIFY(!a->text().contains('&'));
             expected[QString::fromLatin1(e.parent)] << QString::fromLatin1(e.name);
         }
-        // Last of the File menu, disabled: the set of rules in force.
-        expected[QStringLiteral("N12")] << QStringLiteral("RulesEntry");
+        // Then the office's register, and last, disabled, the set of rules in force.
+        expected[QStringLiteral("N12")] << QStringLiteral("RegisterEntry")
+                                        << QStringLiteral("RulesEntry");
+        QCOMPARE(f.RegisterEntry->text(), U("سجل الموظفين"));
         QVERIFY(!f.RulesEntry->isEnabled());
         QCOMPARE(children, expected);
     }
@@ -648,16 +654,16 @@ private slots:
         ChooseSpecial(f, f.N2);
         f.ElComboBox6->setItemIndex(0);
         f.ElEdit2->setText(QStringLiteral("100"));
-        QCOMPARE(f.PayState.HigherPostBonus, 4500.0);
+        QCOMPARE(f.PayState.HigherPostBonus.toDouble(), 4500.0);
 
         ChooseCommon(f, nullptr, f.N8);
         f.ElComboBox1->setItemIndex(8);
         QVERIFY(Shown(f.ElEdit2));
         const QString box = f.ElEdit2->text();
-        QCOMPARE(f.PayState.HigherPostBonus, box.isEmpty() ? 0.0 : box.toInt() * 45.0);
+        QCOMPARE(f.PayState.HigherPostBonus.toDouble(), box.isEmpty() ? 0.0 : box.toInt() * 45.0);
         const std::vector<double> shown = Figures(f.PayState);
         f.ElEdit2->setText(QStringLiteral("100"));
-        QCOMPARE(f.PayState.HigherPostBonus, 4500.0);
+        QCOMPARE(f.PayState.HigherPostBonus.toDouble(), 4500.0);
         // Retyping what the box shows changes nothing.
         f.ElEdit2->setText(box);
         QCOMPARE(Figures(f.PayState), shown);
@@ -732,7 +738,7 @@ private slots:
         Type(inner, typed);
         QCOMPARE(f.ElEdit1->text(), shown);
         QCOMPARE(errors, said);
-        QCOMPARE(f.PayState.PerformanceRate, rate);
+        QCOMPARE(f.PayState.PerformanceRate.toDouble(), rate);
         QCOMPARE(f.LMDGraphicLabel2->text(), Amount(tolvo::PerformanceBonusExact(f.PayState, 0)));
         // The documents read the mark the box shows.
         QCOMPARE(f.Situation().mark()->toDouble(), rate);
@@ -761,7 +767,7 @@ private slots:
         QCOMPARE(f.LMDGraphicLabel2->text(), at35);
         // The next change elsewhere computes with the mark the box shows.
         f.ElSpinEdit3->setValue(3);
-        QCOMPARE(f.PayState.PerformanceRate, 35.0);
+        QCOMPARE(f.PayState.PerformanceRate.toDouble(), 35.0);
         QCOMPARE(f.LMDGraphicLabel2->text(), Amount(tolvo::PerformanceBonusExact(f.PayState, 3)));
 
         // Set from elsewhere (not typed): the same way back.
@@ -777,7 +783,7 @@ private slots:
         } cells[] = {{"35\n", 35}, {" 12.5\r\n", 12.5}, {"\t20 ", 20}};
         for (const auto& cell : cells) {
             paste(QString::fromUtf8(cell.pasted));
-            QCOMPARE(f.PayState.PerformanceRate, cell.rate);
+            QCOMPARE(f.PayState.PerformanceRate.toDouble(), cell.rate);
         }
         QCOMPARE(f.ElEdit1->text(), QStringLiteral("20"));
         QVERIFY(errors.isEmpty());
@@ -804,10 +810,10 @@ private slots:
                                              f.ElSpinEdit6, f.ElComboBox2, f.ElComboBox4})
             QVERIFY2(Shown(w), qPrintable(w->objectName()));
         // The worked example: teaching, first job, echelon 0, single.
-        QCOMPARE(f.PayState.BaseSalary, 20385.0);
-        QCOMPARE(f.PayState.SupportAllowance, 3057.75);
-        QCOMPARE(f.PayState.QualificationAllowance, 8154.0);
-        QCOMPARE(f.PayState.GrossSalary, 36696.75);
+        QCOMPARE(f.PayState.BaseSalary.toDouble(), 20385.0);
+        QCOMPARE(f.PayState.SupportAllowance.toDouble(), 3057.75);
+        QCOMPARE(f.PayState.QualificationAllowance.toDouble(), 8154.0);
+        QCOMPARE(f.PayState.GrossSalary.toDouble(), 36696.75);
         QCOMPARE(f.LMDGraphicLabel1->text(),
                  Amount(tolvo::Exact::of(tolvo::NetPayExact(f.PayState))));
         QVERIFY(f.LMDGraphicLabel1->text().startsWith(U("ج.د ")));
@@ -821,8 +827,8 @@ private slots:
         f.ElSpinEdit6->setValue(2);
         f.ElSpinEdit3->setValue(3);
         f.ElEdit1->setText(QStringLiteral("35"));
-        QCOMPARE(f.PayState.EchelonAmount, 3645.0);
-        QCOMPARE(f.PayState.PriorExperienceAllowance, 2029.86);
+        QCOMPARE(f.PayState.EchelonAmount.toDouble(), 3645.0);
+        QCOMPARE(f.PayState.PriorExperienceAllowance.toDouble(), 2029.86);
         QCOMPARE(f.LMDGraphicLabel2->text(), U("ج.د ") + "24 805" + Sep() + "43");
         // A press on the job list empties the results before it drops down.
         f.show();
@@ -876,8 +882,10 @@ private slots:
                                     << 45 << true << "" << false;
         QTest::newRow("guidance") << 4 << 3 << 7 << 0 << 3 << U(kMarried) << U(kIdle) << 0 << 0 << 0
                                   << false << "" << false;
+        // A quarter away: the month's pay goes, nothing below it (the mutual
+        // would leave less than nothing, which is refused: negativePay…).
         QTest::newRow("stewardship") << 5 << 6 << 2 << 1 << 0 << U(kSingle) << U(kIdle) << 0 << 0
-                                     << 90 << true << "33" << false;
+                                     << 90 << false << "33" << false;
         QTest::newRow("administrative") << 6 << 9 << 11 << 2 << 2 << U(kMarried) << U(kIdle) << 1
                                         << 0 << 0 << false << "250" << false;
         QTest::newRow("technical") << 7 << 4 << 0 << 0 << 0 << U(kSingle) << U(kIdle) << 0 << 0 << 0
@@ -995,8 +1003,7 @@ private slots:
         in.mutual = mutual;
         in.martyr = martyr;
         tolvo::TPayState expected;
-        expected.HigherPostBonus =
-            Shown(f.ElEdit2) && !higherPost.isEmpty() ? higherPost.toInt() * 45 : 0;
+        in.higherPostPoints = Shown(f.ElEdit2) && !higherPost.isEmpty() ? higherPost.toInt() : 0;
         QCOMPARE(tolvo::ComputePay(in, expected).outcome, tolvo::RunOutcome::Computed);
 
         QCOMPARE(Figures(f.PayState), Figures(expected));
@@ -1023,40 +1030,40 @@ private slots:
         QVERIFY(!Shown(f.Image6) && !Shown(f.Image7) && Shown(f.ElSpinEdit1) &&
                 Shown(f.ElComboBox3));
         QVERIFY(!Shown(f.ElSpinEdit5));
-        QCOMPARE(f.PayState.SingleSalaryAllowance, 5.5);
+        QCOMPARE(f.PayState.SingleSalaryAllowance.toDouble(), 5.5);
 
         // Three children, all older than ten; lowering to two lowers the older ones first.
         f.ElSpinEdit1->setValue(3);
         QVERIFY(Shown(f.ElSpinEdit5));
         QCOMPARE(f.ElSpinEdit5->maxValue(), 3);
         f.ElSpinEdit5->setValue(3);
-        QCOMPARE(f.PayState.ChildrenAllowance, 1800 + 3 * 11.25);
+        QCOMPARE(f.PayState.ChildrenAllowance.toDouble(), 1800 + 3 * 11.25);
         f.ElSpinEdit1->setValue(2);
         QCOMPARE(f.ElSpinEdit5->text(), QStringLiteral("2"));
         QCOMPARE(f.ElSpinEdit5->maxValue(), 2);
-        QCOMPARE(f.PayState.ChildrenAllowance, 1200 + 2 * 11.25);
+        QCOMPARE(f.PayState.ChildrenAllowance.toDouble(), 1200 + 2 * 11.25);
         QVERIFY(errors.isEmpty());
 
         // Married, spouse working, seven children of whom two older.
         f.ElComboBox3->setText(U(kWorking));
         f.ElSpinEdit1->setValue(7);
         f.ElSpinEdit5->setValue(2);
-        QCOMPARE(f.PayState.SingleSalaryAllowance, 0.0);
-        QCOMPARE(f.PayState.ChildrenAllowance, 3622.5);
+        QCOMPARE(f.PayState.SingleSalaryAllowance.toDouble(), 0.0);
+        QCOMPARE(f.PayState.ChildrenAllowance.toDouble(), 3622.5);
 
         // Widowed: the spouse resets to without work and hides; the children row stays.
         f.ElComboBox2->setText(U(kWidowed));
         QCOMPARE(f.ElComboBox3->text(), U(kIdle));
         QVERIFY(!Shown(f.ElComboBox3) && Shown(f.Image7) && !Shown(f.Image6));
         QVERIFY(Shown(f.ElSpinEdit1) && Shown(f.ElSpinEdit5));
-        QCOMPARE(f.PayState.SingleSalaryAllowance, 800.0);
+        QCOMPARE(f.PayState.SingleSalaryAllowance.toDouble(), 800.0);
 
         // Single hides the rows but keeps their values, and pays no family allowance.
         f.ElComboBox2->setText(U(kSingle));
         QVERIFY(Shown(f.Image6) && !Shown(f.ElSpinEdit1) && !Shown(f.ElSpinEdit5) &&
                 !Shown(f.ElComboBox3));
         QCOMPARE(f.ElSpinEdit1->text(), QStringLiteral("7"));
-        QCOMPARE(f.PayState.ChildrenAllowance, 0.0);
+        QCOMPARE(f.PayState.ChildrenAllowance.toDouble(), 0.0);
 
         // Back to married, then no children: the older count goes to 0 and hides.
         f.ElComboBox2->setText(U(kMarried));
@@ -1095,7 +1102,7 @@ private slots:
         QVERIFY(f.ElComboBox1->itemText(0) != professional);  // same words, other corps and list
         f.ElComboBox1->setItemIndex(0);
         f.ElSpinEdit2->setValue(40);
-        QCOMPARE(f.PayState.EchelonAmount, 5040.0);  // 40 years x 9000 x 1.4 %
+        QCOMPARE(f.PayState.EchelonAmount.toDouble(), 5040.0);  // 40 years x 9000 x 1.4 %
 
         // A grid group brings back the 12 echelons and the echelon caption.
         ChooseCommon(f, nullptr, f.N9);
@@ -1138,7 +1145,7 @@ private slots:
         QCOMPARE(f.ElSpinEdit2->text(), QStringLiteral("12"));
         QCOMPARE(f.ElSpinEdit2->maxValue(), 12);
         QVERIFY(!Shown(f.Image5));
-        QCOMPARE(f.PayState.EchelonAmount, 347.0 * 45);  // category 13, echelon 12
+        QCOMPARE(f.PayState.EchelonAmount.toDouble(), 347.0 * 45);  // category 13, echelon 12
     }
 
     void martyrBeforeAnyCorps()
@@ -1147,14 +1154,14 @@ private slots:
         TForm1& f = s.f();
         f.ElCheckBox3->setChecked(true);
         QCOMPARE(f.CorpsCode(), 0);
-        QCOMPARE(f.PayState.GrossSalary, 0.0);
+        QCOMPARE(f.PayState.GrossSalary.toDouble(), 0.0);
         QVERIFY(f.LMDGraphicLabel1->text().isEmpty());
         QVERIFY(!Shown(f.Label1));
         ChooseSpecial(f, f.N2);
         ChooseCommon(f, nullptr, f.N8);
         QVERIFY(f.ElCheckBox3->isChecked());
         f.ElComboBox1->setItemIndex(6);  // category 10: two categories higher is 12
-        QCOMPARE(f.PayState.MartyrChildSupplement, (537.0 - 453.0) * 45);
+        QCOMPARE(f.PayState.MartyrChildSupplement.toDouble(), (537.0 - 453.0) * 45);
     }
 
     void performanceMark()
@@ -1168,11 +1175,11 @@ private slots:
         // Just above the ceiling, with one decimal (the box takes four characters).
         f.ElEdit1->setText("40" + Sep() + "5");
         QCOMPARE(f.LMDGraphicLabel2->text(), QStringLiteral("xxXXXxx"));
-        QCOMPARE(f.PayState.PerformanceRate, 40.5);
+        QCOMPARE(f.PayState.PerformanceRate.toDouble(), 40.5);
         f.ElEdit1->setText(QStringLiteral("41"));
-        QCOMPARE(f.PayState.PerformanceRate, 41.0);
+        QCOMPARE(f.PayState.PerformanceRate.toDouble(), 41.0);
         f.ElEdit1->setText("9" + Sep() + "5");
-        QCOMPARE(f.PayState.PerformanceRate, 9.5);
+        QCOMPARE(f.PayState.PerformanceRate.toDouble(), 9.5);
         f.ElEdit1->setText(QStringLiteral("50"));
 
         // Erased: the label empties, but the next computation shows the marker again.
@@ -1192,7 +1199,7 @@ private slots:
         QVERIFY(!f.LMDGraphicLabel2->text().isEmpty());
         f.ElEdit1Enter();
         QVERIFY(f.ElEdit1->text().isEmpty() && f.LMDGraphicLabel2->text().isEmpty());
-        QCOMPARE(f.PayState.PerformanceRate, 20.0);
+        QCOMPARE(f.PayState.PerformanceRate.toDouble(), 20.0);
         // 90 days of absence make the estimate nothing.
         f.ElSpinEdit3->setValue(90);
         f.ElEdit1->setText(QStringLiteral("30"));
@@ -1230,7 +1237,7 @@ private slots:
         errors.clear();
         f.ElEdit2->setText(QStringLiteral("1,5"));
         QCOMPARE(errors, QStringList{QStringLiteral("'1,5' is not a valid integer value")});
-        QCOMPARE(f.PayState.HigherPostBonus, 450.0);
+        QCOMPARE(f.PayState.HigherPostBonus.toDouble(), 450.0);
         QVERIFY(!f.LMDGraphicLabel1->text().isEmpty());
 
         // A lone separator as the mark: rate and label keep their state, the box its mark.
@@ -1238,7 +1245,7 @@ private slots:
         f.ElEdit1->setText(QStringLiteral(","));
         QCOMPARE(errors, QStringList{"'" + Sep() + "' is not a valid floating point value"});
         QCOMPARE(f.ElEdit1->text(), QStringLiteral("30"));
-        QCOMPARE(f.PayState.PerformanceRate, 30.0);
+        QCOMPARE(f.PayState.PerformanceRate.toDouble(), 30.0);
         QCOMPARE(f.LMDGraphicLabel2->text(), estimate);
         QCOMPARE(f.cursor().shape(), Qt::ArrowCursor);
     }

@@ -206,7 +206,7 @@ private slots:
         s.ComputeTeacher();
         s.f().ElEdit1->setText("30");
         s.f().ElEdit1->setText(typed);
-        QCOMPARE(s.f().PayState.PerformanceRate, rate);
+        QCOMPARE(s.f().PayState.PerformanceRate.toDouble(), rate);
         QCOMPARE(s.f().Situation().mark()->toDouble(), rate);
         s.errors.clear();
         s.d().ComboBox1->setCurrentText(document);
@@ -349,7 +349,7 @@ private slots:
         Session s;
         s.ComputeTeacher();
         s.f().ElEdit1->setText("12" + tolvo::ui::DecimalSeparator() + "5");
-        QCOMPARE(s.f().PayState.PerformanceRate, 12.5);
+        QCOMPARE(s.f().PayState.PerformanceRate.toDouble(), 12.5);
         s.d().ElCheckBox1->setChecked(true);
         s.d().ComboBox1->setCurrentText(U("شهري"));
         s.d().show();

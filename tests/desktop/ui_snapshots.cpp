@@ -3,11 +3,15 @@
 //   ui_snapshots OUTDIR
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "controls/controls.h"
+#include "office/register_window.h"
 #include "startup.h"
 #include "tform1.h"
 
@@ -74,6 +78,30 @@ int main(int argc, char** argv)
     f.ElComboBox2->setText(U("(متزوج(ة"));
     f.ElEdit1->setText(QStringLiteral("45"));
     shot("contract-married-over-ceiling");
+
+    // The register window's three pages, over a register in a scratch folder.
+    QTemporaryDir scratch;
+    {
+        QFile csv(scratch.filePath("staff.csv"));
+        csv.open(QIODevice::WriteOnly);
+        csv.write(U("name,employer,corps,job,echelon,status,children,older,mark\n"
+                    "علي بن أحمد,مركز التكوين المهني,1,0,3,married,2,1,35\n"
+                    "سامية بوزيد,مركز التكوين المهني,4,1,7,single,0,0,\n"
+                    "كريم,معهد التكوين,10,0,25,married,4,2,38.5\n")
+                      .toUtf8());
+    }
+    tolvo::ui::RegisterWindow reg(scratch.filePath("office.tolvo"));
+    reg.importCsv(scratch.filePath("staff.csv"));
+    reg.show();
+    (void)QTest::qWaitForWindowExposed(&reg);
+    auto* tabs = reg.findChild<QTabWidget*>();
+    const char* pages[] = {"register-staff", "register-run", "register-arrears"};
+    for (int k = 0; k < 3; ++k) {
+        tabs->setCurrentIndex(k);
+        if (k == 1) reg.closeMonth();
+        QCoreApplication::processEvents();
+        reg.grab().toImage().save(out.filePath(QString::fromLatin1(pages[k]) + ".png"));
+    }
 
     tolvo::app::DestroyWindows(w);
     return 0;

@@ -48,13 +48,13 @@ struct Fixture {
 TPayState Compute(const Fixture& f)
 {
     TPayState st;
-    st.CorpsCode = f.in.corps;
-    st.HigherPostBonus = DefaultRules().higherPostAmount(f.higherPostPoints).toDouble();
+    PayInputs in = f.in;
+    in.higherPostPoints = f.higherPostPoints;
     if (!f.mark.empty()) {
-        EXPECT_TRUE(Decimal::parse(f.mark, '.', st.PerformanceRateExact));
-        st.PerformanceRate = st.PerformanceRateExact.toDouble();
+        in.markTyped = true;
+        EXPECT_TRUE(Decimal::parse(f.mark, '.', in.mark));
     }
-    EXPECT_EQ(ComputePay(f.in, st).outcome, RunOutcome::Computed);
+    EXPECT_EQ(ComputePay(in, st).outcome, RunOutcome::Computed);
     return st;
 }
 

@@ -43,8 +43,9 @@ inline std::string CheckRulesText(std::string_view text)
                 in.absence = 7;
                 in.mutual = in.martyr = true;
                 in.higherPostPoints = InputBounds::kHigherPostPoints;
+                in.markTyped = true;
+                Decimal::parse("999999.999999", '.', in.mark);
                 TPayState state;
-                Decimal::parse("999999.999999", '.', state.PerformanceRateExact);
                 const RunResult r = ComputePay(in, state, rules);
                 // Rules may leave a situation without pay: refused, naming the figure.
                 if (r.outcome == RunOutcome::Error && NoPay(r.error)) continue;

@@ -1,0 +1,123 @@
+#include "register_cli.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "batch.h"
+#include "document_request.h"
+#include "register.h"
+
+namespace tolvo::calc {
+
+namespace {
+
+int Fail(int status, const std::string& message)
+{
+    const std::string line = "tolvo-calc: " + message + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    return status;
+}
+
+// Writes `text` to `path` whole or not at all: a temporary file beside it,
+// renamed over it once written. "-" is standard output.
+int WriteFile(const std::string& path, const std::string& text)
+{
+    if (path == "-") return WriteOutput(text);
+    const std::string temp = path + ".tmp" + std::to_string(::getpid());
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f)
+        return Fail(kExitFailure, "cannot write " + Escaped(path) + ": " + std::strerror(errno));
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    const int flushErrno = std::fflush(f) == 0 && ::fsync(fileno(f)) == 0 ? 0 : errno;
+    if (std::fclose(f) != 0 || !written || flushErrno != 0 ||
+        std::rename(temp.c_str(), path.c_str()) != 0) {
+        const int e = errno;
+        std::remove(temp.c_str());
+        return Fail(kExitFailure, "cannot write " + Escaped(path) + ": " + std::strerror(e));
+    }
+    return 0;
+}
+
+int Import(office::Register& reg, const CommandLine& cl)
+{
+    const std::string& path = cl.reg.importPath;
+    const bool fromStdin = path == "-";
+    std::FILE* in = fromStdin ? stdin : std::fopen(path.c_str(), "rb");
+    if (!in)
+        return Fail(kExitFailure, "cannot open " + Escaped(path) + ": " + std::strerror(errno));
+    std::vector<office::RefusedLine> refused;
+    std::string error;
+    const bool ok = reg.importCsv(in, refused, error, cl.delimiter);
+    if (!fromStdin) std::fclose(in);
+    if (ok) return 0;
+    if (!error.empty()) return Fail(kExitFailure, Escaped(path) + ": " + error);
+    for (const office::RefusedLine& r : refused)
+        Fail(0, "line " + std::to_string(r.line) + ": column " + r.error.column + ": value '" +
+                    Escaped(r.error.value) + "': " + r.error.message);
+    return Fail(kExitBadInput, "nothing imported (" + std::to_string(refused.size()) +
+                                   (refused.size() == 1 ? " line" : " lines") + " refused)");
+}
+
+// Every page of the run into one PDF, through the batch documents' sink.
+int RunPdf(const office::MonthRun& run, const RowSink& sink)
+{
+    if (!sink.begin()) return kExitFailure;
+    const std::string month(report::kMonthNames[std::size_t(run.month.month - 1)]);
+    const std::string year = std::to_string(run.month.year);
+    for (const office::RunLine& line : run.lines) {
+        CalcRow row = line.row;
+        row.month = month;
+        row.year = year;
+        if (!sink.row(line.state, row)) return kExitFailure;
+    }
+    return sink.end() ? 0 : kExitFailure;
+}
+
+int Run(office::Register& reg, const CommandLine& cl, const RowSink* pdf)
+{
+    std::string error;
+    const YearMonth month = cl.reg.run;
+    if (cl.reg.close && !reg.close(month, error)) return Fail(kExitBadInput, error);
+    office::MonthRun run;
+    if (!reg.run(month, run, error)) return Fail(kExitBadInput, error);
+    for (const office::RunLine& l : run.lines)
+        if (!l.error.empty())
+            return Fail(kExitBadInput, "servant '" + Escaped(l.name) + "': " + l.error);
+    if (pdf) return RunPdf(run, *pdf);
+    return WriteOutput(office::RunCsv(run));
+}
+
+}  // namespace
+
+int RunRegister(CommandLine& cl)
+{
+    if (!cl.doc.pdfPath.empty() && cl.reg.arrears)
+        return Fail(kExitUsage, "--arrears --pdf: the arrears statement is made from the window "
+                                "for now");
+    // A build that draws no documents hands the whole run over before anything is written.
+    std::unique_ptr<RowSink> pdf;
+    if (!cl.doc.pdfPath.empty()) {
+        std::string error;
+        pdf = MakeBatchSink(cl.doc, error);
+        if (!pdf) return Fail(kExitFailure, error);
+    }
+    std::string error;
+    auto reg = office::Register::Open(cl.reg.path, error);
+    if (!reg) return Fail(kExitFailure, error);
+    reg->setRules(cl.rules.book);
+    if (!cl.reg.importPath.empty()) return Import(*reg, cl);
+    if (!cl.reg.exportPath.empty()) {
+        std::string csv;
+        if (!reg->exportCsv(csv, error)) return Fail(kExitFailure, error);
+        return WriteFile(cl.reg.exportPath, csv);
+    }
+    if (cl.reg.haveRun) return Run(*reg, cl, pdf.get());
+    std::vector<office::ArrearsLine> lines;
+    if (!reg->arrears(lines, error)) return Fail(kExitBadInput, error);
+    return WriteOutput(office::ArrearsCsv(lines));
+}
+
+}  // namespace tolvo::calc

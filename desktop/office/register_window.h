@@ -1,0 +1,76 @@
+// The office's register window: the staff, the month's run and the arrears,
+// each a page over one register file (the core's tolvo::office::Register).
+#pragma once
+
+#include <QDialog>
+#include <memory>
+
+#include "register.h"
+#include "situation.h"
+
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class QTableWidget;
+class QTabWidget;
+
+namespace tolvo::ui {
+
+class RegisterWindow : public QDialog {
+    Q_OBJECT
+public:
+    // Opens the register at `path` (created when there is none).
+    explicit RegisterWindow(const QString& path, QWidget* parent = nullptr);
+    ~RegisterWindow() override;
+
+    bool isOpen() const { return reg_ != nullptr; }
+    office::Register* registerFile() const { return reg_.get(); }
+    // The register file in the user's data folder.
+    static QString DefaultPath();
+
+    QTableWidget* staffTable() const { return staff_; }
+    QTableWidget* runTable() const { return run_; }
+    QTableWidget* arrearsTable() const { return arrears_; }
+    QLabel* runTotals() const { return runTotals_; }
+    QLabel* arrearsTotal() const { return arrearsTotal_; }
+    QSpinBox* monthBox() const { return month_; }
+    QSpinBox* yearBox() const { return year_; }
+
+public slots:
+    bool openFile(const QString& path);
+    void refreshStaff();
+    void refreshRun();
+    void refreshArrears();
+    bool importCsv(const QString& path);
+    bool exportStaff(const QString& path);
+    bool closeMonth();
+    bool reopenMonth(bool confirmed);
+    // Every servant's slip (or annual statement) of the month in one PDF, with
+    // a progress bar that can cancel it; a cancelled or failed run leaves no file.
+    bool writeRunPdf(const QString& path, DocumentKind kind);
+
+private:
+    void buildStaffPage(QTabWidget* tabs);
+    void buildRunPage(QTabWidget* tabs);
+    void buildArrearsPage(QTabWidget* tabs);
+    bool editServant(office::Servant& s);
+    void absenceEdited(int row, int column);
+    YearMonth month() const;
+    void fail(const QString& what, const std::string& why);
+
+    std::unique_ptr<office::Register> reg_;
+    RuleBook book_;
+    QTableWidget* staff_ = nullptr;
+    QLineEdit* search_ = nullptr;
+    QTableWidget* run_ = nullptr;
+    QLabel* runTotals_ = nullptr;
+    QLabel* runState_ = nullptr;
+    QSpinBox* month_ = nullptr;
+    QSpinBox* year_ = nullptr;
+    QTableWidget* arrears_ = nullptr;
+    QLabel* arrearsTotal_ = nullptr;
+    QLabel* file_ = nullptr;
+    bool filling_ = false;
+};
+
+}  // namespace tolvo::ui

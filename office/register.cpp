@@ -1,0 +1,292 @@
+#include "register.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "register_rows.h"
+#include "schema.h"
+#include "sqlite_db.h"
+
+namespace tolvo::office {
+
+namespace {
+
+constexpr char kSqliteMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
+                                   'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+
+}  // namespace
+
+const char* const kServantColumns =
+    "name, employer, corps, job, echelon, status, spouse, children, older, public_years, "
+    "other_years, mutual, martyr, higher_post, mark, bonus";
+
+void BindServant(Statement& st, int first, const Servant& s)
+{
+    const PayInputs& in = s.in;
+    int i = first;
+    st.bind(i++, s.name);
+    st.bind(i++, s.employer);
+    for (int v :
+         {in.corps, in.job, in.echelon, static_cast<int>(in.status), static_cast<int>(in.spouse),
+          in.children, in.older, in.publicYears, in.otherYears, int(in.mutual), int(in.martyr)})
+        st.bind(i++, std::int64_t{v});
+    if (s.higherPost >= 0)
+        st.bind(i++, std::int64_t{s.higherPost});
+    else
+        st.bindNull(i++);
+    if (s.mark) {
+        char text[40];
+        *WriteMarkText(text, *s.mark) = '\0';
+        st.bind(i++, std::string_view(text));
+    } else {
+        st.bindNull(i++);
+    }
+    st.bind(i, std::int64_t{s.bonus});
+}
+
+void ReadServant(const Statement& st, int first, Servant& s)
+{
+    int i = first;
+    s.name = st.text(i++);
+    s.employer = st.text(i++);
+    PayInputs& in = s.in;
+    in = PayInputs{};
+    in.corps = int(st.integer(i++));
+    in.job = int(st.integer(i++));
+    in.echelon = int(st.integer(i++));
+    in.status = static_cast<MaritalStatus>(st.integer(i++));
+    in.spouse = static_cast<SpouseWork>(st.integer(i++));
+    in.children = int(st.integer(i++));
+    in.older = int(st.integer(i++));
+    in.publicYears = int(st.integer(i++));
+    in.otherYears = int(st.integer(i++));
+    in.mutual = st.integer(i++) != 0;
+    in.martyr = st.integer(i++) != 0;
+    s.higherPost = st.isNull(i) ? -1 : int(st.integer(i));
+    ++i;
+    s.mark.reset();
+    if (!st.isNull(i)) {
+        Decimal d;
+        if (Decimal::parse(st.text(i), '.', d)) s.mark = d;
+    }
+    ++i;
+    s.bonus = st.integer(i) != 0;
+}
+
+calc::CalcRow Servant::row(const RuleSet& rules, int absence) const
+{
+    calc::CalcRow r;
+    r.rules = &rules;
+    r.in = in;
+    r.in.absence = absence;
+    r.higherPostPoints = higherPost;
+    r.hasMark = mark.has_value();
+    if (mark) r.mark = *mark;
+    r.name = name;
+    r.employer = employer;
+    r.bonus = bonus;
+    r.bonusGiven = true;
+    return r;
+}
+
+std::string AmountText(Money m)
+{
+    std::int64_t u = m.raw();
+    std::string out = u < 0 ? "-" : "";
+    const std::uint64_t a = u < 0 ? 0 - static_cast<std::uint64_t>(u) : std::uint64_t(u);
+    out += std::to_string(a / Money::kScale) + ".";
+    std::string frac = std::to_string(a % Money::kScale);
+    frac.insert(0, 5 - frac.size(), '0');
+    while (frac.size() > 2 && frac.back() == '0') frac.pop_back();
+    return out + frac;
+}
+
+Register::~Register() = default;
+
+std::unique_ptr<Register> Register::Open(const std::string& path, std::string& error)
+{
+    auto fail = [&](const std::string& why) {
+        error = path + ": " + why;
+        return std::unique_ptr<Register>();
+    };
+    struct stat info {};
+    const bool exists = ::stat(path.c_str(), &info) == 0;
+    if (exists) {
+        if (!S_ISREG(info.st_mode)) return fail("not a regular file");
+        if (info.st_size > 0) {
+            char head[16] = {};
+            std::ifstream f(path, std::ios::binary);
+            if (!f) return fail(std::string("cannot read the file: ") + std::strerror(errno));
+            f.read(head, sizeof head);
+            if (f.gcount() != sizeof head || std::memcmp(head, kSqliteMagic, sizeof head) != 0)
+                return fail("not a Tolvo register (not a database file)");
+        }
+    }
+    std::unique_ptr<Register> reg(new Register);
+    reg->path_ = path;
+    reg->db_ = std::make_unique<Database>();
+    Database& db = *reg->db_;
+    std::string why;
+    if (!db.open(path, !exists, why)) return fail(why);
+    std::int64_t app = 0, version = 0, objects = 0;
+    if (!db.scalar("PRAGMA application_id", app, why) ||
+        !db.scalar("PRAGMA user_version", version, why) ||
+        !db.scalar("SELECT count(*) FROM sqlite_master", objects, why))
+        return fail(why);
+    const bool blank = app == 0 && version == 0 && objects == 0;
+    if (app != kApplicationId && !blank)
+        return fail("not a Tolvo register (a database of another program)");
+    if (version > kSchemaVersion)
+        return fail("made by a newer version of Tolvo (register version " +
+                    std::to_string(version) + "; this version reads up to " +
+                    std::to_string(kSchemaVersion) + "): open it with that version");
+    if (!blank) {
+        Statement check(db.handle(), "PRAGMA quick_check");
+        const int rc = check.step();
+        if (rc != SQLITE_ROW) return fail(ErrorText(db.handle(), rc));
+        if (check.text(0) != "ok") return fail("the register file is damaged (corrupt)");
+    }
+    if (!db.exec("PRAGMA foreign_keys = ON", why)) return fail(why);
+    // Only a file found good is written: the log mode, then the steps up to date.
+    if (!db.exec("PRAGMA journal_mode = WAL", why)) return fail(why);
+    if (version < kSchemaVersion &&
+        !reg->change([&](std::string& e) { return Migrate(db, int(version), kSchemaVersion, e); },
+                     why))
+        return fail(why);
+    return reg;
+}
+
+bool Register::change(const std::function<bool(std::string&)>& body, std::string& error)
+{
+    if (!db_->exec("BEGIN IMMEDIATE", error)) return false;
+    std::string ignored;
+    if (!body(error)) {
+        db_->exec("ROLLBACK", ignored);
+        return false;
+    }
+    if (db_->exec("COMMIT", error)) return true;
+    db_->exec("ROLLBACK", ignored);
+    return false;
+}
+
+const RuleSet& Register::checkRules() const
+{
+    const RuleSet* set = book_->inForce(YearMonth::current());
+    return set ? *set : book_->sets.back();
+}
+
+bool Register::servants(std::vector<Servant>& out, std::string& error) const
+{
+    out.clear();
+    Statement st(db_->handle(),
+                 std::string("SELECT id, ") + kServantColumns + " FROM servants ORDER BY id");
+    if (!st.ok()) {
+        error = db_->lastError();
+        return false;
+    }
+    int rc;
+    while ((rc = st.step()) == SQLITE_ROW) {
+        Servant& s = out.emplace_back();
+        s.id = st.integer(0);
+        ReadServant(st, 1, s);
+    }
+    if (rc == SQLITE_DONE) return true;
+    error = ErrorText(db_->handle(), rc);
+    return false;
+}
+
+bool Register::validate(const Servant& s, calc::RowError& e) const
+{
+    if (s.name.empty()) {
+        e = {"name", "", "a servant needs a name"};
+        return false;
+    }
+    if (!calc::IsUtf8(s.name) || !calc::IsUtf8(s.employer)) {
+        e = {"name", "", "not valid UTF-8 text"};
+        return false;
+    }
+    const RuleSet& rules = checkRules();
+    calc::CalcRow row = s.row(rules);
+    if (!row.finish(e)) return false;
+    if (auto bad = ValidateInputs(row.in, rules)) {
+        e = {bad->field, bad->value, bad->message};
+        return false;
+    }
+    return true;
+}
+
+bool Register::check(const Servant& s, std::string& error) const
+{
+    calc::RowError e;
+    if (validate(s, e)) return true;
+    error = e.column + ": value '" + calc::Escaped(e.value) + "': " + e.message;
+    return false;
+}
+
+bool Register::add(Servant& s, std::string& error)
+{
+    if (!check(s, error)) return false;
+    return change(
+        [&](std::string& e) {
+            Statement st(db_->handle(), std::string("INSERT INTO servants(") + kServantColumns +
+                                            ") VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+            BindServant(st, 1, s);
+            const int rc = st.step();
+            if (rc != SQLITE_DONE) {
+                e = ErrorText(db_->handle(), rc);
+                return false;
+            }
+            s.id = sqlite3_last_insert_rowid(db_->handle());
+            return true;
+        },
+        error);
+}
+
+bool Register::update(const Servant& s, std::string& error)
+{
+    if (!check(s, error)) return false;
+    return change(
+        [&](std::string& e) {
+            Statement st(db_->handle(),
+                         "UPDATE servants SET name=?, employer=?, corps=?, job=?, echelon=?, "
+                         "status=?, spouse=?, children=?, older=?, public_years=?, other_years=?, "
+                         "mutual=?, martyr=?, higher_post=?, mark=?, bonus=? WHERE id=?");
+            BindServant(st, 1, s);
+            st.bind(17, s.id);
+            const int rc = st.step();
+            if (rc != SQLITE_DONE) {
+                e = ErrorText(db_->handle(), rc);
+                return false;
+            }
+            if (sqlite3_changes(db_->handle()) != 1) {
+                e = "no such servant in the register";
+                return false;
+            }
+            return true;
+        },
+        error);
+}
+
+bool Register::remove(std::int64_t id, std::string& error)
+{
+    return change(
+        [&](std::string& e) {
+            Statement st(db_->handle(), "DELETE FROM servants WHERE id=?");
+            st.bind(1, id);
+            const int rc = st.step();
+            if (rc != SQLITE_DONE) {
+                e = ErrorText(db_->handle(), rc);
+                return false;
+            }
+            if (sqlite3_changes(db_->handle()) != 1) {
+                e = "no such servant in the register";
+                return false;
+            }
+            return true;
+        },
+        error);
+}
+
+}  // namespace tolvo::office

@@ -1,0 +1,143 @@
+// The office's register: the staff, the months closed with what each servant
+// was paid, and the arrears when the rules of a paid month change. One SQLite
+// file; every change one transaction. Plain C++: the windows and tolvo-calc
+// share it.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calc_row.h"
+#include "pay.h"
+#include "rules.h"
+
+namespace tolvo::office {
+
+struct Servant {
+    std::int64_t id = 0;  // 0 until stored
+    std::string name, employer;
+    PayInputs in;  // `absence` is the month's, not the servant's
+    int higherPost = -1;  // index points of a higher post, -1 for none
+    std::optional<Decimal> mark;  // the usual performance mark
+    bool bonus = false;  // the performance bonus on the slips
+
+    // The calculator's row of this servant, for `rules` and a month's absence.
+    calc::CalcRow row(const RuleSet& rules, int absence = 0) const;
+};
+
+// A line the import refused, as the calculator names a bad row.
+struct RefusedLine {
+    long line = 0;
+    calc::RowError error;
+};
+
+// The figures of a month's table, exactly.
+struct RunAmounts {
+    Money gross, deductions, family, absence, net;
+    RunAmounts& operator+=(const RunAmounts& o);
+};
+RunAmounts AmountsOf(const TPayState& st);
+
+struct RunLine {
+    std::int64_t servant = 0;  // 0 when paid to a servant since removed
+    std::string name, employer;
+    calc::CalcRow row;  // the situation computed, with the month's absence
+    TPayState state;
+    RunAmounts amounts;
+    std::string figures;  // the calculator's figures row (without line end)
+    std::string error;  // empty when computed
+};
+
+struct MonthRun {
+    YearMonth month;
+    bool closed = false;  // the lines are what was paid
+    std::vector<RunLine> lines;  // register order
+    RunAmounts totals;
+    bool complete() const;  // every servant computed
+};
+
+struct ArrearsLine {
+    std::int64_t servant = 0;
+    std::string name;
+    YearMonth month;
+    Money paid, owed;
+    Money difference() const { return owed - paid; }
+};
+
+// "-12.50": an amount to the cent, with more decimals only if it has them.
+std::string AmountText(Money m);
+
+class Database;
+
+class Register {
+public:
+    static constexpr int kSchemaVersion = 2;
+
+    // Opens the register at `path`, creating it when there is no file (or an
+    // empty one). A file from a newer program, a damaged file or a file that is
+    // not a register is refused with a message and left exactly as it was.
+    static std::unique_ptr<Register> Open(const std::string& path, std::string& error);
+    ~Register();
+
+    const std::string& path() const { return path_; }
+    // The rules the changes are checked with and the months computed under.
+    void setRules(const RuleBook& book) { book_ = &book; }
+    const RuleBook& rules() const { return *book_; }
+
+    // ----------------------------------------------------------- the staff
+    bool servants(std::vector<Servant>& out, std::string& error) const;
+    // Checks through the situation model, then stores; `s.id` set on success.
+    bool add(Servant& s, std::string& error);
+    bool update(const Servant& s, std::string& error);
+    bool remove(std::int64_t id, std::string& error);
+    // Checks a servant as add() would, without storing: through the
+    // calculator's row and the situation model's bounds.
+    bool validate(const Servant& s, calc::RowError& error) const;
+    bool check(const Servant& s, std::string& error) const;
+
+    // Imports every row of a CSV (tolvo-calc's columns plus name and employer)
+    // or nothing: any refused line is listed in `refused` and none is stored.
+    // False with `error` for a file that cannot be read or stored.
+    bool importCsv(std::FILE* in, std::vector<RefusedLine>& refused, std::string& error,
+                   char delimiter = 0);
+    // The staff as a CSV the import reads back.
+    bool exportCsv(std::string& out, std::string& error) const;
+
+    // ------------------------------------------------------ the month's run
+    // Every servant with the month's set of rules and absences, or, for a
+    // closed month, what was paid.
+    bool run(YearMonth month, MonthRun& out, std::string& error) const;
+    // Days of absence of a servant in an open month, checked as the window checks them.
+    bool setAbsence(YearMonth month, std::int64_t servant, int days, std::string& error);
+    bool isClosed(YearMonth month) const;
+    std::vector<YearMonth> closedMonths() const;
+    // Stores the month's figures as paid; refused when a servant cannot be computed.
+    bool close(YearMonth month, std::string& error);
+    // Forgets what was paid in a month, so that it can be run again.
+    bool reopen(YearMonth month, std::string& error);
+
+    // ------------------------------------------------------------ arrears
+    // Each servant and closed month: paid, and owed under the rules now set.
+    bool arrears(std::vector<ArrearsLine>& out, std::string& error) const;
+
+private:
+    Register() = default;
+    const RuleSet& checkRules() const;
+    bool change(const std::function<bool(std::string&)>& body, std::string& error);
+
+    std::unique_ptr<Database> db_;
+    std::string path_;
+    const RuleBook* book_ = &BuiltinRuleBook();
+};
+
+// The month's table as CSV: a `name` column, then the calculator's figures.
+std::string RunCsv(const MonthRun& run);
+// The arrears as CSV: name,month,paid,owed,difference.
+std::string ArrearsCsv(const std::vector<ArrearsLine>& lines);
+
+}  // namespace tolvo::office
