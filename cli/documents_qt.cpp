@@ -1,7 +1,5 @@
 // The document modes of tolvo-calc: pay slips and annual statements rendered
 // straight to PDF with the program's own templates, without any window.
-#include <unistd.h>
-
 #include <QGuiApplication>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -19,6 +17,7 @@
 #include "fonts.h"
 #include "render.h"
 #include "report.h"
+#include "system_io.h"
 
 namespace tolvo::calc {
 
@@ -29,7 +28,7 @@ namespace {
 void ToolkitMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
     if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "tolvo-calc: %s\n", text.toLocal8Bit().constData());
+        std::fprintf(stderr, "tolvo-calc: %s\n", text.toUtf8().constData());
 }
 
 // Fonts and painting need an application object; no window is ever shown.
@@ -114,7 +113,7 @@ private:
 class PdfSink : public RowSink {
 public:
     explicit PdfSink(const DocumentOptions& doc)
-        : doc_(doc), progress_(doc.progress || ::isatty(STDERR_FILENO) == 1)
+        : doc_(doc), progress_(doc.progress || IsTerminal(stderr))
     {}
 
     bool begin() const override
@@ -130,7 +129,7 @@ public:
         writer_.setProperties(properties);
         QString error;
         if (!writer_.open(QString::fromStdString(doc_.pdfPath), &error)) {
-            std::fprintf(stderr, "tolvo-calc: %s\n", error.toLocal8Bit().constData());
+            std::fprintf(stderr, "tolvo-calc: %s\n", error.toUtf8().constData());
             return false;
         }
         return true;
@@ -151,7 +150,7 @@ public:
         QString error;
         for (const auto& page : prepared.pages) {
             if (!writer_.addPage(page, bookmark, &error)) {
-                std::fprintf(stderr, "tolvo-calc: %s\n", error.toLocal8Bit().constData());
+                std::fprintf(stderr, "tolvo-calc: %s\n", error.toUtf8().constData());
                 writer_.abort();
                 return false;
             }
@@ -170,7 +169,7 @@ public:
     {
         QString error;
         if (!writer_.finish(&error)) {
-            std::fprintf(stderr, "tolvo-calc: %s\n", error.toLocal8Bit().constData());
+            std::fprintf(stderr, "tolvo-calc: %s\n", error.toUtf8().constData());
             return false;
         }
         if (count_ >= 1000 && progress_)
@@ -216,13 +215,13 @@ int RunSingleDocument(const DocumentOptions& doc, const CalcRow& row)
         }
         QPrinter printer(queue, QPrinter::HighResolution);
         if (!report::PrintReport(printer, prepared, &error)) {
-            std::fprintf(stderr, "tolvo-calc: %s\n", error.toLocal8Bit().constData());
+            std::fprintf(stderr, "tolvo-calc: %s\n", error.toUtf8().constData());
             return 1;
         }
         return 0;
     }
     if (!report::exportPdf(prepared, QString::fromStdString(doc.pdfPath), &error)) {
-        std::fprintf(stderr, "tolvo-calc: %s\n", error.toLocal8Bit().constData());
+        std::fprintf(stderr, "tolvo-calc: %s\n", error.toUtf8().constData());
         return 1;
     }
     return 0;

@@ -10,6 +10,7 @@
 #include "batch.h"
 #include "options.h"
 #include "register_cli.h"
+#include "system_io.h"
 
 using namespace tolvo;
 using namespace tolvo::calc;
@@ -26,7 +27,7 @@ int Batch(const CommandLine& cl)
 {
     if (cl.anySituation) return Usage("--csv takes the situation from the file, not from flags");
     const bool fromStdin = cl.csvPath == "-";
-    std::FILE* in = fromStdin ? stdin : std::fopen(cl.csvPath.c_str(), "rb");
+    std::FILE* in = fromStdin ? stdin : OpenFile(cl.csvPath, "rb");
     const std::string inputName = fromStdin ? "standard input" : Escaped(cl.csvPath);
     if (!in) {
         std::fprintf(stderr, "tolvo-calc: cannot open %s: %s\n", inputName.c_str(),
@@ -76,7 +77,9 @@ int Single(CommandLine& cl)
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    UseBinaryStandardStreams();
+    const std::vector<std::string> utf8 = Utf8Arguments(argc, argv);
+    const std::vector<std::string_view> args(utf8.begin() + (utf8.empty() ? 0 : 1), utf8.end());
     if (args.empty()) {
         WriteOutput(HelpText());
         return kExitUsage;

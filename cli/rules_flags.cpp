@@ -3,6 +3,7 @@
 #include "documents.h"
 #include "explain.h"
 #include "rules_file.h"
+#include "system_io.h"
 
 namespace tolvo::calc {
 
@@ -34,7 +35,7 @@ bool RulesOptions::resolve()
     if (file.empty()) {
         book = BuiltinRuleBook();
     } else {
-        if (!ReadRulesFile(file, Escaped(file), book, error)) return false;
+        if (!ReadRulesFile(PathOf(file), Escaped(file), book, error)) return false;
     }
     if (print) return true;
     const YearMonth month = haveDate ? date : documentMonth.value_or(YearMonth::current());

@@ -21,8 +21,14 @@ RulesInForce Builtin(YearMonth month)
 
 QString UserRulesPath()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
-        .filePath(QStringLiteral("rules.json"));
+    // Qt's configuration folder on Windows is the local (not roaming) one;
+    // settings that follow the user belong in %APPDATA%, its data folder.
+#ifdef Q_OS_WIN
+    constexpr auto kFolder = QStandardPaths::AppDataLocation;
+#else
+    constexpr auto kFolder = QStandardPaths::AppConfigLocation;
+#endif
+    return QDir(QStandardPaths::writableLocation(kFolder)).filePath(QStringLiteral("rules.json"));
 }
 
 RulesInForce LoadRulesInForce(const QString& path, YearMonth month, QString& error)

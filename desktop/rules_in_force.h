@@ -15,7 +15,8 @@ struct RulesInForce {
     bool fromFile() const { return !file.isEmpty(); }
 };
 
-// rules.json in the user's configuration folder (~/.config/Tolvo/rules.json).
+// rules.json in the user's configuration folder (~/.config/Tolvo/rules.json;
+// %APPDATA%\Tolvo\rules.json on Windows).
 QString UserRulesPath();
 
 // The set in force in `month`, read from `path` when that file exists. A file

@@ -1,5 +1,7 @@
 #include "fonts.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHash>
 #include <QMutex>
@@ -88,9 +90,13 @@ void InstallFontFallbacks()
 
 QStringList DocumentFontFiles()
 {
+    // The copies the program carries beside it (the Windows build), else Debian's.
+    const QString own = QCoreApplication::applicationDirPath() + QStringLiteral("/fonts");
+    const QString dir = QFileInfo::exists(own + u'/' + QLatin1String(kDocumentFiles[0]))
+                            ? own
+                            : QString::fromLatin1(kDocumentFontDir);
     QStringList files;
-    for (const char* name : kDocumentFiles)
-        files << QLatin1String(kDocumentFontDir) + u'/' + QLatin1String(name);
+    for (const char* name : kDocumentFiles) files << dir + u'/' + QLatin1String(name);
     return files;
 }
 

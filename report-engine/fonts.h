@@ -25,7 +25,8 @@ QFont DocumentFont(const QString& family, bool bold, bool italic);
 // The folder of the documents' font files.
 inline constexpr const char* kDocumentFontDir = "/usr/share/fonts/truetype/noto";
 
-// The paths of the documents' font files.
+// The paths of the documents' font files: in the fonts/ folder beside the
+// program where it carries them (the Windows build), else in kDocumentFontDir.
 QStringList DocumentFontFiles();
 
 // The path of the document font file of that family and style ("Bold"),

@@ -11,7 +11,9 @@
 #include <memory>
 
 #include <cairo-ft.h>
+#ifdef TOLVO_HAVE_FONTCONFIG
 #include <fontconfig/fontconfig.h>
+#endif
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
@@ -33,12 +35,12 @@ FT_Library Library()
 // The documents' own file of the family and style; for letters none of them
 // has (a name typed in another script), the file fontconfig gives, as Qt
 // found it.
-QByteArray FileOf(const QRawFont& font, int* index)
+QString FileOf(const QRawFont& font, int* index)
 {
-    if (const QString own = DocumentFontFile(font.familyName(), font.styleName()); !own.isEmpty()) {
-        *index = 0;
-        return QFile::encodeName(own);
-    }
+    *index = 0;
+    if (const QString own = DocumentFontFile(font.familyName(), font.styleName()); !own.isEmpty())
+        return own;
+#ifdef TOLVO_HAVE_FONTCONFIG
     // Qt names a family found in several foundries "Family [foundry]".
     QString family = font.familyName();
     QString foundry;
@@ -60,15 +62,18 @@ QByteArray FileOf(const QRawFont& font, int* index)
     FcResult result;
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     FcPatternDestroy(pattern);
-    QByteArray file;
+    QString file;
     if (match) {
         FcChar8* path = nullptr;
         if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
-            file = reinterpret_cast<const char*>(path);
+            file = QFile::decodeName(reinterpret_cast<const char*>(path));
         if (FcPatternGetInteger(match, FC_INDEX, 0, index) != FcResultMatch) *index = 0;
         FcPatternDestroy(match);
     }
     return file;
+#else
+    return {};  // Windows: the documents' own files only
+#endif
 }
 
 QByteArray HeadTable(FT_Face face)
@@ -105,14 +110,15 @@ cairo_font_face_t* Load(const QRawFont& font)
 {
     if (!Library()) return nullptr;
     int index = 0;
-    const QByteArray file = FileOf(font, &index);
+    const QString file = FileOf(font, &index);
     if (file.isEmpty()) return nullptr;
-    QFile in(QFile::decodeName(file));
+    QFile in(file);
     if (!in.open(QIODevice::ReadOnly)) return nullptr;
     auto loaded = std::make_unique<LoadedFace>();
     // A collection keeps its maps: only single fonts are rewritten.
-    loaded->data =
-        index == 0 && !file.endsWith(".ttc") ? WithoutCharacterMap(in.readAll()) : in.readAll();
+    loaded->data = index == 0 && !file.endsWith(QLatin1String(".ttc"))
+                       ? WithoutCharacterMap(in.readAll())
+                       : in.readAll();
     if (FT_New_Memory_Face(Library(), reinterpret_cast<const FT_Byte*>(loaded->data.constData()),
                            FT_Long(loaded->data.size()), index, &loaded->face) != 0)
         return nullptr;

@@ -126,6 +126,36 @@ TEST(Pdf, BatchWriterRenamesOnFinishAndRemovesOtherwise)
     EXPECT_FALSE(error.isEmpty());
 }
 
+// A clerk's file name (Arabic letters, spaces) over a file that exists: the new
+// document takes its place with the old file's permissions.
+TEST(Pdf, BatchWriterReplacesAFileUnderAnArabicNameKeepingItsMode)
+{
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("كشف الراتب - لخضر.pdf");
+    const QString path = dir.filePath(name);
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    const QFileDevice::Permissions mode =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(path, mode));
+    PdfBatchWriter w;
+    QString error;
+    ASSERT_TRUE(w.open(path, &error)) << error.toStdString();
+    ASSERT_TRUE(w.addPage(SlipPage("لخضر"), &error));
+    ASSERT_TRUE(w.finish(&error)) << error.toStdString();
+    EXPECT_TRUE(ReadAll(path).startsWith("%PDF-"));
+    const QFileDevice::Permissions all = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                         QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                         QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                         QFileDevice::ReadOther | QFileDevice::WriteOther |
+                                         QFileDevice::ExeOther;
+    EXPECT_EQ(QFile::permissions(path) & all, mode);
+    EXPECT_EQ(Leftovers(dir, {name}), QStringList());
+}
+
 // pdfimages -list: one row per picture drawn, "encoding object-id" each.
 QStringList DrawnPictures(const QString& pdf)
 {
