@@ -147,11 +147,10 @@ TEST(Pdf, BatchWriterReplacesAFileUnderAnArabicNameKeepingItsMode)
     ASSERT_TRUE(w.addPage(SlipPage("لخضر"), &error));
     ASSERT_TRUE(w.finish(&error)) << error.toStdString();
     EXPECT_TRUE(ReadAll(path).startsWith("%PDF-"));
-    const QFileDevice::Permissions all = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                         QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                                         QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-                                         QFileDevice::ReadOther | QFileDevice::WriteOther |
-                                         QFileDevice::ExeOther;
+    const QFileDevice::Permissions all =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     EXPECT_EQ(QFile::permissions(path) & all, mode);
     EXPECT_EQ(Leftovers(dir, {name}), QStringList());
 }
