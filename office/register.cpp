@@ -16,6 +16,21 @@ namespace {
 constexpr char kSqliteMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
                                    'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
 
+// Runs a statement that must touch exactly one servant.
+bool StepOnOneServant(sqlite3* db, Statement& st, std::string& error)
+{
+    const int rc = st.step();
+    if (rc != SQLITE_DONE) {
+        error = ErrorText(db, rc);
+        return false;
+    }
+    if (sqlite3_changes(db) != 1) {
+        error = "no such servant in the register";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 const char* const kServantColumns =
@@ -255,16 +270,7 @@ bool Register::update(const Servant& s, std::string& error)
                          "mutual=?, martyr=?, higher_post=?, mark=?, bonus=? WHERE id=?");
             BindServant(st, 1, s);
             st.bind(17, s.id);
-            const int rc = st.step();
-            if (rc != SQLITE_DONE) {
-                e = ErrorText(db_->handle(), rc);
-                return false;
-            }
-            if (sqlite3_changes(db_->handle()) != 1) {
-                e = "no such servant in the register";
-                return false;
-            }
-            return true;
+            return StepOnOneServant(db_->handle(), st, e);
         },
         error);
 }
@@ -275,16 +281,7 @@ bool Register::remove(std::int64_t id, std::string& error)
         [&](std::string& e) {
             Statement st(db_->handle(), "DELETE FROM servants WHERE id=?");
             st.bind(1, id);
-            const int rc = st.step();
-            if (rc != SQLITE_DONE) {
-                e = ErrorText(db_->handle(), rc);
-                return false;
-            }
-            if (sqlite3_changes(db_->handle()) != 1) {
-                e = "no such servant in the register";
-                return false;
-            }
-            return true;
+            return StepOnOneServant(db_->handle(), st, e);
         },
         error);
 }
