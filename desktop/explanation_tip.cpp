@@ -51,7 +51,8 @@ std::vector<const ExplainedFigure*> FiguresLeadingTo(const Explanation& why, Fig
     return out;
 }
 
-ExplanationTip::ExplanationTip(QWidget* parent) : QFrame(parent, Qt::ToolTip)
+ExplanationTip::ExplanationTip(QWidget* parent)
+    : QFrame(parent, Qt::ToolTip | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("ExplanationTip"));
     setLayoutDirection(Qt::RightToLeft);

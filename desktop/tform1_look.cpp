@@ -380,7 +380,10 @@ void TForm1::BuildControls()
     // The details spot from the keyboard: after the mark in the Tab order, and its
     // own key, named in its tip (the key reads left to right inside the Arabic).
     Tip = new ExplanationTip(this);
+    // Qt orders only widgets that take focus; the spot takes it while a job is shown.
+    Shape1->setFocusPolicy(Qt::TabFocus);
     setTabOrder(ElEdit1->focusProxy(), Shape1);
+    Shape1->setFocusPolicy(Qt::NoFocus);
     DetailsShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
     connect(DetailsShortcut, &QShortcut::activated, this, [this] { Shape1MouseUp(); });
     Shape1->setToolTip(QString::fromUtf8("كشف الأجر (") + QChar(0x2066) +

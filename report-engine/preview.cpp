@@ -20,6 +20,7 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -46,6 +47,19 @@ const QString kAnyFilter = QStringLiteral("الملفات كلها (*)");
 // Left-to-right isolate: a pattern, a date or a file name reads as written
 // inside right-to-left text.
 QString Ltr(const QString& s) { return QChar(0x2066) + s + QChar(0x2069); }
+
+// The columns of Qt's file dialog that hold numbers: "12 KB", "13/12/2026 12:22".
+constexpr int kSizeColumn = 1;
+constexpr int kDateColumn = 3;
+
+class IsolatingDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale& locale) const override
+    {
+        return Ltr(QStyledItemDelegate::displayText(value, locale));
+    }
+};
 
 // Where the file dialogs opened last, kept in the configuration folder.
 QString LastFolderFile()
@@ -100,8 +114,13 @@ QString AskForFile(QWidget* parent, QFileDialog::AcceptMode mode, const QString&
             if (open > 0) types->setItemText(i, f.left(open) + Ltr(f.mid(open)));
         }
     }
-    if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+    if (auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
         view->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+        // Sizes and dates are written left to right whatever the dialog's direction.
+        auto* isolated = new IsolatingDelegate(view);
+        view->setItemDelegateForColumn(kSizeColumn, isolated);
+        view->setItemDelegateForColumn(kDateColumn, isolated);
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     const QString path = dialog.selectedFiles().constFirst();
     if (chosenFilter) {

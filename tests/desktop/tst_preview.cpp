@@ -9,9 +9,11 @@
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include "controls/controls.h"
 #include "conversion.h"
@@ -139,10 +141,20 @@ private slots:
         QVERIFY(QFileInfo::exists(
             QFileInfo(tolvo::ui::UserRulesPath()).dir().filePath(QStringLiteral("last-folder"))));
 
+        // The folder's sizes and dates read left to right inside the Arabic dialog.
         started.clear();
-        WhenUp<QFileDialog>([&](QFileDialog* d) { started = d->directory().absolutePath(); });
+        QStringList cells;
+        WhenUp<QFileDialog>([&](QFileDialog* d) {
+            started = d->directory().absolutePath();
+            if (auto* view = d->findChild<QTreeView*>(QStringLiteral("treeView")))
+                for (int column : {1, 3})
+                    if (auto* cell =
+                            qobject_cast<QStyledItemDelegate*>(view->itemDelegateForColumn(column)))
+                        cells << cell->displayText(QStringLiteral("13/12/2026 12:22"), QLocale());
+        });
         preview.load();
         QCOMPARE(started, QDir(elsewhere).absolutePath());
+        QCOMPARE(cells, QStringList(2, Ltr("13/12/2026 12:22")));
         // A new preview (another document) too.
         tolvo::report::PreviewWindow again(slip);
         started.clear();

@@ -418,10 +418,8 @@ private slots:
         QVERIFY(x(cells[0]) > x(cells[1]) && x(cells[1]) > x(cells[2]));
         QCOMPARE(cells[2]->layoutDirection(), Qt::LeftToRight);
         const QRect window(f.mapToGlobal(QPoint(0, 0)), f.size());
-        QEXPECT_FAIL("", "open: the tip comes out about 10 pixels taller than the window offscreen",
-                     Continue);
         QVERIFY2(window.contains(f.Tip->frameGeometry()),
-                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 in %5,%6 %7x%8 min %9x%10")
                                 .arg(f.Tip->x())
                                 .arg(f.Tip->y())
                                 .arg(f.Tip->width())
@@ -1284,8 +1282,6 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&f));
         mark->setFocus(Qt::TabFocusReason);
         QTest::keyClick(mark, Qt::Key_Tab);
-        QEXPECT_FAIL("", "open: Tab from the mark box reaches a list before the details spot",
-                     Continue);
         QCOMPARE(QApplication::focusWidget(), f.Shape1);
         f.Shape1->setFocus(Qt::TabFocusReason);
         QVERIFY(opens([&] { QTest::keyClick(f.Shape1, Qt::Key_Return); }));
