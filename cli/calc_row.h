@@ -82,6 +82,8 @@ struct CalcRow {
     std::string name, employer, month, year;
     bool bonus = false;
     bool bonusGiven = false;
+    // What a closed month paid for this row, under `rules`: its slip prints it.
+    const TPayState* paid = nullptr;
 
     // Back to the defaults, keeping the texts' storage for the next row.
     void reset()
@@ -91,6 +93,7 @@ struct CalcRow {
         hasMark = false;
         mark = Decimal{};
         bonus = bonusGiven = false;
+        paid = nullptr;
         for (std::string* t : {&name, &employer, &month, &year}) t->clear();
     }
     // Applies one column's text; false with `err` filled when the text is not valid there.

@@ -100,7 +100,9 @@ report::DocumentRequest RequestOf(const DocumentOptions& doc, const CalcRow& row
     request.month = pick(row.month, doc.month);
     request.year = pick(row.year, doc.year);
     request.bonus = rowColumns && row.bonusGiven ? row.bonus : doc.bonus;
-    request.book = doc.book;
+    // A paid row keeps the set it was paid under.
+    request.book = row.paid ? nullptr : doc.book;
+    request.paid = row.paid;
     request.today = YearMonth::current();
     request.situation = Situation(*row.rules);
     request.situation.in = row.in;

@@ -71,6 +71,7 @@ int RunPdf(const office::MonthRun& run, const RowSink& sink)
         CalcRow row = line.row;
         row.month = month;
         row.year = year;
+        if (run.closed) row.paid = &line.state;
         if (!sink.row(line.state, row)) {
             // A servant whose document cannot be issued is named; nothing is left.
             const RowSink::FailedRow* f = sink.failedRow();

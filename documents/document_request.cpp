@@ -142,7 +142,8 @@ std::optional<DocumentRefusal> IssueDocument(ValueSink& sink, const DocumentRequ
     issued.book = nullptr;
     TPayState st;
     if (auto refusal = Check(issued, issued.situation, st)) return refusal;
-    FillValues(sink, issued, st, ns);
+    const bool asPaid = request.paid && request.kind == DocumentKind::MonthlySlip;
+    FillValues(sink, issued, asPaid ? *request.paid : st, ns);
     sink.setValue("rules", RulesKeyword(issued.situation.rules()));
     return std::nullopt;
 }

@@ -32,6 +32,9 @@ struct DocumentRequest {
     std::string name, employer;
     std::string month, year;  // as the document prints them: a month of kMonthNames, a year
     bool bonus = false;  // the month's performance bonus is part of the net
+    // What a closed month paid for this situation, under the situation's rules:
+    // a monthly slip prints these figures instead of computing them again.
+    const TPayState* paid = nullptr;
 };
 
 // Why a document is not issued: one line for the user.

@@ -139,11 +139,26 @@ bool Register::run(YearMonth month, MonthRun& out, std::string& error) const
     out = MonthRun{};
     out.month = month;
     const RuleSet* rules = book_->inForce(month);
+    out.closed = isClosed(month);
+    if (out.closed) {
+        Statement set(db_->handle(), "SELECT rules FROM months WHERE month=?");
+        set.bind(1, month.text());
+        if (set.step() == SQLITE_ROW && !set.isNull(0)) {
+            auto paid = std::make_shared<RuleBook>();
+            std::string why;
+            if (!LoadRules(set.text(0), "register", *paid, why) || paid->sets.size() != 1) {
+                error = "the register file is damaged (the rules " + month.text() +
+                        " was paid under do not read)";
+                return false;
+            }
+            rules = &paid->sets.front();
+            out.paidRules = std::move(paid);
+        }
+    }
     if (!rules) {
         error = NoRules(month);
         return false;
     }
-    out.closed = isClosed(month);
     if (out.closed) {
         Statement st(db_->handle(), std::string("SELECT servant, ") + kServantColumns +
                                         ", absence, figures FROM payments WHERE month=? "
@@ -263,8 +278,9 @@ bool Register::close(YearMonth month, std::string& error)
             char stamp[32];
             const std::time_t now = std::time(nullptr);
             std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&now));
-            Statement m(db_->handle(), "INSERT INTO months(month, closed_at) VALUES(?,?)");
-            m.bind(1, month.text()).bind(2, std::string_view(stamp));
+            const std::string paidRules = PrintRules(RuleBook{{*book_->inForce(month)}});
+            Statement m(db_->handle(), "INSERT INTO months(month, closed_at, rules) VALUES(?,?,?)");
+            m.bind(1, month.text()).bind(2, std::string_view(stamp)).bind(3, paidRules);
             if (const int rc = m.step(); rc != SQLITE_DONE) {
                 e = ErrorText(db_->handle(), rc);
                 return false;

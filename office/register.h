@@ -56,6 +56,9 @@ struct RunLine {
 struct MonthRun {
     YearMonth month;
     bool closed = false;  // the lines are what was paid
+    // The set a closed month was paid under, where the register keeps it; the
+    // lines' rules point into it.
+    std::shared_ptr<const RuleBook> paidRules;
     std::vector<RunLine> lines;  // register order
     RunAmounts totals;
     bool complete() const;  // every servant computed
@@ -76,7 +79,7 @@ class Database;
 
 class Register {
 public:
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
     // Opens the register at `path`, creating it when there is no file (or an
     // empty one). A file from a newer program, a damaged file or a file that is

@@ -10,7 +10,7 @@ namespace {
 
 // Each step as it was shipped: a step never changes once released, a new
 // version adds one.
-constexpr std::array<const char*, 2> kSteps = {
+constexpr std::array<const char*, 3> kSteps = {
     // 1: the staff.
     "CREATE TABLE servants("
     " id INTEGER PRIMARY KEY,"
@@ -42,6 +42,9 @@ constexpr std::array<const char*, 2> kSteps = {
     " figures TEXT NOT NULL, net INTEGER NOT NULL,"
     " PRIMARY KEY(month, seq));"
     "CREATE INDEX payments_by_servant ON payments(servant);",
+    // 3: the set of rules each month was paid under, so that its documents print
+    // what was paid (NULL for months closed before).
+    "ALTER TABLE months ADD COLUMN rules TEXT;",
 };
 
 }  // namespace

@@ -595,6 +595,7 @@ bool RegisterWindow::writeRunPdf(const QString& path, DocumentKind kind)
         request.bonus = l.row.bonus;
         request.month = monthName.toStdString();
         request.year = std::to_string(run.month.year);
+        if (run.closed) request.paid = &l.state;
         if (auto refused = report::IssueDocument(doc, request, point)) {
             writer.abort();
             fail(QStringLiteral("لم يصدر الكشف:"), l.name + ": " + refused->message);

@@ -457,6 +457,27 @@ long long Cents(const std::string& text)
     return negative ? -v : v;
 }
 
+// A closed month's slip prints what was paid, even where computing again would
+// give other figures (a later fix of the computation); its statement is computed.
+TEST(DocumentRules, APaidSlipPrintsWhatWasPaid)
+{
+    Fixture f{Job(1, 0)};
+    f.mark = "20";
+    f.bonus = true;
+    TPayState paid = Compute(f);
+    paid.IncomeTax = paid.IncomeTax - Money::dinars(1);
+    paid.NetPay = paid.NetPay + Money::dinars(1);
+    DocumentRequest request = RequestFor(f);
+    request.paid = &paid;
+    const Recorder slip = Issue(request);
+    const Recorder computed = Issue(RequestFor(f));
+    EXPECT_EQ(Cents(computed.text("irg")) - Cents(slip.text("irg")), 100);
+    EXPECT_EQ(Cents(slip.text("net")) - Cents(computed.text("net")), 100);
+    EXPECT_EQ(slip.text("pr"), computed.text("pr"));
+    request.kind = DocumentKind::AnnualStatement;
+    EXPECT_EQ(Issue(request).text("irg"), computed.text("irg"));
+}
+
 // The printed totals add up, on both documents, over many situations: the net
 // is the gross, plus the family allowances, less the deductions and the
 // absence, plus the bonus row when it is printed.

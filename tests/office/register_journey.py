@@ -142,6 +142,12 @@ if os.environ.get("TOLVO_CALC_HAS_PDF", "1") == "1" and shutil.which("pdfinfo"):
     run("--register", reg, "--run", "2026-01", "--pdf", pdf, "--document", "monthly")
     info = subprocess.run(["pdfinfo", pdf], capture_output=True).stdout.decode()
     check(re.search(r"Pages:\s+30\b", info) is not None, "slips.pdf: %s" % info)
+    # The closed month's slips print what was paid, whatever the rules now say.
+    later = at("slips50.pdf")
+    run("--register", reg, "--run", "2026-01", "--rules", rules50, "--pdf", later,
+        "--document", "monthly")
+    text = lambda p: subprocess.run(["pdftotext", p, "-"], capture_output=True).stdout
+    check(text(later) == text(pdf), "the closed month's slips changed under new rules")
 
 shutil.rmtree(work)
 for f in failures:

@@ -188,6 +188,14 @@ TEST(RegisterFile, EveryEarlierVersionIsMigrated)
         EXPECT_EQ(sqlite3_column_int(st, 0), Register::kSchemaVersion);
         sqlite3_finalize(st);
         sqlite3_close(db);
+        // A month closed before the register kept its rules runs under the book's set.
+        Raw(path, "UPDATE months SET rules = NULL");
+        reg = OpenOk(path);
+        MonthRun paid;
+        ASSERT_TRUE(reg->run(jan, paid, e)) << e;
+        EXPECT_TRUE(paid.closed && paid.complete());
+        EXPECT_FALSE(paid.paidRules);
+        EXPECT_EQ(paid.lines[0].row.rules, reg->rules().inForce(jan));
     }
 }
 
@@ -356,6 +364,8 @@ TEST(RegisterMonth, ClosedMonthsKeepWhatWasPaidAndArrearsFollowNewRules)
     for (std::size_t k = 0; k < 2; ++k) {
         EXPECT_EQ(paid.lines[k].figures, before.lines[k].figures);
         EXPECT_EQ(paid.lines[k].amounts.net.raw(), before.lines[k].amounts.net.raw());
+        // Its documents are made under the set it was paid with, not the new one.
+        EXPECT_EQ(paid.lines[k].row.rules->pointValue, 45);
     }
     MonthRun open;
     ASSERT_TRUE(reg->run(feb, open, e)) << e;
