@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "arrears_values.h"
 #include "calc_row.h"
 #include "document_request.h"
 #include "situation.h"
@@ -88,6 +90,8 @@ std::unique_ptr<RowSink> MakeCsvSink();
 // documents itself hands a PDF run to the renderer here (returns only on failure).
 std::unique_ptr<RowSink> MakeBatchSink(const DocumentOptions& doc, std::string& error);
 int RunSingleDocument(const DocumentOptions& doc, const CalcRow& row);
+// The arrears statements into the PDF of --pdf; 0, or the exit status with its line.
+int ArrearsPdf(const DocumentOptions& doc, const std::vector<report::ArrearsStatement>& statements);
 
 // Writes `text` on stdout and flushes it; 0, or 1 with the cause on stderr.
 int WriteOutput(std::string_view text);

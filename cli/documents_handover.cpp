@@ -126,4 +126,9 @@ std::unique_ptr<RowSink> MakeBatchSink(const DocumentOptions& doc, std::string&)
 
 int RunSingleDocument(const DocumentOptions& doc, const CalcRow&) { HandOver(doc); }
 
+int ArrearsPdf(const DocumentOptions& doc, const std::vector<report::ArrearsStatement>&)
+{
+    HandOver(doc);
+}
+
 }  // namespace tolvo::calc

@@ -20,4 +20,9 @@ int RunSingleDocument(const DocumentOptions&, const CalcRow&)
     return 64;
 }
 
+int ArrearsPdf(const DocumentOptions& doc, const std::vector<report::ArrearsStatement>&)
+{
+    return RunSingleDocument(doc, CalcRow{});
+}
+
 }  // namespace tolvo::calc

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "arrears_pdf.h"
 #include "batch.h"
 #include "documents.h"
 #include "fonts.h"
@@ -221,6 +222,18 @@ int RunSingleDocument(const DocumentOptions& doc, const CalcRow& row)
         return 0;
     }
     if (!report::exportPdf(prepared, QString::fromStdString(doc.pdfPath), &error)) {
+        std::fprintf(stderr, "tolvo-calc: %s\n", error.toUtf8().constData());
+        return 1;
+    }
+    return 0;
+}
+
+int ArrearsPdf(const DocumentOptions& doc, const std::vector<report::ArrearsStatement>& statements)
+{
+    IgnoreBrokenPipes();
+    EnsureGuiApplication();
+    QString error;
+    if (!report::WriteArrearsPdf(QString::fromStdString(doc.pdfPath), statements, &error)) {
         std::fprintf(stderr, "tolvo-calc: %s\n", error.toUtf8().constData());
         return 1;
     }

@@ -102,9 +102,6 @@ int Run(office::Register& reg, const CommandLine& cl, const RowSink* pdf)
 
 int RunRegister(CommandLine& cl)
 {
-    if (!cl.doc.pdfPath.empty() && cl.reg.arrears)
-        return Fail(kExitUsage, "--arrears --pdf: the arrears statement is made from the window "
-                                "for now");
     // A build that draws no documents hands the whole run over before anything is written.
     std::unique_ptr<RowSink> pdf;
     if (!cl.doc.pdfPath.empty()) {
@@ -125,6 +122,7 @@ int RunRegister(CommandLine& cl)
     if (cl.reg.haveRun) return Run(*reg, cl, pdf.get());
     std::vector<office::ArrearsLine> lines;
     if (!reg->arrears(lines, error)) return Fail(kExitBadInput, error);
+    if (pdf) return ArrearsPdf(cl.doc, office::ArrearsStatements(lines));
     return WriteOutput(office::ArrearsCsv(lines));
 }
 

@@ -352,6 +352,7 @@ bool Register::arrears(std::vector<ArrearsLine>& out, std::string& error) const
         Servant s;
         ReadServant(st, 4, s);
         a.name = s.name;
+        a.employer = s.employer;
         const RuleSet* rules = book_->inForce(a.month);
         if (!rules) {
             error = NoRules(a.month);
@@ -397,6 +398,24 @@ std::string ArrearsCsv(const std::vector<ArrearsLine>& lines)
             out += field;
         }
         out.push_back('\n');
+    }
+    return out;
+}
+
+std::vector<report::ArrearsStatement> ArrearsStatements(const std::vector<ArrearsLine>& lines)
+{
+    std::vector<report::ArrearsStatement> out;
+    const ArrearsLine* last = nullptr;
+    for (const ArrearsLine& a : lines) {
+        // A servant since removed has no id: their name tells them apart.
+        if (!last || a.servant != last->servant || a.name != last->name) {
+            out.emplace_back();
+            out.back().name = a.name;
+        }
+        // The employer of the latest month paid.
+        out.back().employer = a.employer;
+        out.back().months.push_back({a.month, a.paid, a.owed});
+        last = &a;
     }
     return out;
 }

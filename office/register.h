@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "arrears_values.h"
 #include "calc_row.h"
 #include "pay.h"
 #include "rules.h"
@@ -66,7 +67,7 @@ struct MonthRun {
 
 struct ArrearsLine {
     std::int64_t servant = 0;
-    std::string name;
+    std::string name, employer;  // as paid
     YearMonth month;
     Money paid, owed;
     Money difference() const { return owed - paid; }
@@ -142,5 +143,7 @@ private:
 std::string RunCsv(const MonthRun& run);
 // The arrears as CSV: name,month,paid,owed,difference.
 std::string ArrearsCsv(const std::vector<ArrearsLine>& lines);
+// The lines of each servant, in the order arrears() gives them, as one statement.
+std::vector<report::ArrearsStatement> ArrearsStatements(const std::vector<ArrearsLine>& lines);
 
 }  // namespace tolvo::office

@@ -1,5 +1,7 @@
 #include "register_window.h"
 
+#include "arrears_pdf.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -24,6 +26,7 @@
 #include <cstdio>
 #include <map>
 
+#include "arrears_pdf.h"
 #include "document_request.h"
 #include "render.h"
 #include "report.h"
@@ -644,6 +647,13 @@ void RegisterWindow::buildArrearsPage(QTabWidget* tabs)
             !f.commit())
             fail(QStringLiteral("لم يتم التصدير:"), f.errorString().toStdString());
     });
+    auto* pdf = new QPushButton(QStringLiteral("كشوف المخلفات PDF"), page);
+    bottom->addWidget(pdf);
+    connect(pdf, &QPushButton::clicked, this, [this] {
+        const QString p = QFileDialog::getSaveFileName(this, QStringLiteral("حفظ"), QString(),
+                                                       QStringLiteral("PDF (*.pdf)"));
+        if (!p.isEmpty()) writeArrearsPdf(p);
+    });
     v->addLayout(bottom);
     tabs->addTab(page, QStringLiteral("المستحقات"));
 }
@@ -659,38 +669,56 @@ void RegisterWindow::refreshArrears()
         return;
     }
     Money office;
-    std::size_t i = 0;
-    while (i < lines.size()) {
-        // One servant's months, then their total.
-        std::size_t j = i;
-        Money paid, owed;
-        for (; j < lines.size() && lines[j].servant == lines[i].servant &&
-               lines[j].name == lines[i].name;
-             ++j) {
-            const office::ArrearsLine& l = lines[j];
-            const int r = arrears_->rowCount();
-            arrears_->insertRow(r);
-            const QString texts[] = {U(l.name), Ltr(QString::fromStdString(l.month.text())),
-                                     Amount(l.paid), Amount(l.owed), Amount(l.difference())};
-            for (int c = 0; c < 5; ++c) arrears_->setItem(r, c, Cell(texts[c], c >= 2));
-            paid = paid + l.paid;
-            owed = owed + l.owed;
-        }
+    auto addRow = [this](const QString(&texts)[5], bool bold) {
         const int r = arrears_->rowCount();
         arrears_->insertRow(r);
-        const QString texts[] = {QStringLiteral("مجموع ") + U(lines[i].name), QString(),
-                                 Amount(paid), Amount(owed), Amount(owed - paid)};
         for (int c = 0; c < 5; ++c) {
             auto* item = Cell(texts[c], c >= 2);
             QFont f = item->font();
-            f.setBold(true);
+            f.setBold(bold);
             item->setFont(f);
             arrears_->setItem(r, c, item);
         }
+    };
+    // One servant's months, then their total.
+    for (const report::ArrearsStatement& s : office::ArrearsStatements(lines)) {
+        Money paid, owed;
+        for (const report::ArrearsMonth& m : s.months) {
+            addRow({U(s.name), Ltr(QString::fromStdString(m.month.text())), Amount(m.paid),
+                    Amount(m.owed), Amount(m.owed - m.paid)},
+                   false);
+            paid = paid + m.paid;
+            owed = owed + m.owed;
+        }
+        addRow({QStringLiteral("مجموع ") + U(s.name), QString(), Amount(paid), Amount(owed),
+                Amount(owed - paid)},
+               true);
         office = office + (owed - paid);
-        i = j;
     }
     arrearsTotal_->setText(QStringLiteral("مجموع المستحقات للمؤسسة: ") + Amount(office));
+}
+
+bool RegisterWindow::writeArrearsPdf(const QString& path)
+{
+    std::vector<office::ArrearsLine> lines;
+    std::string e;
+    if (!reg_->arrears(lines, e)) {
+        fail(QStringLiteral("تعذر الحساب:"), e);
+        return false;
+    }
+    const std::vector<report::ArrearsStatement> statements = office::ArrearsStatements(lines);
+    QProgressDialog progress(QStringLiteral("كتابة كشوف المخلفات..."), QStringLiteral("إلغاء"), 0,
+                             int(statements.size()), this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    QString error;
+    const bool written = report::WriteArrearsPdf(path, statements, &error, [&](std::size_t done) {
+        progress.setValue(int(done));
+        return !progress.wasCanceled();
+    });
+    progress.setValue(int(statements.size()));
+    if (!written && !error.isEmpty()) fail(QStringLiteral("لم يكتب الملف:"), error.toStdString());
+    return written;
 }
 
 }  // namespace tolvo::ui

@@ -48,6 +48,8 @@ public slots:
     // Every servant's slip (or annual statement) of the month in one PDF, with
     // a progress bar that can cancel it; a cancelled or failed run leaves no file.
     bool writeRunPdf(const QString& path, DocumentKind kind);
+    // One arrears statement per servant owed or owing, in one PDF, the same way.
+    bool writeArrearsPdf(const QString& path);
 
 private:
     void buildStaffPage(QTabWidget* tabs);

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "format.h"
 #include "office/register_window.h"
 #include "pay.h"
 #include "rules_in_force.h"
@@ -172,6 +174,27 @@ private slots:
         }
         QVERIFY(w.arrearsTotal()->text().endsWith(
             QString::fromStdString(tolvo::office::AmountText(office))));
+
+        // The arrears statements: a page per servant carrying their differences.
+        const QString pdf = QDir(config_.path()).filePath("arrears.pdf");
+        QVERIFY(w.writeArrearsPdf(pdf));
+        QProcess text;
+        text.start("pdftotext", {"-layout", pdf, "-"});
+        QVERIFY(text.waitForFinished());
+        const QStringList pages = QString::fromUtf8(text.readAllStandardOutput())
+                                      .remove(QRegularExpression("[\\x{202a}-\\x{202e}]"))
+                                      .split(QChar('\f'), Qt::SkipEmptyParts);
+        QCOMPARE(pages.size(), 30);
+        for (int r = 0; r < 60; r += 2) {
+            const QString& page = pages[r / 2];
+            QVERIFY2(page.contains(t->item(r, 0)->text()), qPrintable(page));
+            tolvo::Exact diff;
+            QVERIFY(tolvo::ParseNumber(t->item(r, 4)->text().toStdString(), {}, diff));
+            const QString grouped =
+                QString::fromStdString(tolvo::FormatGroupedNumber(diff, {".", ","}));
+            QVERIFY2(page.count(grouped) >= 2,
+                     qPrintable(grouped + "\n" + page));  // line and total
+        }
     }
 
     void refusedFileKeepsTheWindowClosed()

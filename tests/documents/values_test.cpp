@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "arrears_values.h"
 #include "document_request.h"
 
 using namespace tolvo;
@@ -529,3 +530,52 @@ TEST(PrintedTotals, TheNetIsTheSumOfThePrintedRows)
 }
 
 }  // namespace
+
+// An arrears statement runs over pages of kArrearsRows months: the last page
+// holds the whole statement's totals, the pages before it say it goes on.
+TEST(ArrearsValues, LinesPagesAndTotals)
+{
+    struct Case {
+        std::size_t months;
+        std::size_t pages;
+    };
+    for (const Case c : {Case{1, 1}, Case{24, 1}, Case{25, 2}, Case{30, 2}}) {
+        SCOPED_TRACE(c.months);
+        ArrearsStatement s{"Nom", "Employer", {}};
+        for (std::size_t k = 0; k < c.months; ++k)
+            s.months.push_back({{2024 + int(k / 12), int(k % 12) + 1},
+                                Money::cents(1000000),
+                                Money::cents(1000000 + std::int64_t(k) * 101 - 500)});
+        ASSERT_EQ(ArrearsPages(s), c.pages);
+        long long shown = 0;
+        for (std::size_t page = 0; page < c.pages; ++page) {
+            Recorder r;
+            FillArrearsValues(r, s, page, {".", ","});
+            const bool last = page + 1 == c.pages;
+            EXPECT_EQ(r.text("pg").empty(), c.pages == 1);
+            for (std::size_t row = 0; row < kArrearsRows; ++row) {
+                const std::string n = std::to_string(row + 1);
+                const std::size_t at = page * kArrearsRows + row;
+                EXPECT_EQ(r.text("m" + n).empty(), at >= c.months) << n;
+                if (at < c.months) shown += Cents(r.text("d" + n));
+            }
+            EXPECT_EQ(r.text("tl"), last ? "المجموع" : "يتبع");
+            EXPECT_EQ(r.text("td").empty(), !last);
+            if (last) {
+                EXPECT_EQ(Cents(r.text("td")), shown);
+                EXPECT_EQ(Cents(r.text("to")) - Cents(r.text("tp")), shown);
+            }
+        }
+        EXPECT_EQ(shown, [&] {
+            long long sum = 0;
+            for (std::size_t k = 0; k < c.months; ++k) sum += std::int64_t(k) * 101 - 500;
+            return sum;
+        }());
+    }
+    // The month as the documents name it; a negative difference keeps its sign.
+    Recorder r;
+    FillArrearsValues(r, {"Nom", "Employer", {{{2026, 2}, Money::cents(500), Money::cents(300)}}},
+                      0, {".", ","});
+    EXPECT_EQ(r.text("m1"), "فيفري 2026");
+    EXPECT_EQ(r.text("d1"), "-02.00");
+}

@@ -148,8 +148,17 @@ if os.environ.get("TOLVO_CALC_HAS_PDF", "1") == "1" and shutil.which("pdfinfo"):
         "--document", "monthly")
     text = lambda p: subprocess.run(["pdftotext", p, "-"], capture_output=True).stdout
     check(text(later) == text(pdf), "the closed month's slips changed under new rules")
+    # One arrears statement per servant, carrying the CSV's difference on its line and total.
+    statements = at("arrears.pdf")
+    run("--register", reg, "--arrears", "--rules", rules50, "--pdf", statements)
+    pages = re.sub("[\u202a-\u202e]", "", text(statements).decode()).split("\f")
+    check(len([p for p in pages if p.strip()]) == 30, "arrears.pdf: %d pages" % len(pages))
+    for line, page in zip(lines[1:], pages):
+        grouped = "{:,.2f}".format(Decimal(line[4]))
+        check(page.count(grouped) >= 2,
+              "%s: the statement does not carry %s" % (line[0], grouped))
 
-shutil.rmtree(work)
+shutil.rmtree(work) if not os.environ.get("KEEP") else print(work)
 for f in failures:
     print("FAIL:", f)
 sys.exit(1 if failures else 0)
