@@ -142,6 +142,10 @@ public:
     void Shape2MouseUp();
     void N18Click();
     void OpenRegister();  // the office's register window, opened once and raised after
+    // A situation shown as a user would enter it: the corps through its menus,
+    // then the boxes and lists, the job last (which computes).
+    void ShowServant(const tolvo::PayInputs& in, int higherPostPoints,
+                     const std::optional<tolvo::Decimal>& mark);
 
     void N1Click();
     void N2Click();

@@ -217,6 +217,12 @@ void TForm1::OpenRegister()
     if (!registerWindow_) {
         auto* w = new tolvo::ui::RegisterWindow(tolvo::ui::RegisterWindow::DefaultPath(), this);
         w->setObjectName(QStringLiteral("RegisterWindow"));
+        connect(w, &tolvo::ui::RegisterWindow::servantOpened, this,
+                [this](const tolvo::office::Servant& s) {
+                    ShowServant(s.in, s.higherPost, s.mark);
+                    raise();
+                    activateWindow();
+                });
         registerWindow_ = w;
     }
     registerWindow_->show();

@@ -205,6 +205,7 @@ void RegisterWindow::buildStaffPage(QTabWidget* tabs)
         if (!reg_->remove(id, e)) fail(QStringLiteral("لم يتم الحذف:"), e);
         refreshStaff();
     });
+    button("فتح في النافذة الرئيسية", [this, selected] { openServant(selected()); });
     button("استيراد CSV", [this] {
         const QString p = QFileDialog::getOpenFileName(this, QStringLiteral("استيراد"), QString(),
                                                        QStringLiteral("CSV (*.csv);;*"));
@@ -218,6 +219,22 @@ void RegisterWindow::buildStaffPage(QTabWidget* tabs)
     buttons->addStretch(1);
     v->addLayout(buttons);
     tabs->addTab(page, QStringLiteral("الموظفون"));
+}
+
+bool RegisterWindow::openServant(std::int64_t id)
+{
+    std::vector<office::Servant> all;
+    std::string e;
+    if (!reg_->servants(all, e)) {
+        fail(QStringLiteral("تعذرت القراءة:"), e);
+        return false;
+    }
+    for (const office::Servant& s : all)
+        if (s.id == id) {
+            emit servantOpened(s);
+            return true;
+        }
+    return false;
 }
 
 void RegisterWindow::refreshStaff()

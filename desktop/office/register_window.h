@@ -50,6 +50,11 @@ public slots:
     bool writeRunPdf(const QString& path, DocumentKind kind);
     // One arrears statement per servant owed or owing, in one PDF, the same way.
     bool writeArrearsPdf(const QString& path);
+    // Hands the servant to whoever shows a situation (the main window).
+    bool openServant(std::int64_t id);
+
+signals:
+    void servantOpened(const tolvo::office::Servant& servant);
 
 private:
     void buildStaffPage(QTabWidget* tabs);

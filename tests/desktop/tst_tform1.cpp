@@ -24,6 +24,7 @@
 #include "explanation_tip.h"
 #include "format.h"
 #include "hotspot.h"
+#include "office/register_window.h"
 #include "pay.h"
 #include "rules_in_force.h"
 #include "startup.h"
@@ -199,6 +200,7 @@ private slots:
     {
         QVERIFY(config.isValid());
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(config.filePath("data")));
         QCoreApplication::setApplicationName(QStringLiteral("Tolvo"));
         // The offscreen platform has no window opacity or shapes; Qt says so at every call.
         static QtMessageHandler previous = nullptr;
@@ -1014,6 +1016,61 @@ private slots:
         QCOMPARE(Shown(f.ElEdit2), code <= 7);
         QCOMPARE(Shown(f.Image4), code >= 8);
         QCOMPARE(f.cursor().shape(), Qt::ArrowCursor);
+
+        // The same servant opened from the register, in a window that showed
+        // another corps first: the same situation, the same figures, its mark.
+        Session again;
+        TForm1& g = again.f();
+        ChooseSpecial(g, code == 1 ? f.N3 : f.N2);
+        g.JobListFor(code == 1 ? 2 : 1)->setItemIndex(0);
+        g.ShowServant(in, in.higherPostPoints, tolvo::Decimal{205, 1});
+        QVERIFY(errors.isEmpty());
+        QCOMPARE(g.CorpsCode(), code);
+        tolvo::PayInputs marked = in;
+        marked.markTyped = true;
+        marked.mark = tolvo::Decimal{205, 1};
+        QCOMPARE(tolvo::ComputePay(marked, expected).outcome, tolvo::RunOutcome::Computed);
+        QCOMPARE(Figures(g.PayState), Figures(expected));
+        const tolvo::PayInputs shown = g.Situation().inputs();
+        QCOMPARE(std::vector<int>({shown.job, shown.echelon, shown.publicYears, shown.otherYears,
+                                   int(shown.status), int(shown.spouse), shown.children,
+                                   shown.older, shown.absence, shown.mutual, shown.martyr}),
+                 std::vector<int>({in.job, in.echelon, in.publicYears, in.otherYears,
+                                   int(in.status), int(in.spouse), in.children, in.older,
+                                   in.absence, in.mutual, in.martyr}));
+        QCOMPARE(g.Shape1->focusPolicy(), Qt::TabFocus);  // computed: the details open
+    }
+
+    // "فتح في النافذة الرئيسية": a servant of the register, shown and computed by
+    // the main window as the register computes them.
+    void servantFromTheRegister()
+    {
+        Session s;
+        TForm1& f = s.f();
+        f.OpenRegister();
+        auto* w = f.findChild<tolvo::ui::RegisterWindow*>(QStringLiteral("RegisterWindow"));
+        QVERIFY(w && w->isOpen());
+        tolvo::office::Servant servant;
+        servant.name = "x";
+        servant.in.corps = 8;
+        servant.in.job = 2;
+        servant.in.echelon = 4;
+        servant.in.status = tolvo::MaritalStatus::Married;
+        servant.in.children = 2;
+        servant.in.mutual = true;
+        servant.mark = tolvo::Decimal{15, 0};
+        std::string e;
+        QVERIFY2(w->registerFile()->add(servant, e), e.c_str());
+        QVERIFY(w->openServant(servant.id));
+        QVERIFY(errors.isEmpty());
+        QCOMPARE(f.CorpsCode(), 8);
+        tolvo::office::MonthRun run;
+        QVERIFY2(w->registerFile()->run(tolvo::YearMonth::current(), run, e), e.c_str());
+        QCOMPARE(run.lines.size(), std::size_t(1));
+        QCOMPARE(f.PayState.NetPay.raw(), run.lines[0].state.NetPay.raw());
+        QCOMPARE(f.PayState.PerformanceRate.compare(15), 0);
+        QVERIFY(!w->openServant(servant.id + 1));  // not in the register: nothing changes
+        QCOMPARE(f.PayState.NetPay.raw(), run.lines[0].state.NetPay.raw());
     }
 
     void familyRows()
