@@ -18,10 +18,10 @@ void TForm1::ShowServant(const tolvo::PayInputs& in, int higherPostPoints,
         QMenu* submenu;
         QAction* entry;
     };
-    const Path paths[] = {{N1, nullptr, N2},  {N1, nullptr, N3}, {N1, nullptr, N4},
-                          {N1, nullptr, N5},  {N1, nullptr, N6}, {N7, nullptr, N8},
-                          {N7, nullptr, N9},  {N7, N11, N13},    {N7, N11, N14},
-                          {N7, N10, N15},     {N7, N10, N16},    {N7, N10, N17}};
+    const Path paths[] = {{N1, nullptr, N2}, {N1, nullptr, N3}, {N1, nullptr, N4},
+                          {N1, nullptr, N5}, {N1, nullptr, N6}, {N7, nullptr, N8},
+                          {N7, nullptr, N9}, {N7, N11, N13},    {N7, N11, N14},
+                          {N7, N10, N15},    {N7, N10, N16},    {N7, N10, N17}};
     const Path& path = paths[in.corps - 1];
     emit path.group->aboutToShow();
     if (path.submenu) emit path.submenu->aboutToShow();

@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSaveFile>
@@ -447,17 +449,25 @@ void RegisterWindow::buildRunPage(QTabWidget* tabs)
     auto* reopen = new QPushButton(QStringLiteral("إعادة فتح الشهر"), page);
     auto* csv = new QPushButton(QStringLiteral("تصدير الجدول CSV"), page);
     auto* pdf = new QPushButton(QStringLiteral("كل الكشوف PDF"), page);
+    auto* print = new QPushButton(QStringLiteral("طباعة الكشوف"), page);
     auto* kind = new QComboBox(page);
     for (auto t : kDocumentItems) kind->addItem(U(t));
     top->addWidget(close);
     top->addWidget(reopen);
     top->addWidget(kind);
     top->addWidget(pdf);
+    top->addWidget(print);
     top->addWidget(csv);
     connect(pdf, &QPushButton::clicked, this, [this, kind] {
         const QString p = QFileDialog::getSaveFileName(this, QStringLiteral("حفظ"), QString(),
                                                        QStringLiteral("PDF (*.pdf)"));
         if (!p.isEmpty()) writeRunPdf(p, DocumentFor(kind->currentText().toStdString()));
+    });
+    connect(print, &QPushButton::clicked, this, [this, kind] {
+        QPrinter printer(QPrinter::HighResolution);
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() == QDialog::Accepted)
+            printRun(printer, DocumentFor(kind->currentText().toStdString()));
     });
     v->addLayout(top);
     run_ = Table(kRunHeader, page);
@@ -568,7 +578,8 @@ bool RegisterWindow::reopenMonth(bool confirmed)
     return ok;
 }
 
-bool RegisterWindow::writeRunPdf(const QString& path, DocumentKind kind)
+bool RegisterWindow::runPages(DocumentKind kind,
+                              const std::function<bool(const report::PreparedPage&)>& take)
 {
     office::MonthRun run;
     std::string e;
@@ -583,27 +594,13 @@ bool RegisterWindow::writeRunPdf(const QString& path, DocumentKind kind)
     const NumberSettings point{".", ","};
     doc.setNumberSettings(point);
     const QString monthName = U(report::kMonthNames[std::size_t(run.month.month - 1)]);
-    report::PdfBatchWriter writer;
-    report::PdfProperties properties;
-    properties.title = doc.reportTemplate().title;
-    properties.subject = properties.title;
-    properties.language = doc.reportTemplate().language;
-    writer.setProperties(properties);
-    QString error;
-    if (!writer.open(path, &error)) {
-        fail(QStringLiteral("لم يكتب الملف:"), error.toStdString());
-        return false;
-    }
     QProgressDialog progress(QStringLiteral("كتابة الكشوف..."), QStringLiteral("إلغاء"), 0,
                              int(run.lines.size()), this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);  // a batch of slips takes seconds: cancel from the start
     for (std::size_t k = 0; k < run.lines.size(); ++k) {
         progress.setValue(int(k));
-        if (progress.wasCanceled()) {
-            writer.abort();
-            return false;
-        }
+        if (progress.wasCanceled()) return false;
         const office::RunLine& l = run.lines[k];
         report::DocumentRequest request;
         request.situation = Situation(*l.row.rules);
@@ -617,25 +614,64 @@ bool RegisterWindow::writeRunPdf(const QString& path, DocumentKind kind)
         request.year = std::to_string(run.month.year);
         if (run.closed) request.paid = &l.state;
         if (auto refused = report::IssueDocument(doc, request, point)) {
-            writer.abort();
             fail(QStringLiteral("لم يصدر الكشف:"), l.name + ": " + refused->message);
             return false;
         }
         const report::PreparedReport pages =
             doc.prepare({monthName, QString::number(run.month.year)});
         for (const auto& page : pages.pages)
-            if (!writer.addPage(page, &error)) {
-                writer.abort();
-                fail(QStringLiteral("لم يكتب الملف:"), error.toStdString());
-                return false;
-            }
+            if (!take(page)) return false;
     }
     progress.setValue(int(run.lines.size()));
+    return true;
+}
+
+bool RegisterWindow::writeRunPdf(const QString& path, DocumentKind kind)
+{
+    report::Report doc(kind == DocumentKind::AnnualStatement ? report::Document::AnnualStatement
+                                                             : report::Document::MonthlySlip);
+    report::PdfBatchWriter writer;
+    report::PdfProperties properties;
+    properties.title = doc.reportTemplate().title;
+    properties.subject = properties.title;
+    properties.language = doc.reportTemplate().language;
+    writer.setProperties(properties);
+    QString error;
+    if (!writer.open(path, &error)) {
+        fail(QStringLiteral("لم يكتب الملف:"), error.toStdString());
+        return false;
+    }
+    const bool whole = runPages(kind, [&](const report::PreparedPage& page) {
+        if (writer.addPage(page, &error)) return true;
+        fail(QStringLiteral("لم يكتب الملف:"), error.toStdString());
+        return false;
+    });
+    if (!whole) {
+        writer.abort();
+        return false;
+    }
     if (!writer.finish(&error)) {
         fail(QStringLiteral("لم يكتب الملف:"), error.toStdString());
         return false;
     }
     return true;
+}
+
+bool RegisterWindow::printRun(QPrinter& printer, DocumentKind kind)
+{
+    // Every page laid out first: a cancelled run sends nothing to the printer.
+    report::PreparedReport all;
+    if (!runPages(kind, [&](const report::PreparedPage& page) {
+            all.pages.push_back(page);
+            return true;
+        }))
+        return false;
+    all.title = U(report::kMonthNames[std::size_t(month().month - 1)]) + u' ' +
+                QString::number(month().year);
+    QString error;
+    if (report::PrintReport(printer, all, &error)) return true;
+    fail(QStringLiteral("لم تتم الطباعة:"), error.toStdString());
+    return false;
 }
 
 // ------------------------------------------------------------------ arrears

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
+#include "prepared.h"
 #include "register.h"
 #include "situation.h"
 
 class QLabel;
+class QPrinter;
 class QLineEdit;
 class QSpinBox;
 class QTableWidget;
@@ -48,6 +51,9 @@ public slots:
     // Every servant's slip (or annual statement) of the month in one PDF, with
     // a progress bar that can cancel it; a cancelled or failed run leaves no file.
     bool writeRunPdf(const QString& path, DocumentKind kind);
+    // The same pages straight to a printer, laid out first: a cancelled run
+    // prints nothing.
+    bool printRun(QPrinter& printer, DocumentKind kind);
     // One arrears statement per servant owed or owing, in one PDF, the same way.
     bool writeArrearsPdf(const QString& path);
     // Hands the servant to whoever shows a situation (the main window).
@@ -60,6 +66,9 @@ private:
     void buildStaffPage(QTabWidget* tabs);
     void buildRunPage(QTabWidget* tabs);
     void buildArrearsPage(QTabWidget* tabs);
+    // Each page of the month's slips (or statements) to `take`, with a progress
+    // bar that can cancel; false when cancelled, refused or `take` refuses.
+    bool runPages(DocumentKind kind, const std::function<bool(const report::PreparedPage&)>& take);
     bool editServant(office::Servant& s);
     void absenceEdited(int row, int column);
     YearMonth month() const;

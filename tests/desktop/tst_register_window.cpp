@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPrinter>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QRegularExpression>
@@ -121,6 +122,16 @@ private slots:
             QVERIFY(
                 !w.writeRunPdf(dir.filePath("cancelled.pdf"), tolvo::DocumentKind::MonthlySlip));
             QCOMPARE(dir.entryList(QDir::Files), before);
+
+            // Straight to a printer (here one that prints to a file): every page.
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(dir.filePath("printed.pdf"));
+            QVERIFY(w.printRun(printer, tolvo::DocumentKind::AnnualStatement));
+            info.start("pdfinfo", {dir.filePath("printed.pdf")});
+            QVERIFY(info.waitForFinished());
+            QVERIFY2(info.readAllStandardOutput().contains("Pages:           30\n"),
+                     "one printed page per servant");
         }
         {
             // Where the window reads the user's rules: <config>/<application>/rules.json.
