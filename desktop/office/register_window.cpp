@@ -52,6 +52,8 @@ const char* const kRunHeader[] = {"الاسم",       "الأجر الخام", "
 constexpr int kAbsenceDaysColumn = 4;
 const char* const kArrearsHeader[] = {"الاسم", "الشهر", "المدفوع", "المستحق", "الفرق"};
 
+constexpr int kRowsMeasured = 50;  // rows a column's width is taken from
+
 template <std::size_t N>
 QTableWidget* Table(const char* const (&header)[N], QWidget* parent)
 {
@@ -62,10 +64,16 @@ QTableWidget* Table(const char* const (&header)[N], QWidget* parent)
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->verticalHeader()->hide();
-    t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // Columns sized once a table is filled (Fitted), from its first rows: sized
+    // to every cell on every change, 1,000 servants took seconds.
+    t->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    t->horizontalHeader()->setResizeContentsPrecision(kRowsMeasured);
     t->horizontalHeader()->setStretchLastSection(true);
     return t;
 }
+
+// The columns to the width of their texts, once a table is filled.
+void Fitted(QTableWidget* t) { t->resizeColumnsToContents(); }
 
 QTableWidgetItem* Cell(const QString& text, bool number = false)
 {
@@ -245,6 +253,8 @@ void RegisterWindow::refreshStaff()
     std::string e;
     if (!reg_ || !reg_->servants(all, e)) return;
     staff_->setSortingEnabled(false);
+    // New rows, not items replaced one by one: each replacement re-sizes the columns.
+    staff_->setRowCount(0);
     staff_->setRowCount(int(all.size()));
     const RuleSet& rules = *book_.inForce(YearMonth::current());
     for (int r = 0; r < int(all.size()); ++r) {
@@ -277,6 +287,7 @@ void RegisterWindow::refreshStaff()
     }
     staff_->setSortingEnabled(true);
     staff_->sortByColumn(0, Qt::AscendingOrder);
+    Fitted(staff_);
     if (search_) emit search_->textChanged(search_->text());
 }
 
@@ -538,6 +549,7 @@ void RegisterWindow::refreshRun()
                                        "الغياب %4 - الصافي %5")
                             .arg(Amount(t.gross), Amount(t.deductions), Amount(t.family),
                                  Amount(t.absence), Amount(t.net)));
+    Fitted(run_);
     filling_ = false;
 }
 
@@ -748,6 +760,7 @@ void RegisterWindow::refreshArrears()
                true);
         office = office + (owed - paid);
     }
+    Fitted(arrears_);
     arrearsTotal_->setText(QStringLiteral("مجموع المستحقات للمؤسسة: ") + Amount(office));
 }
 
