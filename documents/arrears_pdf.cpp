@@ -29,8 +29,9 @@ bool WriteArrearsPdf(const QString& path, const std::vector<ArrearsStatement>& s
             FillArrearsValues(report, s, page, point);
             for (const PreparedPage& p : report.prepare({}).pages) {
                 // One bookmark per servant, on the statement's first page.
-                const bool added = page == 0 ? writer.addPage(p, QString::fromStdString(s.name), error)
-                                             : writer.addPage(p, error);
+                const bool added = page == 0
+                                       ? writer.addPage(p, QString::fromStdString(s.name), error)
+                                       : writer.addPage(p, error);
                 if (!added) {
                     writer.abort();
                     return false;

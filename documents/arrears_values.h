@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "format.h"
 #include "exact.h"
+#include "format.h"
 #include "rules.h"
 #include "value_sink.h"
 

@@ -52,5 +52,4 @@ inline std::unique_ptr<Register> Filled(const fs::path& path, int count)
     return reg;
 }
 
-
 }  // namespace tolvo::office::bench

@@ -148,8 +148,8 @@ TEST(RegisterFile, RefusedFilesAreLeftAsTheyWere)
 TEST(RegisterFile, EveryEarlierVersionIsMigrated)
 {
     Scratch dir;
-    const std::string v1 = dir / "v1.tolvo", v0 = dir / "empty.tolvo";
-    Raw(v1,
+    const std::string v1 = dir / "v1.tolvo", v2 = dir / "v2.tolvo", v0 = dir / "empty.tolvo";
+    const std::string staff1 =
         "CREATE TABLE servants(id INTEGER PRIMARY KEY, name TEXT NOT NULL, employer TEXT NOT "
         "NULL, corps INTEGER NOT NULL, job INTEGER NOT NULL, echelon INTEGER NOT NULL, status "
         "INTEGER NOT NULL, spouse INTEGER NOT NULL, children INTEGER NOT NULL, older INTEGER NOT "
@@ -157,16 +157,36 @@ TEST(RegisterFile, EveryEarlierVersionIsMigrated)
         "NULL, martyr INTEGER NOT NULL, higher_post INTEGER, mark TEXT, bonus INTEGER NOT NULL);"
         "CREATE INDEX servants_by_name ON servants(name);"
         "INSERT INTO servants VALUES(7,'سعاد','مركز',2,1,4,1,1,3,1,2,0,1,0,NULL,'35.5',1);"
-        "PRAGMA application_id = 1416588406; PRAGMA user_version = 1;");
+        "PRAGMA application_id = 1416588406;";
+    Raw(v1, staff1 + "PRAGMA user_version = 1;");
+    // Version 2 added the months, here with December closed (and nobody paid in it).
+    Raw(v2, staff1 +
+                "CREATE TABLE absences(month TEXT NOT NULL, servant INTEGER NOT NULL REFERENCES "
+                "servants(id) ON DELETE CASCADE, days INTEGER NOT NULL CHECK(days >= 0), PRIMARY "
+                "KEY(month, servant));"
+                "CREATE TABLE months(month TEXT PRIMARY KEY, closed_at TEXT NOT NULL);"
+                "CREATE TABLE payments(month TEXT NOT NULL REFERENCES months(month) ON DELETE "
+                "CASCADE, seq INTEGER NOT NULL, servant INTEGER REFERENCES servants(id) ON DELETE "
+                "SET NULL, name TEXT NOT NULL, employer TEXT NOT NULL, corps INTEGER NOT NULL, "
+                "job INTEGER NOT NULL, echelon INTEGER NOT NULL, status INTEGER NOT NULL, spouse "
+                "INTEGER NOT NULL, children INTEGER NOT NULL, older INTEGER NOT NULL, "
+                "public_years INTEGER NOT NULL, other_years INTEGER NOT NULL, mutual INTEGER NOT "
+                "NULL, martyr INTEGER NOT NULL, higher_post INTEGER, mark TEXT, bonus INTEGER NOT "
+                "NULL, absence INTEGER NOT NULL, figures TEXT NOT NULL, net INTEGER NOT NULL, "
+                "PRIMARY KEY(month, seq));"
+                "CREATE INDEX payments_by_servant ON payments(servant);"
+                "INSERT INTO months VALUES('2025-12', '2026-01-02T08:00:00Z');"
+                "PRAGMA user_version = 2;");
     std::ofstream(v0).flush();  // an empty file is a new register
-    for (const std::string& path : {v1, v0}) {
+    for (const std::string& path : {v1, v2, v0}) {
         SCOPED_TRACE(path);
         auto reg = OpenOk(path);
         ASSERT_TRUE(reg);
         std::vector<Servant> staff;
         std::string e;
         ASSERT_TRUE(reg->servants(staff, e)) << e;
-        if (path == v1) {
+        EXPECT_EQ(reg->isClosed({2025, 12}), path == v2);
+        if (path != v0) {
             ASSERT_EQ(staff.size(), 1u);
             EXPECT_EQ(staff[0].name, "سعاد");
             EXPECT_EQ(staff[0].in.children, 3);
