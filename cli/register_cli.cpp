@@ -1,7 +1,5 @@
 #include "register_cli.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +7,7 @@
 #include "batch.h"
 #include "document_request.h"
 #include "register.h"
+#include "system_io.h"
 
 namespace tolvo::calc {
 
@@ -21,31 +20,20 @@ int Fail(int status, const std::string& message)
     return status;
 }
 
-// Writes `text` to `path` whole or not at all: a temporary file beside it,
-// renamed over it once written. "-" is standard output.
+// Writes `text` to `path` whole or not at all; "-" is standard output.
 int WriteFile(const std::string& path, const std::string& text)
 {
     if (path == "-") return WriteOutput(text);
-    const std::string temp = path + ".tmp" + std::to_string(::getpid());
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f)
-        return Fail(kExitFailure, "cannot write " + Escaped(path) + ": " + std::strerror(errno));
-    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    const int flushErrno = std::fflush(f) == 0 && ::fsync(fileno(f)) == 0 ? 0 : errno;
-    if (std::fclose(f) != 0 || !written || flushErrno != 0 ||
-        std::rename(temp.c_str(), path.c_str()) != 0) {
-        const int e = errno;
-        std::remove(temp.c_str());
-        return Fail(kExitFailure, "cannot write " + Escaped(path) + ": " + std::strerror(e));
-    }
-    return 0;
+    std::string why;
+    if (WriteWholeFile(path, text, why)) return 0;
+    return Fail(kExitFailure, "cannot write " + Escaped(path) + ": " + why);
 }
 
 int Import(office::Register& reg, const CommandLine& cl)
 {
     const std::string& path = cl.reg.importPath;
     const bool fromStdin = path == "-";
-    std::FILE* in = fromStdin ? stdin : std::fopen(path.c_str(), "rb");
+    std::FILE* in = fromStdin ? stdin : OpenFile(path, "rb");
     if (!in)
         return Fail(kExitFailure, "cannot open " + Escaped(path) + ": " + std::strerror(errno));
     std::vector<office::RefusedLine> refused;

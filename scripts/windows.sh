@@ -8,8 +8,9 @@
 #   bash scripts/windows.sh --test    # the same, then try it under Wine against the Linux build
 #
 # Qt 6 (Core, Gui, Widgets, PrintSupport; Debian's qt6-base source of the host
-# Qt's version, whose tools serve as the host tools) and cairo with pixman,
-# freetype, libpng and zlib (Debian's sources) are cross-built once into
+# Qt's version, whose tools serve as the host tools), cairo with pixman,
+# freetype, libpng and zlib, qpdf with libjpeg, and SQLite (Debian's sources)
+# are cross-built once into
 # ~/.cache/tolvo (TOLVO_CACHE) and reused while their inputs stay the same.
 # The sources come through `apt-get source` with an apt configuration of the
 # script's own. Not part of CI: Qt takes an hour or more on two cores.
@@ -42,7 +43,7 @@ timed() {
 # --- Packages ------------------------------------------------------------------
 pkgs=(cmake ninja-build ccache pkg-config make xz-utils bzip2 python3 g++-mingw-w64-x86-64
       mingw-w64 qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-translations-l10n
-      fonts-noto-core fonts-liberation nsis zip imagemagick)
+      fonts-noto-core fonts-liberation nsis zip imagemagick tcl)
 [ $test = 1 ] && pkgs+=(wine64 xvfb xauth poppler-utils unzip)
 timed packages bash "$root/scripts/deps.sh" "${pkgs[@]}"
 bash "$root/scripts/deps.sh"  # what the Linux build needs
@@ -90,7 +91,7 @@ fetch_source() {
 }
 sources() {
   fetch_source qt6-base "$(dpkg-query -W -f='${Version}' qt6-base-dev)"
-  for p in zlib libpng1.6 pixman freetype cairo libjpeg-turbo qpdf; do fetch_source "$p"; done
+  for p in zlib libpng1.6 pixman freetype cairo libjpeg-turbo qpdf sqlite3; do fetch_source "$p"; done
 }
 timed sources sources
 unpack() {  # unpack DIR TARBALL
@@ -226,6 +227,33 @@ if [ "$(cat "$cairo/.tolvo-qpdf-key" 2>/dev/null)" != "$qpdf_key" ]; then
   timed qpdf build_qpdf
 else
   echo "qpdf                         cached" | tee -a "$times"
+fi
+
+# SQLite, which keeps the office's register: its one-file form made from the
+# source tree (tclsh and a host compiler), then a DLL of it into the same prefix.
+sqlite_key=$(key_of 1 "$(basename "$(orig_of sqlite3)")")
+build_sqlite() (
+  local src=$cache/sqlite/src P=$cairo log=$cache/sqlite/build.log
+  rm -rf "$src"
+  mkdir -p "$src" "$P/bin" "$P/include" "$P/lib/pkgconfig"
+  cd "$src"
+  : > "$log"
+  unpack sqlite "$(orig_of sqlite3)"
+  (cd sqlite && ./configure -q --disable-tcl && nice -n 19 make -s sqlite3.c) >> "$log" 2>&1
+  nice -n 19 $host-gcc-posix -O2 -shared -DSQLITE_THREADSAFE=1 -DSQLITE_ENABLE_FTS5 \
+    -DSQLITE_API='__declspec(dllexport)' sqlite/sqlite3.c -o "$P/bin/libsqlite3-0.dll" \
+    -Wl,--out-implib,"$P/lib/libsqlite3.dll.a" >> "$log" 2>&1
+  cp sqlite/sqlite3.h sqlite/sqlite3ext.h "$P/include/"
+  local version
+  version=$(cat sqlite/VERSION)
+  printf 'prefix=%s\nlibdir=${prefix}/lib\nincludedir=${prefix}/include\n\nName: SQLite\nDescription: SQL database engine\nVersion: %s\nLibs: -L${libdir} -lsqlite3\nCflags: -I${includedir}\n' \
+    "$P" "$version" > "$P/lib/pkgconfig/sqlite3.pc"
+  echo "$sqlite_key" > "$P/.tolvo-sqlite-key"
+)
+if [ "$(cat "$cairo/.tolvo-sqlite-key" 2>/dev/null)" != "$sqlite_key" ]; then
+  timed sqlite build_sqlite
+else
+  echo "sqlite                       cached" | tee -a "$times"
 fi
 
 # --- Tolvo -----------------------------------------------------------------------
