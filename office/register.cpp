@@ -1,13 +1,14 @@
 #include "register.h"
 
-#include <sys/stat.h>
-
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "register_rows.h"
 #include "schema.h"
 #include "sqlite_db.h"
+#include "system_io.h"
 
 namespace tolvo::office {
 
@@ -126,13 +127,16 @@ std::unique_ptr<Register> Register::Open(const std::string& path, std::string& e
         error = path + ": " + why;
         return std::unique_ptr<Register>();
     };
-    struct stat info {};
-    const bool exists = ::stat(path.c_str(), &info) == 0;
+    // The file by its UTF-8 name on every system (Arabic names on Windows too).
+    const std::filesystem::path file = calc::PathOf(path);
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(file, ec);
+    const bool exists = std::filesystem::exists(status);
     if (exists) {
-        if (!S_ISREG(info.st_mode)) return fail("not a regular file");
-        if (info.st_size > 0) {
+        if (!std::filesystem::is_regular_file(status)) return fail("not a regular file");
+        if (std::filesystem::file_size(file, ec) > 0) {
             char head[16] = {};
-            std::ifstream f(path, std::ios::binary);
+            std::ifstream f(file, std::ios::binary);
             if (!f) return fail(std::string("cannot read the file: ") + std::strerror(errno));
             f.read(head, sizeof head);
             if (f.gcount() != sizeof head || std::memcmp(head, kSqliteMagic, sizeof head) != 0)
