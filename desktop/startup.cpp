@@ -12,6 +12,8 @@
 #include "tform2.h"
 #include "tform3.h"
 
+#include "preview.h"
+
 #ifdef TOLVO_HAVE_REPORT_FONTS
 #include "fonts.h"
 #endif
@@ -49,6 +51,7 @@ Windows CreateWindows(QApplication& app)
     QApplication::setApplicationName(QStringLiteral("Tolvo"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tolvo"));
     InstallFontFallbacks();
+    report::InstallReportWindows();
     Q_UNUSED(app);
     // Qt's font list is built on a second thread while this one builds the
     // first widgets.

@@ -250,6 +250,25 @@ PreparedReport Report::prepare(const DialogAnswers& answers) const
     return layOut(coverStates(), answers);
 }
 
+namespace {
+Report::DialogPageHandler& DefaultDialogPage()
+{
+    static Report::DialogPageHandler handler;
+    return handler;
+}
+Report::PreviewHandler& DefaultPreview()
+{
+    static Report::PreviewHandler handler;
+    return handler;
+}
+}  // namespace
+
+void SetDefaultReportWindows(Report::DialogPageHandler dialog, Report::PreviewHandler preview)
+{
+    DefaultDialogPage() = std::move(dialog);
+    DefaultPreview() = std::move(preview);
+}
+
 bool Report::ShowReport(bool clearLast, QWidget* parent)
 {
     const std::optional<DialogAnswers> answers = AskDialogPage(clearLast, parent);
@@ -262,8 +281,9 @@ std::optional<DialogAnswers> Report::AskDialogPage(bool clearLast, QWidget* pare
 {
     if (clearLast) prepared_ = {};
     if (!template_->hasDialog) return DialogAnswers{};
-    return dialogHandler_ ? dialogHandler_(template_->dialog, parent)
-                          : RunDialogPage(template_->dialog, parent);
+    const DialogPageHandler& handler = dialogHandler_ ? dialogHandler_ : DefaultDialogPage();
+    if (!handler) return std::nullopt;
+    return handler(template_->dialog, parent);
 }
 
 void Report::ShowReport(const DialogAnswers& answers, QWidget* parent)
@@ -274,10 +294,8 @@ void Report::ShowReport(const DialogAnswers& answers, QWidget* parent)
     } else {
         prepared_.pages += fresh.pages;
     }
-    if (previewHandler_)
-        previewHandler_(prepared_, parent);
-    else
-        RunPreview(prepared_, parent);
+    const PreviewHandler& handler = previewHandler_ ? previewHandler_ : DefaultPreview();
+    if (handler) handler(prepared_, parent);
 }
 
 }  // namespace tolvo::report

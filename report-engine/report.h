@@ -105,8 +105,9 @@ private:
     PreparedReport prepared_;
 };
 
-// The real windows, used by ShowReport unless replaced.
-std::optional<DialogAnswers> RunDialogPage(const DialogPageLayout& page, QWidget* parent);
-void RunPreview(const PreparedReport& report, QWidget* parent);
+// The windows ShowReport opens for a report without handlers of its own; the
+// views give theirs once (InstallReportWindows). Without any, the dialog page
+// counts as cancelled and nothing is previewed.
+void SetDefaultReportWindows(Report::DialogPageHandler dialog, Report::PreviewHandler preview);
 
 }  // namespace tolvo::report

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "fonts.h"
+#include "preview.h"
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     tolvo::report::InstallFontFallbacks();
+    tolvo::report::InstallReportWindows();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

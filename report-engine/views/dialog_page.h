@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
 
 #include "template.h"
 
@@ -25,5 +26,8 @@ private:
     QComboBox* month_ = nullptr;
     QLineEdit* year_ = nullptr;
 };
+
+// The dialog page, modal: its answers, or nullopt when it is cancelled.
+std::optional<DialogAnswers> RunDialogPage(const DialogPageLayout& page, QWidget* parent);
 
 }  // namespace tolvo::report

@@ -84,4 +84,11 @@ private:
     QAction* last_ = nullptr;
 };
 
+// The preview, maximised and modal, as ShowReport opens it.
+void RunPreview(const PreparedReport& report, QWidget* parent);
+
+// Makes this preview and the dialog page (RunDialogPage) the windows every
+// report opens; once, at the start of a program that shows reports.
+void InstallReportWindows();
+
 }  // namespace tolvo::report

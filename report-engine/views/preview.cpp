@@ -25,6 +25,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "dialog_page.h"
 #include "prepared_io.h"
 #include "render.h"
 #include "report.h"
@@ -419,5 +420,7 @@ void RunPreview(const PreparedReport& report, QWidget* parent)
     preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
     preview.exec();
 }
+
+void InstallReportWindows() { SetDefaultReportWindows(RunDialogPage, RunPreview); }
 
 }  // namespace tolvo::report
