@@ -122,12 +122,12 @@ public:
         IgnoreBrokenPipes();
         EnsureGuiApplication();
         maker_ = std::make_unique<PageMaker>(doc_);
-        // A batch is of many employees: the document kind and its language only.
-        report::PdfProperties properties;
-        properties.title = maker_->reportTemplate().title;
-        properties.subject = properties.title;
-        properties.language = maker_->reportTemplate().language;
-        writer_.setProperties(properties);
+        // A batch is of many employees: the document kind and its language, and
+        // at the end the sets of rules its pages were computed with.
+        properties_.title = maker_->reportTemplate().title;
+        properties_.subject = properties_.title;
+        properties_.language = maker_->reportTemplate().language;
+        writer_.setProperties(properties_);
         QString error;
         if (!writer_.open(QString::fromStdString(doc_.pdfPath), &error)) {
             std::fprintf(stderr, "tolvo-calc: %s\n", error.toUtf8().constData());
@@ -148,6 +148,8 @@ public:
             writer_.abort();
             return false;
         }
+        if (!prepared.keywords.isEmpty() && !rules_.contains(prepared.keywords))
+            rules_ << prepared.keywords;
         QString error;
         for (const auto& page : prepared.pages) {
             if (!writer_.addPage(page, bookmark, &error)) {
@@ -168,6 +170,9 @@ public:
     const FailedRow* failedRow() const override { return failed_ ? &*failed_ : nullptr; }
     bool end() const override
     {
+        rules_.sort();
+        properties_.keywords = rules_.join(QStringLiteral(", "));
+        writer_.setProperties(properties_);
         QString error;
         if (!writer_.finish(&error)) {
             std::fprintf(stderr, "tolvo-calc: %s\n", error.toUtf8().constData());
@@ -183,6 +188,8 @@ private:
     const bool progress_;
     mutable std::unique_ptr<PageMaker> maker_;
     mutable report::PdfBatchWriter writer_;
+    mutable report::PdfProperties properties_;
+    mutable QStringList rules_;  // "rules from 2027-01", once each
     mutable long count_ = 0;
     mutable std::optional<FailedRow> failed_;
 };

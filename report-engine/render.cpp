@@ -347,7 +347,9 @@ bool PdfBatchWriter::open(const QString& path, QString* error)
 void PdfBatchWriter::setProperties(const PdfProperties& properties)
 {
     d->properties = properties;
-    if (d->writer && d->pages == 0) d->writer->setProperties(properties);
+    // The file's properties are written when it is finished: a batch may name
+    // what its pages turned out to hold (their sets of rules) at the end.
+    if (d->writer) d->writer->setProperties(properties);
 }
 
 bool PdfBatchWriter::addPage(const PreparedPage& page, QString* error)

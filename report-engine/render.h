@@ -50,7 +50,7 @@ public:
     PdfBatchWriter& operator=(const PdfBatchWriter&) = delete;
 
     bool open(const QString& path, QString* error = nullptr);
-    void setProperties(const PdfProperties& properties);  // before the first page
+    void setProperties(const PdfProperties& properties);  // any time before finish()
     bool addPage(const PreparedPage& page, QString* error = nullptr);
     // The page with a bookmark of its own (the file's outline lists them in page order).
     bool addPage(const PreparedPage& page, const QString& bookmark, QString* error = nullptr);

@@ -80,6 +80,11 @@ if shutil.which('pdftotext') and shutil.which('pdfinfo') and os.path.exists(os.p
     if '22,650.00' not in pages[0] or '20,385.00' not in pages[1]:
         bad += 1
         print('FAIL batch rows with their own months', [p[:200] for p in pages])
+    # The batch's keywords name every set its pages were computed with.
+    named = keywords(batch)
+    if len(named) != 1 or named[0].count('rules from ') != 2 or 'rules from 2027-01' not in named[0]:
+        bad += 1
+        print('FAIL batch keywords', named)
 expect(['--rules', broken, *job], 2, err=broken + ': line 36, column 25: sets[0].mutual_percent: value -1: negative')
 expect(['--rules', os.path.join(d, 'missing.json'), *job], 2, err='cannot open')
 # A schedule that does not hold together, and files that are no rules file.
