@@ -4,16 +4,20 @@
 #include "pdf_art_cairo.h"
 
 #include <QHash>
-#include <QMap>
-#include <QRegularExpression>
 
 #include <cairo-pdf.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
 
-#include <iterator>
+#include <exception>
+#include <string>
 
 namespace tolvo::report {
 
 namespace {
+
+using Object = QPDFObjectHandle;
 
 cairo_status_t Append(void* closure, const unsigned char* data, unsigned int length)
 {
@@ -40,97 +44,97 @@ QByteArray PaintedFile(const VectorArt& art)
     return ok ? pdf : QByteArray();
 }
 
-// Each object's bytes from "N 0 obj\n" to "endobj", by the cross-reference table.
-QMap<int, QByteArray> Objects(const QByteArray& pdf)
-{
-    static const QRegularExpression start(QStringLiteral("startxref\\s+(\\d+)\\s+%%EOF\\s*$"));
-    static const QRegularExpression entry(QStringLiteral("(\\d{10}) \\d{5} n"));
-    const QRegularExpressionMatch m = start.match(QString::fromLatin1(pdf.right(64)));
-    if (!m.hasMatch()) return {};
-    const qsizetype xref = m.captured(1).toLongLong();
-    const qsizetype trailer = pdf.indexOf("trailer", xref);
-    if (trailer < 0) return {};
-    // One subsection from object 0, as cairo writes it.
-    const QStringList lines =
-        QString::fromLatin1(pdf.mid(xref, trailer - xref)).split(u'\n', Qt::SkipEmptyParts);
-    QMap<qsizetype, int> byOffset;
-    for (qsizetype i = 2; i < lines.size(); ++i) {
-        const QRegularExpressionMatch e = entry.match(lines[i]);
-        if (e.hasMatch()) byOffset.insert(e.captured(1).toLongLong(), int(i - 2));
+// Writes a direct object as PDF syntax, each indirect object it names as
+// "@k 0 R", k its place in `order` (added there when new), as the pack holds it.
+class Packer {
+public:
+    explicit Packer(Object form) { place(form); }
+
+    const std::vector<Object>& order() const { return order_; }
+
+    std::string write(Object o)
+    {
+        if (o.isIndirect()) return "@" + std::to_string(place(o)) + " 0 R";
+        if (o.isDictionary()) {
+            std::string out = "<<";
+            for (const std::string& key : o.getKeys())
+                out += " " + Object::newName(key).unparse() + " " + write(o.getKey(key));
+            return out + " >>";
+        }
+        if (o.isArray()) {
+            std::string out = "[";
+            for (const Object& item : o.getArrayAsVector()) out += " " + write(item);
+            return out + " ]";
+        }
+        return o.unparse();
     }
-    QMap<int, QByteArray> objects;
-    for (auto it = byOffset.constBegin(); it != byOffset.constEnd(); ++it) {
-        const qsizetype end = std::next(it) == byOffset.constEnd() ? xref : std::next(it).key();
-        QByteArray body = pdf.mid(it.key(), end - it.key());
-        const qsizetype header = body.indexOf(" 0 obj");
-        const qsizetype close = body.lastIndexOf("endobj");
-        if (header < 0 || close < 0) return {};
-        objects.insert(it.value(), body.mid(header + 6, close - header - 6));
+
+private:
+    int place(Object o)
+    {
+        const QPDFObjGen og = o.getObjGen();
+        const auto it = places_.constFind({og.getObj(), og.getGen()});
+        if (it != places_.constEnd()) return *it;
+        order_.push_back(o);
+        return places_[{og.getObj(), og.getGen()}] = int(order_.size() - 1);
     }
-    return objects;
-}
+
+    std::vector<Object> order_;
+    QHash<std::pair<int, int>, int> places_;
+};
 
 }  // namespace
 
 QList<PdfObject> ArtForm(const VectorArt& art, QString* error)
 {
-    auto fail = [&](const char* why) {
-        *error = QString::fromLatin1(why);
+    auto fail = [&](const QString& why) {
+        *error = why;
         return QList<PdfObject>();
     };
-    const QMap<int, QByteArray> objects = Objects(PaintedFile(art));
-    if (objects.isEmpty()) return fail("cairo wrote no readable file");
-    // The page paints one thing: the form, named in its resources.
-    static const QRegularExpression resources(QStringLiteral("/Resources (\\d+) 0 R"));
-    static const QRegularExpression xobject(
-        QStringLiteral("/XObject\\s*<<\\s*/\\w+\\s+(\\d+) 0 R\\s*>>"));
-    static const QRegularExpression reference(QStringLiteral("(\\d+) 0 R"));
-    int form = -1;
-    for (const QByteArray& o : objects) {
-        if (!o.contains("/Type /Page ") && !o.contains("/Type /Page>>")) continue;
-        const QRegularExpressionMatch r = resources.match(QString::fromLatin1(o));
-        const QRegularExpressionMatch m =
-            r.hasMatch() ? xobject.match(QString::fromLatin1(objects.value(r.captured(1).toInt())))
-                         : QRegularExpressionMatch();
-        if (m.hasMatch()) form = m.captured(1).toInt();
-    }
-    if (!objects.contains(form) || !objects[form].contains("/Subtype /Form"))
-        return fail("no form painted on the page");
+    const QByteArray file = PaintedFile(art);
+    if (file.isEmpty()) return fail(QStringLiteral("cairo wrote no file"));
+    try {
+        QPDF pdf;
+        pdf.processMemoryFile("art", file.constData(), std::size_t(file.size()));
+        // The page paints one thing: the form, named in its resources.
+        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
+        if (pages.size() != 1) return fail(QStringLiteral("cairo's file has no single page"));
+        Object form;
+        for (const auto& [name, o] : pages.front().getFormXObjects()) form = o;
+        if (!form.isStream()) return fail(QStringLiteral("no form painted on the page"));
 
-    // The form and what it refers to, in the order found.
-    QList<int> order{form};
-    QHash<int, int> place{{form, 0}};
-    QList<PdfObject> out;
-    for (qsizetype i = 0; i < order.size(); ++i) {
-        const QByteArray& body = objects.value(order[i]);
-        const qsizetype streamAt = body.indexOf("\nstream\n");
-        const QByteArray head = streamAt < 0 ? body : body.left(streamAt + 1);
-        if (head.contains('@')) return fail("an object's dictionary holds '@'");
-        QByteArray rewritten;
-        qsizetype from = 0;
-        QRegularExpressionMatchIterator refs = reference.globalMatch(QString::fromLatin1(head));
-        while (refs.hasNext()) {
-            const QRegularExpressionMatch r = refs.next();
-            const int n = r.captured(1).toInt();
-            if (!objects.contains(n)) return fail("a reference to a missing object");
-            if (!place.contains(n)) {
-                place.insert(n, int(order.size()));
-                order.push_back(n);
+        // The form and what it refers to, in the order found.
+        Packer packer(form);
+        QList<PdfObject> out;
+        for (std::size_t i = 0; i < packer.order().size(); ++i) {
+            Object o = packer.order()[i];
+            Object dict = o.isStream() ? o.getDict().shallowCopy() : o.shallowCopy();
+            if (i == 0) {
+                // Onto the unit square, y up, as the image it stands for.
+                if (dict.hasKey("/Matrix"))
+                    return fail(QStringLiteral("the form's dictionary is not as expected"));
+                const QByteArray matrix =
+                    "[ " + QByteArray::number(1 / art.size.width(), 'g', 9) + " 0 0 " +
+                    QByteArray::number(-1 / art.size.height(), 'g', 9) + " 0 1 ]";
+                dict.replaceKey("/Matrix", Object::parse(matrix.toStdString()));
             }
-            rewritten +=
-                head.mid(from, r.capturedStart(1) - from) + '@' + QByteArray::number(place[n]);
-            from = r.capturedEnd(1);
+            // A stream's data as cairo filtered it; its length is the data's own.
+            if (o.isStream()) dict.removeKey("/Length");
+            PdfObject packed;
+            packed.head = QByteArray::fromStdString("\n" + packer.write(dict) + "\n");
+            if (o.isStream()) {
+                const std::shared_ptr<Buffer> data = o.getRawStreamData();
+                packed.stream = "stream\n" +
+                                QByteArray(reinterpret_cast<const char*>(data->getBuffer()),
+                                           qsizetype(data->getSize())) +
+                                "\nendstream";
+            }
+            out.push_back(packed);
         }
-        rewritten += head.mid(from);
-        out.push_back({rewritten, streamAt < 0 ? QByteArray() : body.mid(streamAt + 1)});
+        return out;
+    } catch (const std::exception& e) {
+        return fail(QStringLiteral("cairo's file does not read: ") + QString::fromUtf8(e.what()));
     }
-    // Onto the unit square, y up, as the image it stands for.
-    PdfObject& f = out.front();
-    if (f.head.contains("/Matrix") || !f.head.startsWith("\n<<"))
-        return fail("the form's dictionary is not as expected");
-    f.head.insert(3, " /Matrix [ " + QByteArray::number(1 / art.size.width(), 'g', 9) + " 0 0 " +
-                         QByteArray::number(-1 / art.size.height(), 'g', 9) + " 0 1 ]");
-    return out;
 }
 
 }  // namespace tolvo::report
