@@ -71,7 +71,7 @@ struct PreparedReport {
     // Document information of PDFs.
     QString author;
     QString subject;
-    QString keywords;  // not kept in prepared-report files
+    QString keywords;
     QString language;  // BCP 47
     QVector<PreparedPage> pages;
 

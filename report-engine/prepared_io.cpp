@@ -17,6 +17,8 @@ constexpr char kEndMagic[4] = {'T', 'E', 'N', 'D'};
 constexpr quint16 kVersion = 1;
 // Header flag: the author, subject and language follow the title.
 constexpr quint16 kHasDocumentInfo = 1;
+// Header flag: the keywords (the set of rules a document was computed with) follow.
+constexpr quint16 kHasKeywords = 2;
 
 constexpr quint32 kMaxNameBytes = 256;
 constexpr quint32 kMaxImageBytes = 1024;
@@ -318,12 +320,14 @@ bool EncodePreparedReport(const PreparedReport& report, QByteArray* out, QString
     // Without document information the file reads as before it existed.
     const bool info =
         !report.author.isEmpty() || !report.subject.isEmpty() || !report.language.isEmpty();
-    w.u16(info ? kHasDocumentInfo : 0);
+    const bool keywords = !report.keywords.isEmpty();
+    w.u16((info ? kHasDocumentInfo : 0) | (keywords ? kHasKeywords : 0));
     if (!w.str(report.title, kMaxNameBytes, "title", error)) return false;
     if (info && (!w.str(report.author, kMaxNameBytes, "author", error) ||
                  !w.str(report.subject, kMaxNameBytes, "subject", error) ||
                  !w.str(report.language, kMaxNameBytes, "language", error)))
         return false;
+    if (keywords && !w.str(report.keywords, kMaxNameBytes, "keywords", error)) return false;
     w.u32(static_cast<quint32>(report.pages.size()));
     for (const PreparedPage& page : report.pages) {
         if (page.items.size() > static_cast<qsizetype>(kMaxPreparedItemsPerPage)) {
@@ -374,7 +378,7 @@ bool DecodePreparedReport(const QByteArray& data, PreparedReport* out, QString* 
                 "The report was saved in format version %1; this program reads version %2.")
                 .arg(version)
                 .arg(kVersion));
-    if ((reserved & ~kHasDocumentInfo) != 0)
+    if ((reserved & ~(kHasDocumentInfo | kHasKeywords)) != 0)
         return failWith(QStringLiteral("Unknown header flags."));
 
     PreparedReport report;
@@ -389,6 +393,12 @@ bool DecodePreparedReport(const QByteArray& data, PreparedReport* out, QString* 
         report.language.isEmpty())
         return failWith(
             QStringLiteral("The header flags announce document information, but it is empty."));
+    if (reserved & kHasKeywords) {
+        if (!r.str(report.keywords, kMaxNameBytes, "keywords")) return failWith(r.error());
+        if (report.keywords.isEmpty())
+            return failWith(
+                QStringLiteral("The header flags announce keywords, but they are empty."));
+    }
     if (!r.u32(pages)) return failWith(r.error());
     if (pages == 0) return failWith(QStringLiteral("The report has no pages."));
     if (pages > kMaxPreparedPages)

@@ -179,6 +179,13 @@ TEST(PreparedFile, HostileContentsAreRefused)
              p.header = [](Bytes& b) { b.raw("TOLVOPR\x1A", 8).u16(1).u16(4).str("").u32(1); };
          },
          "header flags"},
+        {"empty keywords",
+         [](Parts& p) {
+             p.header = [](Bytes& b) {
+                 b.raw("TOLVOPR\x1A", 8).u16(1).u16(2).str("").str("").u32(1);
+             };
+         },
+         "keywords"},
         {"empty document information",
          [](Parts& p) {
              p.header = [](Bytes& b) {
@@ -441,6 +448,21 @@ TEST(PreparedFile, DocumentInformationFollowsTheTitleWithItsByteOrderMark)
     QByteArray again;
     ASSERT_TRUE(EncodePreparedReport(r, &again, &error));
     EXPECT_EQ(again, data);
+
+    // The keywords (the set of rules) come last, with or without the rest.
+    for (const quint16 flags : {2, 3}) {
+        Parts kept;
+        kept.header = [flags](Bytes& b) {
+            b.raw("TOLVOPR\x1A", 8).u16(1).u16(flags).str("t");
+            if (flags & 1) b.str("a").str("s").str("ar");
+            b.str("rules from 2027-01").u32(1);
+        };
+        const QByteArray file = kept.build();
+        ASSERT_TRUE(DecodePreparedReport(file, &r, &error)) << error.toStdString();
+        EXPECT_EQ(r.keywords, QStringLiteral("rules from 2027-01"));
+        ASSERT_TRUE(EncodePreparedReport(r, &again, &error));
+        EXPECT_EQ(again, file);
+    }
 }
 
 // A page of `count` text cells, each holding `text`, then `pictures` pictures.
