@@ -206,6 +206,8 @@ build_qpdf() (
   rm -rf "$src"
   mkdir -p "$src"
   cd "$src"
+  # The Windows libraries' pkg-config files, never the host's.
+  export PKG_CONFIG_LIBDIR=$P/lib/pkgconfig:$P/share/pkgconfig PKG_CONFIG_PATH=
   local log=$cache/qpdf/build.log
   : > "$log"
   local cm=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DTOLVO_WINDOWS_ROOTS="$P"
