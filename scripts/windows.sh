@@ -218,6 +218,9 @@ build_qpdf() (
   nice -n 19 cmake --build jpeg/build -j"$jobs" >> "$log"
   cmake --install jpeg/build >> "$log"
   unpack qpdf "$(orig_of qpdf)"
+  # MinGW's import libraries are lower case, and Linux file names are not
+  # case-blind: with "Advapi32" every configure check of qpdf fails to link.
+  sed -i 's/CMAKE_REQUIRED_LIBRARIES Advapi32/CMAKE_REQUIRED_LIBRARIES advapi32/' qpdf/CMakeLists.txt
   cmake -S qpdf -B qpdf/build "${cm[@]}" -DBUILD_STATIC_LIBS=OFF -DBUILD_DOC=OFF \
         -DREQUIRE_CRYPTO_NATIVE=ON -DUSE_IMPLICIT_CRYPTO=OFF -DINSTALL_EXAMPLES=OFF >> "$log"
   nice -n 19 cmake --build qpdf/build -j"$jobs" --target libqpdf >> "$log"
