@@ -224,6 +224,8 @@ build_qpdf() (
   cmake -S qpdf -B qpdf/build "${cm[@]}" -DBUILD_STATIC_LIBS=OFF -DBUILD_DOC=OFF \
         -DREQUIRE_CRYPTO_NATIVE=ON -DUSE_IMPLICIT_CRYPTO=OFF -DINSTALL_EXAMPLES=OFF >> "$log"
   nice -n 19 cmake --build qpdf/build -j"$jobs" --target libqpdf >> "$log"
+  # The DLLs the qpdf program would carry; none for the library alone.
+  mkdir -p qpdf/build/qpdf/extra-dlls
   cmake --install qpdf/build --component lib >> "$log"
   cmake --install qpdf/build --component dev >> "$log"
   echo "$qpdf_key" > "$P/.tolvo-qpdf-key"
