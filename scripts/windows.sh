@@ -138,7 +138,7 @@ fi
 cairo=$cache/cairo/install
 cairo_recipe=5  # raise when build_cairo changes
 cairo_key=$(key_of "$cairo_recipe" $(for p in zlib libpng1.6 pixman freetype cairo; do basename "$(orig_of $p)"; done))
-qpdf_key=$(key_of 1 "$cairo_key" $(for p in libjpeg-turbo qpdf; do basename "$(orig_of $p)"; done))
+qpdf_key=$(key_of 2 "$cairo_key" $(for p in libjpeg-turbo qpdf; do basename "$(orig_of $p)"; done))
 build_cairo() (
   local src=$cache/cairo/src P=$cairo
   rm -rf "$src" "$P"
@@ -226,8 +226,10 @@ build_qpdf() (
   nice -n 19 cmake --build qpdf/build -j"$jobs" --target libqpdf >> "$log"
   # The DLLs the qpdf program would carry; none for the library alone.
   mkdir -p qpdf/build/qpdf/extra-dlls
-  cmake --install qpdf/build --component lib >> "$log"
-  cmake --install qpdf/build --component dev >> "$log"
+  # The library, its import library and pkg-config file, and its headers:
+  # the folders that install them (qpdf's components leave the DLL out).
+  cmake --install qpdf/build/libqpdf >> "$log"
+  cmake --install qpdf/build/include >> "$log"
   echo "$qpdf_key" > "$P/.tolvo-qpdf-key"
 )
 if [ "$(cat "$cairo/.tolvo-qpdf-key" 2>/dev/null)" != "$qpdf_key" ]; then
