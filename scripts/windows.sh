@@ -293,13 +293,13 @@ timed tolvo build_tolvo
 dist=$build/Tolvo
 deploy() {
   rm -rf "$dist"
-  mkdir -p "$dist"/{platforms,styles,printsupport,translations,fonts}
+  mkdir -p "$dist"/{platforms,styles,translations,fonts}
   cp "$build/cmake/desktop/tolvo.exe" "$build/cmake/cli/tolvo-calc.exe" \
      "$build/cmake/cli/tolvo-calc-pdf.exe" "$build/tolvo.ico" "$dist/"
   # qoffscreen: tolvo-calc-pdf draws documents without a window, as on Linux.
   cp "$qt/plugins/platforms/qwindows.dll" "$qt/plugins/platforms/qoffscreen.dll" "$dist/platforms/"
   cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$dist/styles/"
-  cp "$qt/plugins/printsupport/windowsprintersupport.dll" "$dist/printsupport/"
+  # Qt 6 prints through Windows' printers from Qt6PrintSupport itself: no plugin.
   # Qt's own Arabic texts (dialogs, buttons), of the host Qt's version.
   cp /usr/share/qt6/translations/qtbase_ar.qm "$dist/translations/"
   printf '[Paths]\nPrefix = .\nPlugins = .\nTranslations = translations\n' > "$dist/qt.conf"
