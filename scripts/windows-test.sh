@@ -105,9 +105,12 @@ for _ in range(2000):
            random.choice(["single", "married", "widowed"]), random.choice(["idle", "working"]),
            ch, random.randint(0, ch), random.randint(0, 50), random.randint(0, 50),
            random.choice([0, 0, 1, 7, 29, 45, 90, random.randint(0, 90)]),
-           random.choice(["yes", "no"]), int(random.random() < 0.1),
+           "", int(random.random() < 0.1),
            random.randint(0, 400) if c <= 7 and random.random() < 0.3 else "",
            random.choice(["", "", "35", "40", "12.5", "0.7", "29.9", "40.5"])]
+    # A month away leaves a member of the mutual less than nothing when the
+    # family allowances are below it: such a situation is refused, not paid.
+    row[10] = "no" if row[9] >= 30 else random.choice(["yes", "no"])
     lines.append(",".join(map(str, row)))
 data = "\n".join(lines) + "\n"
 for side in ("linux", "windows"):
@@ -186,6 +189,38 @@ statement_look=$(look "$statement")
 echo "  look (RMSE of the first page at 100 dpi): slip $slip_look, statement $statement_look"
 check "slip and statement look the same (RMSE under 0.02)" \
   awk -v a="$slip_look" -v b="$statement_look" 'BEGIN { exit !(a != "" && b != "" && a < 0.02 && b < 0.02) }'
+
+# --- The office's register (SQLite) and files replaced whole --------------------------
+register="سجل المكتب.tolvo"
+for side in linux windows; do
+  { echo "name,employer,corps,job,echelon,children"; echo "لخضر بن علي,مركز,6,3,7,2"; echo "آمال,مركز,1,0,4,0"; } \
+    > "$work/$side/staff-names.csv"
+done
+register_runs() {
+  both reg-import --register "$register" --import staff-names.csv
+  both reg-run --register "$register" --run 2026-06 --close
+  both reg-arrears --register "$register" --arrears --rules rules50.json
+  both reg-export --register "$register" --export out.csv
+  # Again over the file just written: replaced whole, nothing left beside it.
+  both reg-export-again --register "$register" --export out.csv
+  both reg-arrears-pdf --register "$register" --arrears --rules rules50.json --pdf "مخلفات.pdf"
+  both slip-again --pdf "$slip" --document monthly "${who[@]}" --month "جانفي" --year 2026
+}
+timed register register_runs
+succeeded() {  # succeeded NAME...: every run ended with status 0 on both sides
+  local n
+  for n in "$@"; do [ "$(cat "$work/linux/$n.rc")$(cat "$work/windows/$n.rc")" = 00 ] || return 1; done
+}
+registered() {
+  local runs=(reg-import reg-run reg-arrears reg-export reg-export-again reg-arrears-pdf)
+  same_run "${runs[@]}" && succeeded "${runs[@]}" && [ "$(wc -l < "$work/windows/reg-arrears.out")" -eq 3 ]
+}
+check "register: import, close June, arrears under point_value 50, export (an Arabic file name)" \
+  registered
+check "register: the arrears statements have the same text" same_text "مخلفات.pdf"
+leftovers() { ! ls "$work/windows" | grep -q '\.tmp'; }
+replaced_ok() { same_run slip-again && succeeded slip-again reg-export-again && cmp -s "$work/linux/out.csv" "$work/windows/out.csv" && leftovers; }
+check "files written over existing ones are replaced whole, no temporary file left" replaced_ok
 
 # --- The window ------------------------------------------------------------------
 screenshot() {  # screenshot FILE COMMAND...: the screen once the window is up
