@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
+#include "config_folder.h"
 #include "rules_file.h"
 
 namespace tolvo::ui {
@@ -21,14 +21,7 @@ RulesInForce Builtin(YearMonth month)
 
 QString UserRulesPath()
 {
-    // Qt's configuration folder on Windows is the local (not roaming) one;
-    // settings that follow the user belong in %APPDATA%, its data folder.
-#ifdef Q_OS_WIN
-    constexpr auto kFolder = QStandardPaths::AppDataLocation;
-#else
-    constexpr auto kFolder = QStandardPaths::AppConfigLocation;
-#endif
-    return QDir(QStandardPaths::writableLocation(kFolder)).filePath(QStringLiteral("rules.json"));
+    return QDir(report::UserConfigFolder()).filePath(QStringLiteral("rules.json"));
 }
 
 RulesInForce LoadRulesInForce(const QString& path, YearMonth month, QString& error)

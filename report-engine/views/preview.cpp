@@ -25,6 +25,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "config_folder.h"
 #include "dialog_page.h"
 #include "prepared_io.h"
 #include "render.h"
@@ -65,8 +66,7 @@ public:
 // Where the file dialogs opened last, kept in the configuration folder.
 QString LastFolderFile()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
-        .filePath(QStringLiteral("last-folder"));
+    return QDir(UserConfigFolder()).filePath(QStringLiteral("last-folder"));
 }
 
 // The folder the dialogs start in: the one used last while it exists, else the
