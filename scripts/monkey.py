@@ -53,13 +53,19 @@ class Session:
                        LC_ALL=lang, QT_QPA_PLATFORM="xcb",
                        ASAN_OPTIONS=f"log_path={self.asan_log}:detect_leaks=1:abort_on_error=1:fast_unwind_on_malloc=0",
                        UBSAN_OPTIONS=f"log_path={self.asan_log}:print_stacktrace=1:halt_on_error=1",
-                       LSAN_OPTIONS=f"suppressions={args.lsan_supp}")
+                       LSAN_OPTIONS=f"suppressions={args.lsan_supp}",
+                       # No session bus on this display: without this libdbus forks an
+                       # autolaunch helper from the running program, and under the
+                       # sanitizers that copy spins for ever on the allocator's lock.
+                       DBUS_SESSION_BUS_ADDRESS="disabled:")
         cmd = [args.program]
         # Unprivileged, so that a random save cannot write outside its own folders.
         if os.geteuid() == 0:
             cmd = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"] + cmd
         self.out = open(os.path.join(logdir, f"run-{seed}.out"), "w")
-        self.proc = subprocess.Popen(cmd, env=app_env, stdout=self.out, stderr=subprocess.STDOUT)
+        # A group of its own, so that whatever it starts ends with it.
+        self.proc = subprocess.Popen(cmd, env=app_env, stdout=self.out, stderr=subprocess.STDOUT,
+                                     start_new_session=True)
         self.busy_since = None
         self.last_cpu = self.cpu()
 
@@ -152,6 +158,18 @@ class Session:
             f.write("\n".join(self.actions) + "\n")
         print(f"FINDING: {what} (seed {self.seed}, {self.lang}): {path}", flush=True)
 
+    def leftovers(self):
+        found = []
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open(f"/proc/{pid}/stat") as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            if int(fields[2]) == self.proc.pid:  # its process group
+                found.append(int(pid))
+        return found
+
     def sanitizer_reports(self):
         # A log holding only the summary of the suppressions used is no report.
         d = os.path.dirname(self.asan_log)
@@ -214,6 +232,12 @@ def main():
         if rc not in (0, -signal.SIGTERM) or reports:
             s.finding(f"end with status {rc}; sanitizer reports: {reports}")
             findings += 1
+        # Nothing the program started may outlive it.
+        left = s.leftovers()
+        if left:
+            s.finding(f"processes left behind: {left}")
+            findings += 1
+            os.killpg(s.proc.pid, signal.SIGKILL)
         s.out.close()
     print(f"{runs} runs, {actions} actions, {findings} findings", flush=True)
     return 1 if findings else 0
