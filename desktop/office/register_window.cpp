@@ -591,7 +591,8 @@ bool RegisterWindow::reopenMonth(bool confirmed)
 }
 
 bool RegisterWindow::runPages(DocumentKind kind,
-                              const std::function<bool(const report::PreparedPage&)>& take)
+                              const std::function<bool(const report::PreparedPage&)>& take,
+                              QStringList* rules)
 {
     office::MonthRun run;
     std::string e;
@@ -631,6 +632,8 @@ bool RegisterWindow::runPages(DocumentKind kind,
         }
         const report::PreparedReport pages =
             doc.prepare({monthName, QString::number(run.month.year)});
+        if (rules && !pages.keywords.isEmpty() && !rules->contains(pages.keywords))
+            *rules << pages.keywords;
         for (const auto& page : pages.pages)
             if (!take(page)) return false;
     }
@@ -653,15 +656,22 @@ bool RegisterWindow::writeRunPdf(const QString& path, DocumentKind kind)
         fail(QStringLiteral("لم يكتب الملف:"), error.toStdString());
         return false;
     }
-    const bool whole = runPages(kind, [&](const report::PreparedPage& page) {
-        if (writer.addPage(page, &error)) return true;
-        fail(QStringLiteral("لم يكتب الملف:"), error.toStdString());
-        return false;
-    });
+    QStringList rules;
+    const bool whole = runPages(
+        kind,
+        [&](const report::PreparedPage& page) {
+            if (writer.addPage(page, &error)) return true;
+            fail(QStringLiteral("لم يكتب الملف:"), error.toStdString());
+            return false;
+        },
+        &rules);
     if (!whole) {
         writer.abort();
         return false;
     }
+    // The set of rules the month was computed (or paid) with, as a slip names it.
+    properties.keywords = rules.join(QStringLiteral(", "));
+    writer.setProperties(properties);
     if (!writer.finish(&error)) {
         fail(QStringLiteral("لم يكتب الملف:"), error.toStdString());
         return false;

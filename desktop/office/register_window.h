@@ -68,7 +68,9 @@ private:
     void buildArrearsPage(QTabWidget* tabs);
     // Each page of the month's slips (or statements) to `take`, with a progress
     // bar that can cancel; false when cancelled, refused or `take` refuses.
-    bool runPages(DocumentKind kind, const std::function<bool(const report::PreparedPage&)>& take);
+    // `rules` gathers the sets the pages were computed with ("rules from …").
+    bool runPages(DocumentKind kind, const std::function<bool(const report::PreparedPage&)>& take,
+                  QStringList* rules = nullptr);
     bool editServant(office::Servant& s);
     void absenceEdited(int row, int column);
     YearMonth month() const;

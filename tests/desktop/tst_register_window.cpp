@@ -112,8 +112,11 @@ private slots:
             QProcess info;
             info.start("pdfinfo", {dir.filePath("slips.pdf")});
             QVERIFY(info.waitForFinished());
-            QVERIFY2(info.readAllStandardOutput().contains("Pages:           30\n"),
+            const QByteArray slipsInfo = info.readAllStandardOutput();
+            QVERIFY2(slipsInfo.contains("Pages:           30\n"),
                      "the PDF has one page per servant");
+            // It names the set of rules the month was paid under, as a slip does.
+            QVERIFY2(slipsInfo.contains("Keywords:        rules from "), slipsInfo.constData());
             const QStringList before = dir.entryList(QDir::Files);
             QTimer::singleShot(0, [] {
                 for (QWidget* top : QApplication::topLevelWidgets())
