@@ -72,8 +72,12 @@ QTableWidget* Table(const char* const (&header)[N], QWidget* parent)
     return t;
 }
 
-// The columns to the width of their texts, once a table is filled.
-void Fitted(QTableWidget* t) { t->resizeColumnsToContents(); }
+// The columns to the width of their texts, once a table is filled; the last
+// one keeps the rest of the width.
+void Fitted(QTableWidget* t)
+{
+    for (int c = 0; c + 1 < t->columnCount(); ++c) t->resizeColumnToContents(c);
+}
 
 QTableWidgetItem* Cell(const QString& text, bool number = false)
 {
