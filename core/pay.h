@@ -51,6 +51,22 @@ struct TPayState {
 #undef TOLVO_FIGURE_FIELD
 };
 
+// A figure's field of the record, chosen when compiling.
+template <Figure f>
+struct FieldOf;
+#define TOLVO_FIGURE_MEMBER(name, kind, caption)         \
+    template <>                                          \
+    struct FieldOf<Figure::name> {                       \
+        static constexpr auto member = &TPayState::name; \
+    };
+TOLVO_FIGURES(TOLVO_FIGURE_MEMBER)
+#undef TOLVO_FIGURE_MEMBER
+template <Figure f>
+constexpr auto& Field(TPayState& s)
+{
+    return s.*FieldOf<f>::member;
+}
+
 // An amount figure of the record by its table entry; 0 for the other kinds.
 Money AmountOf(const TPayState& state, Figure f);
 
@@ -121,15 +137,18 @@ struct IncomeTaxResult {
     Money IncomeTax;
     int bracket = -1;  // the bracket applied, -1 for none
 };
-// t is the taxable income already cut to a multiple of ten.
-IncomeTaxResult ComputeIncomeTax(Money t, const RuleSet& rules = DefaultRules());
+// t is the taxable income already cut to a multiple of ten. With `why`, explains
+// the three tax figures.
+IncomeTaxResult ComputeIncomeTax(Money t, const RuleSet& rules = DefaultRules(),
+                                 Explanation* why = nullptr);
 
 struct FamilyAllowances {
     Money SingleSalaryAllowance;
     Money ChildrenAllowance;
 };
 FamilyAllowances ComputeFamilyAllowances(MaritalStatus status, SpouseWork spouse, int children,
-                                         int older, const RuleSet& rules = DefaultRules());
+                                         int older, const RuleSet& rules = DefaultRules(),
+                                         Explanation* why = nullptr);
 
 // The days of a month, the most the month's absence deduction counts; the
 // quarterly estimate counts the quarter's days.
