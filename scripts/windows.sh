@@ -60,8 +60,9 @@ fetch_lists() {
   mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
   # The archive the system installs from, as deb-src.
   local uri suite
-  uri=$(sed -n 's/^URIs: *\([^ ]*debian\/*\)$/\1/p' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -1)
-  [ -n "$uri" ] || uri=$(awk '$1 == "deb" && $2 ~ /debian\/?$/ { print $2; exit }' /etc/apt/sources.list 2>/dev/null)
+  # Either file may be missing (a fresh Debian has only sources.list): no match, no failure.
+  uri=$(sed -n 's/^URIs: *\([^ ]*debian\/*\)$/\1/p' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -1) || true
+  [ -n "$uri" ] || uri=$(awk '$1 == "deb" && $2 ~ /debian\/?$/ { print $2; exit }' /etc/apt/sources.list 2>/dev/null) || true
   [ -n "$uri" ] || uri=http://deb.debian.org/debian
   suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
   local key=/usr/share/keyrings/debian-archive-keyring.gpg
