@@ -90,16 +90,8 @@ struct Fig {
     static constexpr Level level = Level::Atom;
     using Value = typename FigureStorage<InfoOf(f).kind>::type;
     Value value{};
-    Money money() const
-        requires std::same_as<Value, Money>
-    {
-        return value;
-    }
-    std::int64_t count() const
-        requires std::same_as<Value, std::int32_t>
-    {
-        return value;
-    }
+    Money money() const requires std::same_as<Value, Money> { return value; }
+    std::int64_t count() const requires std::same_as<Value, std::int32_t> { return value; }
     Ratio ratio() const
     {
         if constexpr (std::same_as<Value, Money>)
@@ -184,38 +176,57 @@ inline Rate Of(const RuleNumber& r) { return {&r}; }
 // ------------------------------------------------------------- the operations
 
 template <class T>
-concept Term = requires(const T& t, Printer& p) {
-    { T::level } -> std::convertible_to<Level>;
+concept Term = requires(const T& t, Printer& p)
+{
+    {
+        T::level
+        } -> std::convertible_to<Level>;
     t.print(p, Level::Sum);
 };
 template <class T>
-concept IsAmount = requires(const T& t) { { t.money() } -> std::same_as<Money>; };
+concept IsAmount = requires(const T& t)
+{
+    {
+        t.money()
+        } -> std::same_as<Money>;
+};
 template <class T>
-concept IsCount = requires(const T& t) { { t.count() } -> std::same_as<std::int64_t>; };
+concept IsCount = requires(const T& t)
+{
+    {
+        t.count()
+        } -> std::same_as<std::int64_t>;
+};
+
+// "a op b", left-associative: the left term may bind as loosely as this one,
+// the right one must bind tighter.
+template <class A, class B>
+void Infix(Printer& p, Level own, Level place, const A& a, const char* op, const B& b)
+{
+    p.term(own, place, [&] {
+        a.print(p, own);
+        p.put(op);
+        b.print(p, Level(int(own) + 1));
+    });
+}
 
 template <Term A, Term B, char Op>
 struct Sum {
     static constexpr Level level = Level::Sum;
     A a;
     B b;
-    Money money() const
-        requires IsAmount<A> && IsAmount<B>
+    Money money() const requires IsAmount<A> && IsAmount<B>
     {
         return Op == '+' ? a.money() + b.money() : a.money() - b.money();
     }
-    std::int64_t count() const
-        requires IsCount<A> && IsCount<B>
+    std::int64_t count() const requires IsCount<A> && IsCount<B>
     {
         return Op == '+' ? a.count() + b.count() : a.count() - b.count();
     }
     Ratio ratio() const { return Op == '+' ? a.ratio() + b.ratio() : a.ratio() - b.ratio(); }
     void print(Printer& p, Level place) const
     {
-        p.term(level, place, [&] {
-            a.print(p, Level::Sum);
-            p.put(Op == '+' ? " + " : " - ");
-            b.print(p, Level::Product);
-        });
+        Infix(p, level, place, a, Op == '+' ? " + " : " - ", b);
     }
 };
 
@@ -225,28 +236,16 @@ struct Mul {
     static constexpr Level level = Level::Product;
     A a;
     B b;
-    Money money() const
-        requires(IsAmount<A> && IsCount<B>) || (IsCount<A> && IsAmount<B>)
+    Money money() const requires(IsAmount<A>&& IsCount<B>) || (IsCount<A> && IsAmount<B>)
     {
         if constexpr (IsAmount<A> && IsCount<B>)
             return a.money() * b.count();
         else
             return b.money() * a.count();
     }
-    std::int64_t count() const
-        requires IsCount<A> && IsCount<B>
-    {
-        return a.count() * b.count();
-    }
+    std::int64_t count() const requires IsCount<A> && IsCount<B> { return a.count() * b.count(); }
     Ratio ratio() const { return a.ratio() * b.ratio(); }
-    void print(Printer& p, Level place) const
-    {
-        p.term(level, place, [&] {
-            a.print(p, Level::Product);
-            p.put(" x ");
-            b.print(p, Level::Atom);
-        });
-    }
+    void print(Printer& p, Level place) const { Infix(p, level, place, a, " x ", b); }
 };
 
 template <class T>
@@ -269,8 +268,7 @@ struct Div {
     A a;
     B b;
     // Exact, or the run stops (Money::mulDiv): only a cut may take a true quotient.
-    Money money() const
-        requires IsCount<B> && (IsAmount<A> || IsRateProduct<A>::value)
+    Money money() const requires IsCount<B> &&(IsAmount<A> || IsRateProduct<A>::value)
     {
         if constexpr (IsRateProduct<A>::value)
             return a.a.money().mulDiv(a.b.rule->mantissa, b.count() * a.b.rule->denominator());
@@ -278,14 +276,7 @@ struct Div {
             return a.money().mulDiv(1, b.count());
     }
     Ratio ratio() const { return a.ratio() / b.ratio(); }
-    void print(Printer& p, Level place) const
-    {
-        p.term(level, place, [&] {
-            a.print(p, Level::Product);
-            p.put(" / ");
-            b.print(p, Level::Atom);
-        });
-    }
+    void print(Printer& p, Level place) const { Infix(p, level, place, a, " / ", b); }
 };
 
 template <Term A, Term B, bool Least>
@@ -293,13 +284,11 @@ struct Bound {
     static constexpr Level level = Level::Atom;
     A a;
     B b;
-    Money money() const
-        requires IsAmount<A> && IsAmount<B>
+    Money money() const requires IsAmount<A> && IsAmount<B>
     {
         return Least ? std::min(a.money(), b.money()) : std::max(a.money(), b.money());
     }
-    std::int64_t count() const
-        requires IsCount<A> && IsCount<B>
+    std::int64_t count() const requires IsCount<A> && IsCount<B>
     {
         return Least ? std::min(a.count(), b.count()) : std::max(a.count(), b.count());
     }
@@ -389,33 +378,22 @@ auto Term_(T t)
 template <class T>
 using TermOf = decltype(Term_(std::declval<T>()));
 template <class A, class B>
-concept Operands = (Term<A> || Term<B>) && (Term<A> || std::is_integral_v<A>) &&
-                   (Term<B> || std::is_integral_v<B>);
+concept Operands = (Term<A> || Term<B>)&&(Term<A> ||
+                                          std::is_integral_v<A>)&&(Term<B> ||
+                                                                   std::is_integral_v<B>);
 
 template <class A, class B>
-    requires Operands<A, B>
-auto operator+(A a, B b)
-{
-    return Sum<TermOf<A>, TermOf<B>, '+'>{Term_(a), Term_(b)};
-}
+requires Operands<A, B>
+auto operator+(A a, B b) { return Sum<TermOf<A>, TermOf<B>, '+'>{Term_(a), Term_(b)}; }
 template <class A, class B>
-    requires Operands<A, B>
-auto operator-(A a, B b)
-{
-    return Sum<TermOf<A>, TermOf<B>, '-'>{Term_(a), Term_(b)};
-}
+requires Operands<A, B>
+auto operator-(A a, B b) { return Sum<TermOf<A>, TermOf<B>, '-'>{Term_(a), Term_(b)}; }
 template <class A, class B>
-    requires Operands<A, B>
-auto operator*(A a, B b)
-{
-    return Mul<TermOf<A>, TermOf<B>>{Term_(a), Term_(b)};
-}
+requires Operands<A, B>
+auto operator*(A a, B b) { return Mul<TermOf<A>, TermOf<B>>{Term_(a), Term_(b)}; }
 template <class A, class B>
-    requires Operands<A, B>
-auto operator/(A a, B b)
-{
-    return Div<TermOf<A>, TermOf<B>>{Term_(a), Term_(b)};
-}
+requires Operands<A, B>
+auto operator/(A a, B b) { return Div<TermOf<A>, TermOf<B>>{Term_(a), Term_(b)}; }
 template <class A, class B>
 auto Min(A a, B b)
 {
