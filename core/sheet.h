@@ -55,7 +55,12 @@ public:
         const Money uncut = formula().money();
         const Money v = Field<f>(*record_) = cut ? uncut.truncCents() : uncut;
         if (why_) [[unlikely]]
-            Write(why_, f, [&] { return CutIf<decltype(formula())>{cut, formula()}; }, v);
+            Write(
+                why_, f,
+                [&] {
+                    return CutIf<decltype(formula())>{cut, formula()};
+                },
+                v);
         return {{v}, {uncut}};
     }
     // A figure that is a fact of the situation or of the rules, not arithmetic;
