@@ -7,6 +7,7 @@
 #include "batch.h"
 #include "document_request.h"
 #include "register.h"
+#include "safe_file.h"
 #include "system_io.h"
 
 namespace tolvo::calc {
@@ -25,8 +26,8 @@ int WriteFile(const std::string& path, const std::string& text)
 {
     if (path == "-") return WriteOutput(text);
     std::string why;
-    if (WriteWholeFile(path, text, why)) return 0;
-    return Fail(kExitFailure, "cannot write " + Escaped(path) + ": " + why);
+    if (files::WriteWholeFile(path, text, why)) return 0;
+    return Fail(kExitFailure, Escaped(why));  // names the file and the cause
 }
 
 int Import(office::Register& reg, const CommandLine& cl)

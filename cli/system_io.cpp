@@ -8,10 +8,6 @@
 #include <unistd.h>
 #endif
 
-#include <cerrno>
-#include <cstring>
-#include <system_error>
-
 namespace tolvo::calc {
 
 namespace fs = std::filesystem;
@@ -49,19 +45,6 @@ std::FILE* OpenFile(const std::string& utf8Path, const char* mode)
 }
 
 bool IsTerminal(std::FILE* stream) { return ::_isatty(::_fileno(stream)) != 0; }
-
-namespace {
-int ProcessId() { return int(::GetCurrentProcessId()); }
-bool Synced(std::FILE* f) { return ::_commit(::_fileno(f)) == 0; }
-// Over an existing file too, and only once the data is on the disk.
-bool Replace(const fs::path& from, const fs::path& to, std::string& error)
-{
-    if (::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    error = std::system_category().message(int(::GetLastError()));
-    return false;
-}
-}  // namespace
 #else
 std::vector<std::string> Utf8Arguments(int argc, char** argv)
 {
@@ -76,39 +59,6 @@ std::FILE* OpenFile(const std::string& utf8Path, const char* mode)
 }
 
 bool IsTerminal(std::FILE* stream) { return ::isatty(::fileno(stream)) == 1; }
-
-namespace {
-int ProcessId() { return int(::getpid()); }
-bool Synced(std::FILE* f) { return ::fsync(::fileno(f)) == 0; }
-bool Replace(const fs::path& from, const fs::path& to, std::string& error)
-{
-    if (std::rename(from.c_str(), to.c_str()) == 0) return true;
-    error = std::strerror(errno);
-    return false;
-}
-}  // namespace
 #endif
-
-bool WriteWholeFile(const std::string& utf8Path, std::string_view bytes, std::string& error)
-{
-    const std::string temp = utf8Path + ".tmp" + std::to_string(ProcessId());
-    std::FILE* f = OpenFile(temp, "wb");
-    if (!f) {
-        error = std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() &&
-                         std::fflush(f) == 0 && Synced(f);
-    const int writeErrno = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed) {
-        error = std::strerror(written ? errno : writeErrno);
-    } else if (Replace(PathOf(temp), PathOf(utf8Path), error)) {
-        return true;
-    }
-    std::error_code ignored;
-    fs::remove(PathOf(temp), ignored);
-    return false;
-}
 
 }  // namespace tolvo::calc

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace tolvo::calc {
@@ -24,10 +23,5 @@ std::filesystem::path PathOf(const std::string& utf8);
 std::FILE* OpenFile(const std::string& utf8Path, const char* mode);
 
 bool IsTerminal(std::FILE* stream);
-
-// Writes `bytes` to the file at `utf8Path` whole or not at all: a temporary
-// file beside it, flushed to the disk, then put in its place. False with the
-// cause in `error`; the temporary file is gone either way.
-bool WriteWholeFile(const std::string& utf8Path, std::string_view bytes, std::string& error);
 
 }  // namespace tolvo::calc

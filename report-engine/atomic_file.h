@@ -1,16 +1,13 @@
-// The one way files are written: beside the target under a unique temporary
-// name, renamed over the target only once whole, so the target is never seen
-// half-written and the file already there stays as it was until then. The
-// temporary file is removed on every failure, on destruction without
-// commit(), and when the process is ended by a signal (or, on Windows, a
-// console close or Ctrl+C).
+// files/safe_file.h for Qt's writers: a QIODevice over a SafeFile, with its
+// errors as QStrings. The file is written as SafeFile writes every file.
 #pragma once
 
-#include <QFile>
 #include <QIODevice>
 #include <QString>
 
 #include <memory>
+
+#include "safe_file.h"
 
 namespace tolvo::report {
 
@@ -38,10 +35,9 @@ public:
 
 private:
     class Device;
-    QString target_, temp_, shown_;  // shown_: the target as the caller named it
-    std::unique_ptr<QFile> file_;  // holds the descriptor
+    files::SafeFile file_;
+    QString temp_, shown_;  // shown_: the target as the caller named it
     std::unique_ptr<Device> device_;
-    int slot_ = -1;  // in the table the signal handler cleans
 };
 
 // What a failed write says: "Cannot write FILE: cause".

@@ -18,7 +18,6 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -33,6 +32,7 @@
 #include "render.h"
 #include "report.h"
 #include "rules_in_force.h"
+#include "safe_file.h"
 #include "situation.h"
 
 namespace tolvo::ui {
@@ -431,10 +431,8 @@ bool RegisterWindow::exportStaff(const QString& path)
         fail(QStringLiteral("لم يتم التصدير:"), e);
         return false;
     }
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) ||
-        f.write(csv.data(), qint64(csv.size())) != qint64(csv.size()) || !f.commit()) {
-        fail(QStringLiteral("لم يتم التصدير:"), f.errorString().toStdString());
+    if (!files::WriteWholeFile(path.toStdString(), csv, e)) {
+        fail(QStringLiteral("لم يتم التصدير:"), e);
         return false;
     }
     return true;
@@ -502,10 +500,8 @@ void RegisterWindow::buildRunPage(QTabWidget* tabs)
                                                        QStringLiteral("CSV (*.csv)"));
         if (p.isEmpty()) return;
         const std::string text = office::RunCsv(run);
-        QSaveFile f(p);
-        if (!f.open(QIODevice::WriteOnly) || f.write(text.data(), qint64(text.size())) < 0 ||
-            !f.commit())
-            fail(QStringLiteral("لم يتم التصدير:"), f.errorString().toStdString());
+        if (!files::WriteWholeFile(p.toStdString(), text, e))
+            fail(QStringLiteral("لم يتم التصدير:"), e);
     });
     connect(run_, &QTableWidget::cellChanged, this, &RegisterWindow::absenceEdited);
     tabs->addTab(page, QStringLiteral("أجور الشهر"));
@@ -721,10 +717,8 @@ void RegisterWindow::buildArrearsPage(QTabWidget* tabs)
                                                        QStringLiteral("CSV (*.csv)"));
         if (p.isEmpty()) return;
         const std::string text = office::ArrearsCsv(lines);
-        QSaveFile f(p);
-        if (!f.open(QIODevice::WriteOnly) || f.write(text.data(), qint64(text.size())) < 0 ||
-            !f.commit())
-            fail(QStringLiteral("لم يتم التصدير:"), f.errorString().toStdString());
+        if (!files::WriteWholeFile(p.toStdString(), text, e))
+            fail(QStringLiteral("لم يتم التصدير:"), e);
     });
     auto* pdf = new QPushButton(QStringLiteral("كشوف المخلفات PDF"), page);
     bottom->addWidget(pdf);

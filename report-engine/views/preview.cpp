@@ -14,7 +14,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -30,6 +29,7 @@
 #include "prepared_io.h"
 #include "render.h"
 #include "report.h"
+#include "safe_file.h"
 
 namespace tolvo::report {
 
@@ -87,11 +87,8 @@ void RememberFolder(const QString& path)
     const QString folder = QFileInfo(path).absolutePath();
     QDir().mkpath(QFileInfo(LastFolderFile()).path());
     // Losing it costs only a start in the documents folder: no message.
-    QSaveFile file(LastFolderFile());
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(folder.toUtf8());
-        file.commit();
-    }
+    std::string ignored;
+    files::WriteWholeFile(LastFolderFile().toStdString(), folder.toStdString(), ignored);
 }
 
 // A file dialog whose right-to-left texts keep their left-to-right parts in order:

@@ -1,5 +1,6 @@
-// Files are written one way: whole or not at all, over regular files only,
-// with the system's cause when a write fails; both writers (PDF and .tpr).
+// Qt's writers go through files/ (safe_file_test.cpp tests the mechanism):
+// the adapter's device, and both writers (PDF and .tpr) whole or not at all,
+// over regular files only, with the system's cause when a write fails.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -67,14 +68,24 @@ TEST(AtomicFile, ReplacesTheTargetOnlyOnCommit)
     AtomicFile file;
     ASSERT_TRUE(file.open(target, &error));
     EXPECT_TRUE(file.temporaryPath().startsWith(target + u'.'));  // beside it, same file system
-    file.device().write("whole");
+    // More than the device holds back, then a rest it keeps until flush():
+    // the PDF writer reads the temporary file back before the commit.
+    const QByteArray whole = QByteArray(100 * 1024, 'w') + "hole";
+    ASSERT_EQ(file.device().write(whole.first(100 * 1024)), 100 * 1024);
+    ASSERT_EQ(file.device().write("hole"), 4);
+    ASSERT_TRUE(file.flush(&error)) << error.toStdString();
+    EXPECT_EQ(Contents(file.temporaryPath()), whole);
     EXPECT_EQ(Contents(target), "earlier");
     ASSERT_TRUE(file.commit(&error)) << error.toStdString();
-    EXPECT_EQ(Contents(target), "whole");
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_TRUE(file.temporaryPath().isEmpty());
+    EXPECT_EQ(Contents(target), whole);
     EXPECT_EQ(Names(dir), QStringList{QStringLiteral("out.pdf")});
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u) << "the replaced file's permissions";
+    EXPECT_FALSE(file.commit(&error));
+    EXPECT_EQ(error, QStringLiteral("No file is open."));
 }
 
 // Folders, devices, pipes and links to nothing are refused before anything
