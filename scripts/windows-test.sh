@@ -218,7 +218,8 @@ registered() {
 check "register: import, close June, arrears under point_value 50, export (an Arabic file name)" \
   registered
 check "register: the arrears statements have the same text" same_text "مخلفات.pdf"
-leftovers() { ! ls "$work/windows" | grep -q '\.tmp'; }
+# A temporary file is the target's name and six more characters: none may stay.
+leftovers() { ! ls "$work/windows" | grep -Eq '\.(csv|pdf|tolvo)\.[A-Za-z0-9]{6}$'; }
 replaced_ok() { same_run slip-again && succeeded slip-again reg-export-again && cmp -s "$work/linux/out.csv" "$work/windows/out.csv" && leftovers; }
 check "files written over existing ones are replaced whole, no temporary file left" replaced_ok
 
