@@ -191,7 +191,10 @@ Found Examine(const fs::path& target)
 }
 
 // "<target>.XXXXXX" as mkstemp names it: random letters, created only if new.
-int CreateBeside(const fs::path& target, fs::path& created)
+// Shared for deleting: the console handler can then remove it while it is
+// still open (it goes when the process ends), which a file opened the C
+// library's way refuses.
+int CreateBeside(const fs::path& target, fs::path& created, std::string& cause)
 {
     static constexpr wchar_t kLetters[] =
         L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -203,15 +206,25 @@ int CreateBeside(const fs::path& target, fs::path& created)
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::wstring name = target.native() + L".";
         for (int k = 0; k < 6; ++k) name += kLetters[random() % (std::size(kLetters) - 1)];
-        const int fd =
-            ::_wopen(name.c_str(), _O_RDWR | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                     _S_IREAD | _S_IWRITE);
-        if (fd >= 0) {
-            created = std::move(name);
-            return fd;
+        const HANDLE h = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            if (::GetLastError() == ERROR_FILE_EXISTS) continue;
+            cause = LastCause();
+            return -1;
         }
-        if (errno != EEXIST) return -1;
+        const int fd = ::_open_osfhandle(intptr_t(h), _O_RDWR | _O_BINARY);
+        if (fd < 0) {
+            cause = ErrnoCause();
+            ::CloseHandle(h);
+            ::DeleteFileW(name.c_str());
+            return -1;
+        }
+        created = std::move(name);
+        return fd;
     }
+    cause = SystemCause(ERROR_FILE_EXISTS);
     return -1;
 }
 
@@ -310,11 +323,14 @@ Found Examine(const fs::path& target)
     return found;
 }
 
-int CreateBeside(const fs::path& target, fs::path& created)
+int CreateBeside(const fs::path& target, fs::path& created, std::string& cause)
 {
     std::string name = target.native() + ".XXXXXX";
     const int fd = ::mkstemp(name.data());
-    if (fd < 0) return -1;
+    if (fd < 0) {
+        cause = ErrnoCause();
+        return -1;
+    }
     ::fcntl(fd, F_SETFD, FD_CLOEXEC);  // not left open in the programs we start
     created = std::move(name);
     return fd;
@@ -399,9 +415,9 @@ bool SafeFile::open(const std::string& utf8Target, std::string& error)
     InstallCleanup();
     {
         CleanupHeld held;
-        fd_ = CreateBeside(target_, temp_);
+        std::string cause;
+        fd_ = CreateBeside(target_, temp_, cause);
         if (fd_ < 0) {
-            const std::string cause = ErrnoCause();
             std::error_code ignored;
             const fs::path folder = fs::absolute(target_, ignored).parent_path();
             return Fail(error, "Cannot write a file in " + Shown(folder.lexically_normal()) + ": " +
