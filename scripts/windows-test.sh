@@ -223,6 +223,28 @@ leftovers() { ! ls "$work/windows" | grep -Eq '\.(csv|pdf|tolvo)\.[A-Za-z0-9]{6}
 replaced_ok() { same_run slip-again && succeeded slip-again reg-export-again && cmp -s "$work/linux/out.csv" "$work/windows/out.csv" && leftovers; }
 check "files written over existing ones are replaced whole, no temporary file left" replaced_ok
 
+# Interrupted as Ctrl+C interrupts it (Wine turns SIGINT into the console's
+# Ctrl+C): the temporary file goes, the target is never made.
+interrupted() {
+  local dir=$work/windows/interrupt
+  rm -rf "$dir" && mkdir -p "$dir"
+  python3 -c 'print("corps,job,echelon,name"); [print(f"{1 + i % 9},0,{i % 13},x{i}") for i in range(20000)]' \
+    > "$dir/rows.csv"
+  (cd "$dir" && exec "$wine" "$dist/tolvo-calc.exe" --csv rows.csv --pdf "مقاطع.pdf" --document monthly \
+     > run.out 2> run.err) &
+  local pid=$! n=0
+  until ls "$dir" | grep -Eq '\.pdf\.[A-Za-z0-9]{6}$'; do
+    sleep 0.5
+    n=$((n + 1))
+    [ $n -lt 120 ] || return 1
+  done
+  pkill -INT -f 'tolvo-calc(-pdf)?\.exe' || return 1
+  wait "$pid" || true
+  sleep 2
+  ! ls "$dir" | grep -Eq '\.pdf(\.[A-Za-z0-9]{6})?$'
+}
+check "Ctrl+C during a batch PDF: no temporary file left, no half file" interrupted
+
 # --- The window ------------------------------------------------------------------
 screenshot() {  # screenshot FILE COMMAND...: the screen once the window is up
   "${@:2}" > /dev/null 2>&1 &
