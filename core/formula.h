@@ -210,34 +210,23 @@ void Infix(Printer& p, Level own, Level place, const A& a, const char* op, const
     });
 }
 
-// Two terms combined the same way whether both are amounts or both whole
-// numbers: `Self::apply` says how.
-template <class Self, Term A, Term B>
-struct Pairwise {
+template <Term A, Term B, char Op>
+struct Sum {
+    static constexpr Level level = Level::Sum;
     A a;
     B b;
     Money money() const requires IsAmount<A> && IsAmount<B>
     {
-        return Self::apply(a.money(), b.money());
+        return Op == '+' ? a.money() + b.money() : a.money() - b.money();
     }
     std::int64_t count() const requires IsCount<A> && IsCount<B>
     {
-        return Self::apply(a.count(), b.count());
+        return Op == '+' ? a.count() + b.count() : a.count() - b.count();
     }
-};
-
-template <Term A, Term B, char Op>
-struct Sum : Pairwise<Sum<A, B, Op>, A, B> {
-    static constexpr Level level = Level::Sum;
-    template <class V>
-    static V apply(V x, V y)
-    {
-        return Op == '+' ? x + y : x - y;
-    }
-    Ratio ratio() const { return apply(this->a.ratio(), this->b.ratio()); }
+    Ratio ratio() const { return Op == '+' ? a.ratio() + b.ratio() : a.ratio() - b.ratio(); }
     void print(Printer& p, Level place) const
     {
-        Infix(p, level, place, this->a, Op == '+' ? " + " : " - ", this->b);
+        Infix(p, level, place, a, Op == '+' ? " + " : " - ", b);
     }
 };
 
@@ -291,19 +280,24 @@ struct Div {
 };
 
 template <Term A, Term B, bool Least>
-struct Bound : Pairwise<Bound<A, B, Least>, A, B> {
+struct Bound {
     static constexpr Level level = Level::Atom;
-    template <class V>
-    static V apply(V x, V y)
+    A a;
+    B b;
+    Money money() const requires IsAmount<A> && IsAmount<B>
     {
-        return Least ? std::min(x, y) : std::max(x, y);
+        return Least ? std::min(a.money(), b.money()) : std::max(a.money(), b.money());
+    }
+    std::int64_t count() const requires IsCount<A> && IsCount<B>
+    {
+        return Least ? std::min(a.count(), b.count()) : std::max(a.count(), b.count());
     }
     void print(Printer& p, Level) const
     {
         p.put(Least ? "min(" : "max(");
-        this->a.print(p, Level::Sum);
+        a.print(p, Level::Sum);
         p.put(", ");
-        this->b.print(p, Level::Sum);
+        b.print(p, Level::Sum);
         p.put(")");
     }
 };
