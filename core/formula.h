@@ -210,23 +210,34 @@ void Infix(Printer& p, Level own, Level place, const A& a, const char* op, const
     });
 }
 
-template <Term A, Term B, char Op>
-struct Sum {
-    static constexpr Level level = Level::Sum;
+// Two terms combined the same way whether both are amounts or both whole
+// numbers: `Self::apply` says how.
+template <class Self, Term A, Term B>
+struct Pairwise {
     A a;
     B b;
     Money money() const requires IsAmount<A> && IsAmount<B>
     {
-        return Op == '+' ? a.money() + b.money() : a.money() - b.money();
+        return Self::apply(a.money(), b.money());
     }
     std::int64_t count() const requires IsCount<A> && IsCount<B>
     {
-        return Op == '+' ? a.count() + b.count() : a.count() - b.count();
+        return Self::apply(a.count(), b.count());
     }
-    Ratio ratio() const { return Op == '+' ? a.ratio() + b.ratio() : a.ratio() - b.ratio(); }
+};
+
+template <Term A, Term B, char Op>
+struct Sum : Pairwise<Sum<A, B, Op>, A, B> {
+    static constexpr Level level = Level::Sum;
+    template <class V>
+    static V apply(V x, V y)
+    {
+        return Op == '+' ? x + y : x - y;
+    }
+    Ratio ratio() const { return apply(this->a.ratio(), this->b.ratio()); }
     void print(Printer& p, Level place) const
     {
-        Infix(p, level, place, a, Op == '+' ? " + " : " - ", b);
+        Infix(p, level, place, this->a, Op == '+' ? " + " : " - ", this->b);
     }
 };
 
@@ -280,24 +291,19 @@ struct Div {
 };
 
 template <Term A, Term B, bool Least>
-struct Bound {
+struct Bound : Pairwise<Bound<A, B, Least>, A, B> {
     static constexpr Level level = Level::Atom;
-    A a;
-    B b;
-    Money money() const requires IsAmount<A> && IsAmount<B>
+    template <class V>
+    static V apply(V x, V y)
     {
-        return Least ? std::min(a.money(), b.money()) : std::max(a.money(), b.money());
-    }
-    std::int64_t count() const requires IsCount<A> && IsCount<B>
-    {
-        return Least ? std::min(a.count(), b.count()) : std::max(a.count(), b.count());
+        return Least ? std::min(x, y) : std::max(x, y);
     }
     void print(Printer& p, Level) const
     {
         p.put(Least ? "min(" : "max(");
-        a.print(p, Level::Sum);
+        this->a.print(p, Level::Sum);
         p.put(", ");
-        b.print(p, Level::Sum);
+        this->b.print(p, Level::Sum);
         p.put(")");
     }
 };
