@@ -166,7 +166,10 @@ ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules, Explanat
     }
     const int e = in.echelon;
     const bool cut = corps->cutElements;
-    TPayState s;  // replaces `state` only when whole and sound
+    // Written in place; put back whole if the figures prove unsound (one copy,
+    // where a record built aside would cost clearing it and copying it in).
+    const TPayState before = state;
+    TPayState& s = state;
     Sheet sheet(&s, why);
 
     sheet.fact<F::CorpsCode>("the corps chosen", in.corps);
@@ -305,8 +308,10 @@ ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules, Explanat
         return beforeFamily + Fig<F::SingleSalaryAllowance>{fam.SingleSalaryAllowance} +
                Fig<F::ChildrenAllowance>{fam.ChildrenAllowance} - absence;
     });
-    if (auto unsound = UnsoundFigures(tax.IncomeTax, absence.value, net.value))
+    if (auto unsound = UnsoundFigures(tax.IncomeTax, absence.value, net.value)) {
+        state = before;
         return {RunOutcome::Error, *unsound, c};
+    }
 
     // The mark read last, even from a box since emptied: the window still marks
     // it above the ceiling. Only a typed mark gives an estimate.
@@ -334,7 +339,6 @@ ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules, Explanat
             s.PerformanceBonusEstimate = estimate;
         }
     }
-    state = s;
     result.outcome = RunOutcome::Computed;
     return result;
 }

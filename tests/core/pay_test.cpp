@@ -422,6 +422,59 @@ TEST(MonthlyPay, BadInputLeavesTheStateWhole)
     }
 }
 
+// The record is written in place: every figure of a run must replace the one
+// before it, and a run refused after its figures were worked out must put the
+// earlier ones back, all of them.
+static std::string Row(const TPayState& s)
+{
+    std::string row(kFigureCount * 32, '\0');
+    row.resize(std::size_t(WriteFigureRow(row.data(), s, ',', '\n') - row.data()));
+    return row;
+}
+
+// A record whose every figure holds what no run writes.
+static void Junk(Money& m) { m = Money::cents(9876543); }
+static void Junk(std::int32_t& v) { v = 77; }
+static void Junk(Decimal& d) { d = Decimal{123, 1}; }
+static void Junk(QuarterEstimate& e) { e = {QuarterEstimate::Is::OverCeiling, {}}; }
+
+TEST(MonthlyPay, ARunReplacesTheWholeRecordOrNothing)
+{
+    TPayState earlier;
+#define TOLVO_JUNK(name, kind, caption) Junk(earlier.name);
+    TOLVO_FIGURES(TOLVO_JUNK)
+#undef TOLVO_JUNK
+    int runs = 0;
+    for (const CorpsRules& corps : DefaultRules().corps) {
+        for (int job = 0; job < int(corps.jobs.size()); ++job) {
+            PayInputs in = Job(corps.code, job, corps.echelonLimit);
+            in.status = MaritalStatus::Married;
+            in.children = 3;
+            in.martyr = true;
+            in.markTyped = job % 2 == 0;
+            in.mark = Decimal{355, 1};
+            in.higherPostPoints = corps.takesHigherPost() ? 100 : -1;
+            TPayState fresh, reused = earlier;
+            ASSERT_EQ(ComputePay(in, fresh).outcome, RunOutcome::Computed);
+            ASSERT_EQ(ComputePay(in, reused).outcome, RunOutcome::Computed);
+            EXPECT_EQ(Row(reused), Row(fresh)) << corps.code << "/" << job;
+            ++runs;
+        }
+    }
+    EXPECT_GT(runs, 12);
+
+    // A whole month away with the mutual leaves less than nothing: refused
+    // once every figure is known.
+    PayInputs away = Job(1, 0, 4);
+    away.absence = kMonthDays;
+    away.mutual = true;
+    TPayState s = earlier;
+    const RunResult r = ComputePay(away, s);
+    ASSERT_EQ(r.outcome, RunOutcome::Error);
+    EXPECT_EQ(r.error.field, "NetPay");
+    EXPECT_EQ(Row(s), Row(earlier));
+}
+
 TEST(PerformanceBonus, EstimateAndCeiling)
 {
     PayInputs in = Job(1, 1, 3);
