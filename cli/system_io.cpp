@@ -12,11 +12,6 @@ namespace tolvo::calc {
 
 namespace fs = std::filesystem;
 
-fs::path PathOf(const std::string& utf8)
-{
-    return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
 #ifdef _WIN32
 std::vector<std::string> Utf8Arguments(int, char**)
 {

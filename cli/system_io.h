@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "safe_file.h"
+
 namespace tolvo::calc {
 
 // The command line in UTF-8: on Windows main() gets it in the ANSI code page,
@@ -17,8 +19,7 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv);
 // every system.
 void UseBinaryStandardStreams();
 
-// A path from its UTF-8 spelling.
-std::filesystem::path PathOf(const std::string& utf8);
+using files::PathOf;
 
 std::FILE* OpenFile(const std::string& utf8Path, const char* mode);
 

@@ -15,7 +15,7 @@ using F = Figure;
 
 namespace {
 
-CountAt<"IndexPoints"> IndexPoints(const RuleSet& r, int category, int column)
+Count<"IndexPoints"> IndexPoints(const RuleSet& r, int category, int column)
 {
     return {r.indexPoints[category][column], category, column};
 }
@@ -24,14 +24,16 @@ AmountAt<"SalaryGrid"> SalaryGrid(const RuleSet& r, int category)
     return {r.gridAmount(category, 0), category, 0};
 }
 
-// (90 - d) x ((B + E + P) x C / 100 x months x factor x R / C) / 90
-auto QuarterBonus(Fig<F::BaseSalary> B, Fig<F::EchelonAmount> E, Fig<F::PriorExperienceAllowance> P,
-                  Fig<F::PerformanceCeiling> ceiling, Fig<F::PerformanceRate> mark,
-                  Count<"AbsenceDays"> absence, const RuleSet& r)
+// (90 - d) x ((B + E + P) x C / 100 x months x factor x R / C) / 90, of a record.
+auto QuarterBonus(const TPayState& s, int absenceDays, const RuleSet& r)
 {
-    return (90 - absence) *
-           ((B + E + P) * ceiling / 100 * r.performanceMonths * Of(r.performanceFactor) * mark /
-            ceiling) /
+    const Fig<F::PerformanceCeiling> ceiling{s.PerformanceCeiling};
+    const auto elements = Fig<F::BaseSalary>{s.BaseSalary} +
+                          Fig<F::EchelonAmount>{s.EchelonAmount} +
+                          Fig<F::PriorExperienceAllowance>{s.PriorExperienceAllowance};
+    return (90 - Count<"AbsenceDays">{absenceDays}) *
+           (elements * ceiling / 100 * r.performanceMonths * Of(r.performanceFactor) *
+            Fig<F::PerformanceRate>{s.PerformanceRate} / ceiling) /
            90;
 }
 
@@ -321,7 +323,7 @@ ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules, Explanat
         sheet.fact<F::PerformanceBonusEstimate>("none (no mark typed)", QuarterEstimate{});
     } else {
         sheet.fact(F::PerformanceRate, "the mark typed", in.mark);
-        if (in.mark.compare(ceiling) > 0) {
+        if (MarkAboveCeiling(s)) {
             sheet.fact<F::PerformanceBonusEstimate>(
                 [] {
                     return std::string(kOverCeilingMarker) +
@@ -330,13 +332,11 @@ ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules, Explanat
                 QuarterEstimate{QuarterEstimate::Is::OverCeiling, {}},
                 Fig<F::PerformanceRate>{in.mark}, Fig<F::PerformanceCeiling>{ceiling});
         } else {
-            const auto bonus = [&] {
-                return QuarterBonus(B, E.value, P.value, {ceiling}, {in.mark}, {in.absence}, rules);
-            };
-            const Ratio q = bonus().ratio();
-            const QuarterEstimate estimate{QuarterEstimate::Is::Amount, {q.num, q.den}};
-            sheet.note(F::PerformanceBonusEstimate, bonus, estimate);
-            s.PerformanceBonusEstimate = estimate;
+            s.PerformanceBonusEstimate = {QuarterEstimate::Is::Amount,
+                                          PerformanceBonusExact(s, in.absence, rules)};
+            sheet.note(
+                F::PerformanceBonusEstimate, [&] { return QuarterBonus(s, in.absence, rules); },
+                s.PerformanceBonusEstimate);
         }
     }
     result.outcome = RunOutcome::Computed;
@@ -346,9 +346,7 @@ ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules, Explanat
 [[gnu::flatten]] Exact PerformanceBonusExact(const TPayState& s, int absenceDays,
                                              const RuleSet& rules)
 {
-    const Ratio q = QuarterBonus({s.BaseSalary}, {s.EchelonAmount}, {s.PriorExperienceAllowance},
-                                 {s.PerformanceCeiling}, {s.PerformanceRate}, {absenceDays}, rules)
-                        .ratio();
+    const Ratio q = QuarterBonus(s, absenceDays, rules).ratio();
     return {q.num, q.den};
 }
 

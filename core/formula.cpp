@@ -25,6 +25,7 @@ std::string ValueText(const QuarterEstimate& e)
 
 std::string Indexed(std::string name, int i, int j)
 {
+    if (i < 0) return name;
     name += "[" + std::to_string(i) + "]";
     if (j >= 0) name += "[" + std::to_string(j) + "]";
     return name;

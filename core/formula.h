@@ -33,6 +33,11 @@ public:
     void operand(const std::string& name, std::string value)
     {
         text_ += name;
+        list(name, std::move(value));
+    }
+    // An operand the formula depends on without naming it in its text.
+    void list(const std::string& name, std::string value)
+    {
         for (const Operand& o : operands_)
             if (o.name == name) return;
         operands_.push_back({name, std::move(value)});
@@ -79,7 +84,8 @@ struct Label {
     constexpr Label(const char (&t)[N]) { std::copy_n(t, N, text); }
     std::string str() const { return std::string(text, N - 1); }
 };
-// "IndexPoints[8][0]": an entry of a table of the rules.
+// "IndexPoints[8][0]": an entry of a table of the rules; the name alone
+// without indices (i < 0).
 std::string Indexed(std::string name, int i, int j);
 
 // ---------------------------------------------------------------- the leaves
@@ -96,20 +102,16 @@ struct Fig {
     {
         if constexpr (std::same_as<Value, Money>)
             return {value.raw(), Money::kScale};
-        else if constexpr (std::same_as<Value, Decimal>)
-            return {value.mantissa, Pow10(value.scale)};
-        else
+        else if constexpr (std::same_as<Value, Decimal>) {
+            i128 den = 1;  // as ExactOf, unreduced: no division on the estimate's way
+            for (int k = 0; k < value.scale; ++k) den *= 10;
+            return {value.mantissa, den};
+        } else
             return {value, 1};
     }
     void print(Printer& p, Level) const
     {
         p.operand(std::string(InfoOf(f).name), ValueText(value));
-    }
-    static i128 Pow10(int n)
-    {
-        i128 d = 1;
-        while (n-- > 0) d *= 10;
-        return d;
     }
 };
 
@@ -124,22 +126,13 @@ struct AmountAt {
     void print(Printer& p, Level) const { p.operand(Indexed(name.str(), i, j), ValueText(value)); }
 };
 
-// A named whole number: days, children, years.
+// A named whole number: days, children, years, or an entry of a table of
+// the rules with its indices: IndexPoints[8][0].
 template <Label name>
 struct Count {
     static constexpr Level level = Level::Atom;
     std::int64_t value;
-    std::int64_t count() const { return value; }
-    Ratio ratio() const { return {value, 1}; }
-    void print(Printer& p, Level) const { p.operand(name.str(), ValueText(value)); }
-};
-
-// A named whole number of the rules' tables: IndexPoints[8][0].
-template <Label name>
-struct CountAt {
-    static constexpr Level level = Level::Atom;
-    std::int64_t value;
-    int i, j = -1;
+    int i = -1, j = -1;
     std::int64_t count() const { return value; }
     Ratio ratio() const { return {value, 1}; }
     void print(Printer& p, Level) const { p.operand(Indexed(name.str(), i, j), ValueText(value)); }
@@ -272,7 +265,7 @@ template <class A, class B>
 struct IsQuotient<Div<A, B>> : std::bool_constant<!IsRateProduct<A>::value> {};
 
 // a / d, d a whole number. As an amount it must come out exact (a rate of the
-// rules: x r / 100), or be cut to cents at once (see Cents).
+// rules: x r / 100), or be cut to cents at once (see Cut).
 template <Term A, Term B>
 struct Div {
     static constexpr Level level = Level::Product;

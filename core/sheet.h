@@ -26,9 +26,8 @@ struct Element {
 // explanation is asked for, writes the formula down with its operands and
 // value. A formula is given as a function that builds it: the evaluation is
 // inlined into the computation, and the formula is built again, out of the
-// computation's way, only when it is written down. (Nothing here keeps an
-// address of the record or of a formula where the explaining code could see
-// it, so the compiler keeps them in registers.)
+// computation's way, only when it is written down. (No formula's address
+// reaches the explaining code, so the compiler keeps formulas in registers.)
 class Sheet {
 public:
     Sheet(TPayState* record, Explanation* why) : record_(record), why_(why) {}
@@ -121,11 +120,7 @@ private:
     {
         Printer q;
         op.print(q, Level::Sum);
-        for (Operand& o : q.operands_) {
-            bool seen = false;
-            for (const Operand& have : p.operands_) seen = seen || have.name == o.name;
-            if (!seen) p.operands_.push_back(std::move(o));
-        }
+        for (Operand& o : q.operands_) p.list(o.name, std::move(o.value));
     }
 
     TPayState* record_;

@@ -33,11 +33,6 @@ namespace {
 namespace fs = std::filesystem;
 using NativeChar = fs::path::value_type;
 
-fs::path PathOf(const std::string& utf8)
-{
-    return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
 // As messages always named paths: '/' between the names, on Windows too.
 std::string Shown(const fs::path& path)
 {
@@ -387,6 +382,11 @@ void Untrack(int slot)
 }
 
 }  // namespace
+
+std::filesystem::path PathOf(const std::string& utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
 
 std::string WriteError(std::string_view path, std::string_view cause)
 {

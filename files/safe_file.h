@@ -44,6 +44,9 @@ private:
     std::string cause_;
 };
 
+// A path from its UTF-8 spelling (Arabic names on Windows too).
+std::filesystem::path PathOf(const std::string& utf8);
+
 // What a failed write says: "Cannot write FILE: cause".
 std::string WriteError(std::string_view path, std::string_view cause);
 

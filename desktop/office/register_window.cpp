@@ -431,11 +431,22 @@ bool RegisterWindow::exportStaff(const QString& path)
         fail(QStringLiteral("لم يتم التصدير:"), e);
         return false;
     }
-    if (!files::WriteWholeFile(path.toStdString(), csv, e)) {
-        fail(QStringLiteral("لم يتم التصدير:"), e);
-        return false;
-    }
-    return true;
+    return saveCsv(path, csv);
+}
+
+bool RegisterWindow::saveCsv(const QString& path, const std::string& text)
+{
+    std::string e;
+    if (files::WriteWholeFile(path.toStdString(), text, e)) return true;
+    fail(QStringLiteral("لم يتم التصدير:"), e);
+    return false;
+}
+
+void RegisterWindow::saveCsvAs(const std::string& text)
+{
+    const QString p = QFileDialog::getSaveFileName(this, QStringLiteral("تصدير"), QString(),
+                                                   QStringLiteral("CSV (*.csv)"));
+    if (!p.isEmpty()) saveCsv(p, text);
 }
 
 // ------------------------------------------------------------ the month's run
@@ -496,12 +507,7 @@ void RegisterWindow::buildRunPage(QTabWidget* tabs)
         std::string e;
         if (!reg_->run(month(), run, e) || !run.complete())
             return fail(QStringLiteral("لم يتم الحساب:"), e);
-        const QString p = QFileDialog::getSaveFileName(this, QStringLiteral("تصدير"), QString(),
-                                                       QStringLiteral("CSV (*.csv)"));
-        if (p.isEmpty()) return;
-        const std::string text = office::RunCsv(run);
-        if (!files::WriteWholeFile(p.toStdString(), text, e))
-            fail(QStringLiteral("لم يتم التصدير:"), e);
+        saveCsvAs(office::RunCsv(run));
     });
     connect(run_, &QTableWidget::cellChanged, this, &RegisterWindow::absenceEdited);
     tabs->addTab(page, QStringLiteral("أجور الشهر"));
@@ -713,12 +719,7 @@ void RegisterWindow::buildArrearsPage(QTabWidget* tabs)
         std::vector<office::ArrearsLine> lines;
         std::string e;
         if (!reg_->arrears(lines, e)) return fail(QStringLiteral("تعذر الحساب:"), e);
-        const QString p = QFileDialog::getSaveFileName(this, QStringLiteral("تصدير"), QString(),
-                                                       QStringLiteral("CSV (*.csv)"));
-        if (p.isEmpty()) return;
-        const std::string text = office::ArrearsCsv(lines);
-        if (!files::WriteWholeFile(p.toStdString(), text, e))
-            fail(QStringLiteral("لم يتم التصدير:"), e);
+        saveCsvAs(office::ArrearsCsv(lines));
     });
     auto* pdf = new QPushButton(QStringLiteral("كشوف المخلفات PDF"), page);
     bottom->addWidget(pdf);

@@ -75,6 +75,10 @@ private:
     void absenceEdited(int row, int column);
     YearMonth month() const;
     void fail(const QString& what, const std::string& why);
+    // An export's CSV written whole, or the reason it was not said.
+    bool saveCsv(const QString& path, const std::string& text);
+    // The same to a file the user names; nothing when none is named.
+    void saveCsvAs(const std::string& text);
 
     std::unique_ptr<office::Register> reg_;
     RuleBook book_;
