@@ -55,6 +55,13 @@ inline constexpr std::size_t kQuotedCharacters = 80;
 std::string Quoted(std::string_view value);
 // Characters of UTF-8 text (bytes that do not continue one).
 std::size_t Utf8Length(std::string_view text);
+// A text cell a spreadsheet would take for a formula (=, +, -, @ first) is
+// written after an apostrophe, as spreadsheets write such text; one that
+// already begins with an apostrophe before one of those, or before another
+// apostrophe, gets one more. Reading a name or employer takes exactly one off.
+bool NeedsFormulaGuard(std::string_view text);
+std::string_view WithoutFormulaGuard(std::string_view cell);
+
 // A name or employer of at most kFieldCharacters characters of UTF-8 text; else
 // false with `why`.
 bool DocumentText(std::string_view text, std::string& why);

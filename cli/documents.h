@@ -31,12 +31,16 @@ namespace tolvo::calc {
 #define REGISTER_USAGE                                                                             \
     "  tolvo-calc --register FILE --import IN.csv [--delimiter ,|;]\n"                             \
     "                                     add the staff of IN.csv (the situation columns plus\n"   \
-    "                                     name, employer, bonus): all rows or none\n"              \
+    "                                     name, employer, bonus): all rows or none; the only\n"    \
+    "                                     action that makes a new register FILE\n"                 \
     "  tolvo-calc --register FILE --export OUT.csv\n"                                              \
     "                                     the staff as a CSV the import reads back\n"              \
-    "  tolvo-calc --register FILE --run YYYY-MM [--close] [--pdf OUT --document monthly|annual]\n" \
+    "  tolvo-calc --register FILE --run YYYY-MM [--absences DAYS.csv] [--close]\n"                 \
+    "             [--pdf OUT --document monthly|annual]\n"                                         \
     "                                     every servant's figures for the month (a name column\n"  \
-    "                                     then those of --csv-out); --close stores them as paid\n" \
+    "                                     then those of --csv-out); --absences first stores the\n" \
+    "                                     month's days (columns name, days); --close stores\n"     \
+    "                                     the figures as paid\n"                                   \
     "  tolvo-calc --register FILE --arrears [--pdf OUT]\n"                                         \
     "                                     name,month,paid,owed,difference of every closed month\n" \
     "                                     under the rules now in force\n"

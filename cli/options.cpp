@@ -211,6 +211,10 @@ constexpr Flag kFlags[] = {
          }
          return cl.reg.haveRun = true;
      }},
+    {"absences", true,
+     [](CommandLine& cl, std::string_view v, std::string& e) {
+         return FileFlag(cl.reg.absencesPath, "absences", v, e);
+     }},
     {"close", false,
      [](CommandLine& cl, std::string_view, std::string&) { return cl.reg.close = true; }},
     {"arrears", false,
@@ -251,6 +255,7 @@ std::string RegisterOptions::check(const CommandLine& cl) const
         return "--register makes documents with --pdf only";
     if (cl.delimiter != 0 && importPath.empty()) return "--delimiter goes with --csv or --import";
     if (close && !haveRun) return "--close goes with --run";
+    if (!absencesPath.empty() && !haveRun) return "--absences goes with --run";
     if (!doc.pdfPath.empty() && !haveRun && !arrears) return "--pdf goes with --run or --arrears";
     if (haveRun && !doc.pdfPath.empty() && doc.document.empty())
         return "--pdf needs --document monthly|annual";
@@ -307,7 +312,7 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& args, CommandL
         cl.anySituation = true;
     }
     if (cl.reg.active() || cl.reg.haveRun || cl.reg.close || cl.reg.arrears ||
-        !cl.reg.importPath.empty() || !cl.reg.exportPath.empty()) {
+        !cl.reg.absencesPath.empty() || !cl.reg.importPath.empty() || !cl.reg.exportPath.empty()) {
         const std::string why = cl.reg.check(cl);
         if (!why.empty()) return Fails(ParseOutcome::Usage, why);
         return {};

@@ -20,6 +20,7 @@ struct RegisterOptions {
     bool haveRun = false;
     YearMonth run;  // --run
     bool close = false;  // --close
+    std::string absencesPath;  // --absences, with --run
     bool arrears = false;  // --arrears
     bool active() const { return !path.empty(); }
     // Checks the combination once every flag is read; empty when it is fine.

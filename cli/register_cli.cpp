@@ -30,24 +30,50 @@ int WriteFile(const std::string& path, const std::string& text)
     return Fail(kExitFailure, Escaped(why));  // names the file and the cause
 }
 
-int Import(office::Register& reg, const CommandLine& cl)
+// The status of a failed register call: 1 when the file failed it (damaged,
+// full, in use, unreadable), 2 when what was asked of it was refused.
+int Status(const office::Register& reg)
 {
-    const std::string& path = cl.reg.importPath;
+    return reg.failure() == office::Register::Failure::File ? kExitFailure : kExitBadInput;
+}
+
+// A register failure names the register unless it already names its file.
+int FailOn(const office::Register& reg, const std::string& error)
+{
+    if (reg.failure() == office::Register::Failure::File && error.rfind("cannot read ", 0) != 0)
+        return Fail(kExitFailure, Escaped(reg.path()) + ": " + Escaped(error));
+    return Fail(Status(reg), Escaped(error));
+}
+
+// Reads a CSV given to the register (the staff, the month's absences) with
+// `read`; refused lines are listed, one a line, and nothing is stored.
+template <class Read>
+int ReadCsvInto(office::Register& reg, const std::string& path, const char* nothing, Read read)
+{
     const bool fromStdin = path == "-";
     std::FILE* in = fromStdin ? stdin : OpenFile(path, "rb");
     if (!in)
         return Fail(kExitFailure, "cannot open " + Escaped(path) + ": " + std::strerror(errno));
+    const std::string source = fromStdin ? "standard input" : path;
     std::vector<office::RefusedLine> refused;
     std::string error;
-    const bool ok = reg.importCsv(in, refused, error, cl.delimiter);
+    const bool ok = read(in, refused, error, source);
     if (!fromStdin) std::fclose(in);
     if (ok) return 0;
-    if (!error.empty()) return Fail(kExitFailure, Escaped(path) + ": " + error);
+    if (!error.empty()) return FailOn(reg, error);
     for (const office::RefusedLine& r : refused)
-        Fail(0, "line " + std::to_string(r.line) + ": column " + r.error.column + ": value '" +
-                    Escaped(r.error.value) + "': " + r.error.message);
-    return Fail(kExitBadInput, "nothing imported (" + std::to_string(refused.size()) +
+        Fail(0, Escaped(path) + ": line " + std::to_string(r.line) + ": column " + r.error.column +
+                    ": value " + Quoted(r.error.value) + ": " + r.error.message);
+    return Fail(kExitBadInput, std::string(nothing) + " (" + std::to_string(refused.size()) +
                                    (refused.size() == 1 ? " line" : " lines") + " refused)");
+}
+
+int Import(office::Register& reg, const CommandLine& cl)
+{
+    return ReadCsvInto(reg, cl.reg.importPath, "nothing imported",
+                       [&](std::FILE* in, auto& refused, std::string& error, const auto& source) {
+                           return reg.importCsv(in, refused, error, cl.delimiter, source);
+                       });
 }
 
 // Every page of the run into one PDF, through the batch documents' sink.
@@ -77,9 +103,16 @@ int Run(office::Register& reg, const CommandLine& cl, const RowSink* pdf)
 {
     std::string error;
     const YearMonth month = cl.reg.run;
-    if (cl.reg.close && !reg.close(month, error)) return Fail(kExitBadInput, error);
+    if (!cl.reg.absencesPath.empty())
+        if (const int rc = ReadCsvInto(
+                reg, cl.reg.absencesPath, "no absences stored",
+                [&](std::FILE* in, auto& refused, std::string& error, const auto& source) {
+                    return reg.importAbsences(month, in, refused, error, source);
+                }))
+            return rc;
+    if (cl.reg.close && !reg.close(month, error)) return FailOn(reg, error);
     office::MonthRun run;
-    if (!reg.run(month, run, error)) return Fail(kExitBadInput, error);
+    if (!reg.run(month, run, error)) return FailOn(reg, error);
     for (const office::RunLine& l : run.lines)
         if (!l.error.empty())
             return Fail(kExitBadInput, "servant '" + Escaped(l.name) + "': " + l.error);
@@ -99,18 +132,22 @@ int RunRegister(CommandLine& cl)
         if (!pdf) return Fail(kExitFailure, error);
     }
     std::string error;
-    auto reg = office::Register::Open(cl.reg.path, error);
-    if (!reg) return Fail(kExitFailure, error);
+    // Only an import makes a register: a mistyped path elsewhere is a missing file.
+    const bool importing = !cl.reg.importPath.empty();
+    auto reg = office::Register::Open(cl.reg.path, error,
+                                      importing ? office::Register::IfMissing::Create
+                                                : office::Register::IfMissing::Refuse);
+    if (!reg) return Fail(kExitFailure, Escaped(error));
     reg->setRules(cl.rules.book);
-    if (!cl.reg.importPath.empty()) return Import(*reg, cl);
+    if (importing) return Import(*reg, cl);
     if (!cl.reg.exportPath.empty()) {
         std::string csv;
-        if (!reg->exportCsv(csv, error)) return Fail(kExitFailure, error);
+        if (!reg->exportCsv(csv, error)) return FailOn(*reg, error);
         return WriteFile(cl.reg.exportPath, csv);
     }
     if (cl.reg.haveRun) return Run(*reg, cl, pdf.get());
     std::vector<office::ArrearsLine> lines;
-    if (!reg->arrears(lines, error)) return Fail(kExitBadInput, error);
+    if (!reg->arrears(lines, error)) return FailOn(*reg, error);
     if (pdf) return ArrearsPdf(cl.doc, office::ArrearsStatements(lines));
     return WriteOutput(office::ArrearsCsv(lines));
 }

@@ -302,14 +302,22 @@ ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules, Explanat
     const auto beforeFamily =
         sheet.figure<F::NetBeforeFamily>([&] { return gross - social - incomeTax - mutual; });
     // The month counts at most its own days; the mutual is not deducted again.
-    const auto absence = sheet.figure<F::AbsenceDeduction>([&] {
+    const Fig<F::SingleSalaryAllowance> single{fam.SingleSalaryAllowance};
+    const Fig<F::ChildrenAllowance> children{fam.ChildrenAllowance};
+    const auto days = [&] {
         return TruncateToCents(Min(Count<"AbsenceDays">{in.absence}, kMonthDays) *
                                (gross - social - incomeTax) / kMonthDays);
-    });
-    const auto net = sheet.figure<F::NetPay>([&] {
-        return beforeFamily + Fig<F::SingleSalaryAllowance>{fam.SingleSalaryAllowance} +
-               Fig<F::ChildrenAllowance>{fam.ChildrenAllowance} - absence;
-    });
+    };
+    // It takes at most what the month leaves: a servant away the whole month is
+    // paid 0.00 rather than owing (the mutual and the allowances stay in it).
+    const auto left = [&] { return beforeFamily + single + children; };
+    const bool capped = left().money() >= Money{} && days().money() > left().money();
+    const auto absence = capped ? sheet.figure<F::AbsenceDeduction>([&] {
+        return WithRemark(left(), "what the month leaves, no more");
+    })
+                                : sheet.figure<F::AbsenceDeduction>(days);
+    const auto net =
+        sheet.figure<F::NetPay>([&] { return beforeFamily + single + children - absence; });
     if (auto unsound = UnsoundFigures(tax.IncomeTax, absence.value, net.value)) {
         state = before;
         return {RunOutcome::Error, *unsound, c};

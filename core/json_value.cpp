@@ -1,5 +1,7 @@
 #include "json_value.h"
 
+#include <unordered_set>
+
 namespace tolvo::json {
 
 namespace {
@@ -93,11 +95,14 @@ private:
             ++i_;
             return true;
         }
+        // The keys met so far, so that a repeated one is found in constant time
+        // however many the object holds.
+        std::unordered_set<std::string> seen;
         for (;;) {
             if (!at('"')) return fail("expected a key in double quotes");
             std::string key;
             if (!string(key)) return false;
-            if (v.find(key)) return fail("key \"" + key + "\" given twice");
+            if (!seen.insert(key).second) return fail("key \"" + key + "\" given twice");
             skip();
             if (!at(':')) return fail("expected ':'");
             ++i_;

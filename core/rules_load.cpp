@@ -209,7 +209,48 @@ private:
                 s.indexPoints[c][k] = points;
             }
         }
+        // Each echelon above the one before it, each category above the one
+        // below it: a slip of one digit would otherwise pay a wrong grade.
+        auto cell = [&](int c, int k) {
+            return path + "[" + std::to_string(c - 1) + "][" + std::to_string(k) + "]";
+        };
+        for (int c = 1; c <= kCategories; ++c)
+            for (int k = 0; k < kGridColumns; ++k) {
+                const Value& at = v.items[c - 1].items[k];
+                const int points = s.indexPoints[c][k];
+                if (k >= 2 && points <= s.indexPoints[c][k - 1])
+                    return fail(at, cell(c, k),
+                                "not above " + cell(c, k - 1) + " (" +
+                                    std::to_string(s.indexPoints[c][k - 1]) +
+                                    "): the points rise with the echelon");
+                if (c >= 2 && points <= s.indexPoints[c - 1][k])
+                    return fail(at, cell(c, k),
+                                "not above " + cell(c - 1, k) + " (" +
+                                    std::to_string(s.indexPoints[c - 1][k]) +
+                                    "): the points rise with the category");
+            }
         return true;
+    }
+
+    // Social security, the mutual and the highest rate of income tax together
+    // take at most the whole pay, so that no situation is left less than nothing.
+    bool deductions(const Value& v, const std::string& path, const RuleSet& s)
+    {
+        auto millionths = [](const RuleNumber& r) {
+            return r.mantissa * RuleNumber::kPow10[RuleNumber::kMaxScale - r.scale];
+        };
+        std::int64_t top = 0;
+        for (const TaxBracket& b : s.taxBrackets) top = std::max(top, millionths(b.percent));
+        const std::int64_t sum =
+            millionths(s.socialSecurityPercent) + millionths(s.mutualPercent) + top;
+        if (sum <= 100 * RuleNumber::kPow10[RuleNumber::kMaxScale]) return true;
+        std::string topText = "0";
+        for (const TaxBracket& b : s.taxBrackets)
+            if (millionths(b.percent) == top) topText = b.percent.text();
+        return fail(*v.find("mutual_percent"), path + ".mutual_percent",
+                    "social security (" + s.socialSecurityPercent.text() + " %), the mutual (" +
+                        s.mutualPercent.text() + " %) and the highest income-tax rate (" + topText +
+                        " %) add up to more than 100 % of the pay");
     }
 
     bool tax(const Value& v, const std::string& path, RuleSet& s)
@@ -391,8 +432,10 @@ private:
                 return false;
         }
         s.deriveGrid();
-        return exact(v, path, s) && schedule(*at("income_tax").find("brackets"),
-                                             p("income_tax.brackets"), s.taxBrackets);
+        return exact(v, path, s) &&
+               schedule(*at("income_tax").find("brackets"), p("income_tax.brackets"),
+                        s.taxBrackets) &&
+               deductions(v, path, s);
     }
 
     // The brackets hold together: each one's `plus` is the tax of the part of the
@@ -483,6 +526,14 @@ bool LoadRules(std::string_view text, std::string_view fileName, RuleBook& book,
 {
     // A leading byte-order mark, as editors on Windows write it, says nothing.
     if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    // Notepad's "Unicode": a byte-order mark of UTF-16, or ASCII with a zero
+    // byte beside each letter. Said plainly rather than as unexpected text.
+    const bool utf16 = text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF") ||
+                       (text.size() >= 2 && (text[0] == '\0') != (text[1] == '\0'));
+    if (utf16) {
+        error = std::string(fileName) + ": UTF-16 text: save it as UTF-8";
+        return false;
+    }
     json::Value root;
     std::string parseError;
     if (!json::Parse(text, root, parseError)) {

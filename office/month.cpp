@@ -2,9 +2,12 @@
 // when the rules of a paid month change.
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <iterator>
 #include <map>
 
+#include "csv_reader.h"
 #include "figures.h"
 #include "register_rows.h"
 
@@ -14,7 +17,7 @@ namespace {
 
 std::string RowErrorText(const calc::RowError& e)
 {
-    return e.column + ": value '" + calc::Escaped(e.value) + "': " + e.message;
+    return e.column + ": value " + calc::Quoted(e.value) + ": " + e.message;
 }
 
 // Computes one line: `line.row` already holds the situation.
@@ -34,6 +37,18 @@ void ComputeLine(RunLine& line)
 std::string NoRules(YearMonth month)
 {
     return "no rules of pay in force in " + month.text() + " (before the first set)";
+}
+
+// The servant's own situation with these days, checked as the window checks them.
+bool AbsenceFits(const Servant& s, const RuleSet& rules, int days, calc::RowError& bad)
+{
+    calc::CalcRow row = s.row(rules, days);
+    if (!row.finish(bad)) return false;
+    if (auto wrong = ValidateInputs(row.in, rules)) {
+        bad = {wrong->field, wrong->value, wrong->message};
+        return false;
+    }
+    return true;
 }
 
 // A figure of a stored row back into its field, by its kind.
@@ -66,6 +81,48 @@ bool ReadFigure(std::string_view t, std::int32_t& out)
 bool ReadFigure(std::string_view t, Decimal& out) { return Decimal::parse(t, '.', out); }
 // The estimate is derived again where it is shown; the paid row keeps its text only.
 bool ReadFigure(std::string_view, QuarterEstimate&) { return true; }
+
+// Why a stored paid row cannot be what was paid; empty when it can. The slip's
+// figures are whole cents and not negative, and add up to the net, which is
+// also the net stored beside them.
+std::string PaidRowFault(const TPayState& st, std::int64_t storedNet)
+{
+    const struct {
+        Figure figure;
+        Money value;
+    } printed[] = {
+        {Figure::GrossSalary, st.GrossSalary},
+        {Figure::SocialSecurity, st.SocialSecurity},
+        {Figure::IncomeTax, st.IncomeTax},
+        {Figure::MutualContribution, st.MutualContribution},
+        {Figure::NetBeforeFamily, st.NetBeforeFamily},
+        {Figure::SingleSalaryAllowance, st.SingleSalaryAllowance},
+        {Figure::ChildrenAllowance, st.ChildrenAllowance},
+        {Figure::AbsenceDeduction, st.AbsenceDeduction},
+        {Figure::NetPay, st.NetPay},
+    };
+    for (const auto& [figure, value] : printed) {
+        const std::string name(InfoOf(figure).name);
+        if (value < Money{}) return name + " " + AmountText(value) + " is negative";
+        if (value != value.truncCents())
+            return name + " " + AmountText(value) + " is not whole cents";
+    }
+    if (st.NetBeforeFamily !=
+        st.GrossSalary - st.SocialSecurity - st.IncomeTax - st.MutualContribution)
+        return "NetBeforeFamily is not GrossSalary less its deductions";
+    if (st.NetPay !=
+        st.NetBeforeFamily + st.SingleSalaryAllowance + st.ChildrenAllowance - st.AbsenceDeduction)
+        return "NetPay is not the sum of its rows";
+    if (storedNet != st.NetPay.raw())
+        return "the net stored, " + AmountText(Money::units(storedNet)) + ", is not its NetPay " +
+               AmountText(st.NetPay);
+    return {};
+}
+
+std::string Damaged(const std::string& what)
+{
+    return "the register file is damaged (" + what + "): nothing is computed from it";
+}
 
 }  // namespace
 
@@ -136,6 +193,7 @@ std::vector<YearMonth> Register::closedMonths() const
 
 bool Register::run(YearMonth month, MonthRun& out, std::string& error) const
 {
+    failure_ = Failure::Request;
     out = MonthRun{};
     out.month = month;
     const RuleSet* rules = book_->inForce(month);
@@ -147,6 +205,7 @@ bool Register::run(YearMonth month, MonthRun& out, std::string& error) const
             auto paid = std::make_shared<RuleBook>();
             std::string why;
             if (!LoadRules(set.text(0), "register", *paid, why) || paid->sets.size() != 1) {
+                failure_ = Failure::File;
                 error = "the register file is damaged (the rules " + month.text() +
                         " was paid under do not read)";
                 return false;
@@ -159,37 +218,7 @@ bool Register::run(YearMonth month, MonthRun& out, std::string& error) const
         error = NoRules(month);
         return false;
     }
-    if (out.closed) {
-        Statement st(db_->handle(), std::string("SELECT servant, ") + kServantColumns +
-                                        ", absence, figures FROM payments WHERE month=? "
-                                        "ORDER BY seq");
-        st.bind(1, month.text());
-        int rc;
-        while ((rc = st.step()) == SQLITE_ROW) {
-            RunLine& line = out.lines.emplace_back();
-            Servant s;
-            ReadServant(st, 1, s);
-            line.servant = st.isNull(0) ? 0 : st.integer(0);
-            line.name = s.name;
-            line.employer = s.employer;
-            line.row = s.row(*rules, int(st.integer(1 + kServantColumnCount)));
-            calc::RowError ignored;
-            line.row.finish(ignored);
-            line.figures = st.text(2 + kServantColumnCount);
-            if (!StateFromFigures(line.figures, line.state)) {
-                error = "the register file is damaged (a paid row of " + month.text() +
-                        " does not read)";
-                return false;
-            }
-            line.amounts = AmountsOf(line.state);
-            out.totals += line.amounts;
-        }
-        if (rc != SQLITE_DONE) {
-            error = ErrorText(db_->handle(), rc);
-            return false;
-        }
-        return true;
-    }
+    if (out.closed) return readPaid(month, *rules, out, error);
     std::map<std::int64_t, int> absences;
     {
         Statement st(db_->handle(), "SELECT servant, days FROM absences WHERE month=?");
@@ -212,8 +241,75 @@ bool Register::run(YearMonth month, MonthRun& out, std::string& error) const
     return true;
 }
 
+bool Register::readPaid(YearMonth month, const RuleSet& rules, MonthRun& out,
+                        std::string& error) const
+{
+    auto damaged = [&](const std::string& what) {
+        failure_ = Failure::File;
+        error = Damaged(what);
+        return false;
+    };
+    // How many were paid: as stored with the month, and as the table itself
+    // holds them, read past its index. A damaged index would read short.
+    std::int64_t stored = -1, held = 0;
+    {
+        Statement st(db_->handle(), "SELECT servants FROM months WHERE month=?");
+        st.bind(1, month.text());
+        if (st.step() == SQLITE_ROW && !st.isNull(0)) stored = st.integer(0);
+    }
+    {
+        Statement st(db_->handle(), "SELECT count(*) FROM payments NOT INDEXED WHERE month=?");
+        st.bind(1, month.text());
+        const int rc = st.step();
+        if (rc != SQLITE_ROW) {
+            error = fileError(rc);
+            return false;
+        }
+        held = st.integer(0);
+    }
+    Statement st(db_->handle(), std::string("SELECT servant, ") + kServantColumns +
+                                    ", absence, figures, net, seq FROM payments WHERE month=? "
+                                    "ORDER BY seq");
+    st.bind(1, month.text());
+    int rc;
+    while ((rc = st.step()) == SQLITE_ROW) {
+        const std::int64_t seq = st.integer(4 + kServantColumnCount);
+        if (seq != std::int64_t(out.lines.size()))
+            return damaged("the servants paid in " + month.text() + " are not all there");
+        RunLine& line = out.lines.emplace_back();
+        Servant s;
+        ReadServant(st, 1, s);
+        line.servant = st.isNull(0) ? 0 : st.integer(0);
+        line.name = s.name;
+        line.employer = s.employer;
+        line.row = s.row(rules, int(st.integer(1 + kServantColumnCount)));
+        calc::RowError ignored;
+        line.row.finish(ignored);
+        line.figures = st.text(2 + kServantColumnCount);
+        if (!StateFromFigures(line.figures, line.state))
+            return damaged("the paid row of '" + calc::Escaped(s.name) + "' in " + month.text() +
+                           " does not read");
+        if (const std::string fault = PaidRowFault(line.state, st.integer(3 + kServantColumnCount));
+            !fault.empty())
+            return damaged("the paid row of '" + calc::Escaped(s.name) + "' in " + month.text() +
+                           ": " + fault);
+        line.amounts = AmountsOf(line.state);
+        out.totals += line.amounts;
+    }
+    if (rc != SQLITE_DONE) {
+        error = fileError(rc);
+        return false;
+    }
+    const auto read = std::int64_t(out.lines.size());
+    if (read != held || (stored >= 0 && read != stored))
+        return damaged(std::to_string(read) + " of the " + std::to_string(std::max(held, stored)) +
+                       " servants paid in " + month.text() + " read");
+    return true;
+}
+
 bool Register::setAbsence(YearMonth month, std::int64_t servant, int days, std::string& error)
 {
+    failure_ = Failure::Request;
     const RuleSet* rules = book_->inForce(month);
     if (!rules) {
         error = NoRules(month);
@@ -229,16 +325,17 @@ bool Register::setAbsence(YearMonth month, std::int64_t servant, int days, std::
         error = "no such servant in the register";
         return false;
     }
-    calc::CalcRow row = s->row(*rules, days);
     calc::RowError bad;
-    if (!row.finish(bad)) {
+    if (!AbsenceFits(*s, *rules, days, bad)) {
         error = RowErrorText(bad);
         return false;
     }
-    if (auto wrong = ValidateInputs(row.in, *rules)) {
-        error = wrong->field + ": value '" + wrong->value + "': " + wrong->message;
-        return false;
-    }
+    return storeAbsences(month, {{servant, days}}, error);
+}
+
+bool Register::storeAbsences(YearMonth month, const std::vector<std::pair<std::int64_t, int>>& days,
+                             std::string& error)
+{
     return change(
         [&](std::string& e) {
             if (isClosed(month)) {
@@ -248,16 +345,132 @@ bool Register::setAbsence(YearMonth month, std::int64_t servant, int days, std::
             Statement st(db_->handle(),
                          "INSERT INTO absences(month, servant, days) VALUES(?,?,?) "
                          "ON CONFLICT(month, servant) DO UPDATE SET days=excluded.days");
-            st.bind(1, month.text()).bind(2, servant).bind(3, std::int64_t{days});
-            const int rc = st.step();
-            if (rc != SQLITE_DONE) {
-                e = (rc & 0xFF) == SQLITE_CONSTRAINT ? "no such servant in the register"
-                                                     : ErrorText(db_->handle(), rc);
-                return false;
+            for (const auto& [servant, d] : days) {
+                st.bind(1, month.text()).bind(2, servant).bind(3, std::int64_t{d});
+                const int rc = st.step();
+                st.reset();
+                if ((rc & 0xFF) == SQLITE_CONSTRAINT) {
+                    e = "no such servant in the register";
+                    return false;
+                }
+                if (rc != SQLITE_DONE) {
+                    e = fileError(rc);
+                    return false;
+                }
             }
             return true;
         },
         error);
+}
+
+bool Register::importAbsences(YearMonth month, std::FILE* in, std::vector<RefusedLine>& refused,
+                              std::string& error, const std::string& source)
+{
+    failure_ = Failure::Request;
+    refused.clear();
+    const RuleSet* rules = book_->inForce(month);
+    if (!rules) {
+        error = NoRules(month);
+        return false;
+    }
+    if (isClosed(month)) {
+        error = month.text() + " is closed: reopen it to change its absences";
+        return false;
+    }
+    std::vector<Servant> staff;
+    if (!servants(staff, error)) return false;
+    // Servants by name; a name two servants share cannot say which one is meant.
+    std::multimap<std::string, const Servant*> byName;
+    for (const Servant& s : staff) byName.emplace(s.name, &s);
+    calc::CsvReader reader(in, 0);
+    int nameAt = -1, daysAt = -1;
+    std::size_t columns = 0;
+    bool header = true;
+    std::map<std::int64_t, long> seen;  // servant -> its line
+    std::vector<std::pair<std::int64_t, int>> days;
+    for (;;) {
+        const calc::CsvReader::Status status = reader.next();
+        if (status == calc::CsvReader::Status::End) break;
+        if (status == calc::CsvReader::Status::Error) {
+            if (reader.readFailed()) {
+                failure_ = Failure::File;
+                error = "cannot read " + source + ": " + std::strerror(reader.readErrno());
+                return false;
+            }
+            refused.push_back({reader.errorLine(), {"-", "-", reader.error()}});
+            return false;
+        }
+        if (reader.blank()) continue;
+        const auto& fields = reader.fields();
+        if (header) {
+            header = false;
+            columns = fields.size();
+            for (std::size_t k = 0; k < fields.size(); ++k) {
+                int* at = fields[k] == "name" ? &nameAt : fields[k] == "days" ? &daysAt : nullptr;
+                if (!at || *at >= 0) {
+                    refused.push_back(
+                        {reader.line(),
+                         {std::to_string(k + 1), std::string(fields[k]),
+                          at ? "column given twice" : "unknown column (expected name and days)"}});
+                    return false;
+                }
+                *at = int(k);
+            }
+            if (nameAt < 0 || daysAt < 0) {
+                refused.push_back(
+                    {reader.line(), {nameAt < 0 ? "name" : "days", "-", "the column is missing"}});
+                return false;
+            }
+            continue;
+        }
+        if (fields.size() != columns) {
+            refused.push_back({reader.line(),
+                               {"-", "-",
+                                "wrong number of fields (" + std::to_string(fields.size()) +
+                                    ", expected " + std::to_string(columns) + ")"}});
+            continue;
+        }
+        const std::string name(fields[std::size_t(nameAt)]);
+        const std::string_view text = fields[std::size_t(daysAt)];
+        const auto [first, last] = byName.equal_range(name);
+        const long count = long(std::distance(first, last));
+        if (count != 1) {
+            refused.push_back({reader.line(),
+                               {"name", name,
+                                count == 0 ? "no servant of that name in the register"
+                                           : std::to_string(count) +
+                                                 " servants have that name: set their days in "
+                                                 "the month's table"}});
+            continue;
+        }
+        const Servant& s = *first->second;
+        int d = -1;
+        const auto parsed = std::from_chars(text.data(), text.data() + text.size(), d);
+        calc::RowError bad;
+        if (text.empty() || parsed.ec != std::errc{} || parsed.ptr != text.data() + text.size()) {
+            refused.push_back(
+                {reader.line(), {"days", std::string(text), "expected a whole number"}});
+            continue;
+        }
+        if (!AbsenceFits(s, *rules, d, bad)) {
+            bad.column = "days";
+            refused.push_back({reader.line(), bad});
+            continue;
+        }
+        if (const auto [at, fresh] = seen.emplace(s.id, reader.line()); !fresh) {
+            refused.push_back(
+                {reader.line(),
+                 {"name", name, "already given on line " + std::to_string(at->second)}});
+            continue;
+        }
+        days.emplace_back(s.id, d);
+    }
+    if (header) {
+        refused.push_back({1, {"-", "-", "the file is empty (no header line)"}});
+        return false;
+    }
+    if (!refused.empty()) return false;
+    return storeAbsences(month, days, error);
 }
 
 bool Register::close(YearMonth month, std::string& error)
@@ -279,10 +492,12 @@ bool Register::close(YearMonth month, std::string& error)
             const std::time_t now = std::time(nullptr);
             std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&now));
             const std::string paidRules = PrintRules(RuleBook{{*book_->inForce(month)}});
-            Statement m(db_->handle(), "INSERT INTO months(month, closed_at, rules) VALUES(?,?,?)");
+            Statement m(db_->handle(),
+                        "INSERT INTO months(month, closed_at, rules, servants) VALUES(?,?,?,?)");
             m.bind(1, month.text()).bind(2, std::string_view(stamp)).bind(3, paidRules);
+            m.bind(4, std::int64_t(run.lines.size()));
             if (const int rc = m.step(); rc != SQLITE_DONE) {
-                e = ErrorText(db_->handle(), rc);
+                e = fileError(rc);
                 return false;
             }
             Statement p(db_->handle(),
@@ -302,7 +517,7 @@ bool Register::close(YearMonth month, std::string& error)
                 const int rc = p.step();
                 p.reset();
                 if (rc != SQLITE_DONE) {
-                    e = ErrorText(db_->handle(), rc);
+                    e = fileError(rc);
                     return false;
                 }
             }
@@ -319,7 +534,7 @@ bool Register::reopen(YearMonth month, std::string& error)
             st.bind(1, month.text());
             const int rc = st.step();
             if (rc != SQLITE_DONE) {
-                e = ErrorText(db_->handle(), rc);
+                e = fileError(rc);
                 return false;
             }
             if (sqlite3_changes(db_->handle()) != 1) {
@@ -333,10 +548,43 @@ bool Register::reopen(YearMonth month, std::string& error)
 
 bool Register::arrears(std::vector<ArrearsLine>& out, std::string& error) const
 {
+    failure_ = Failure::Request;
     out.clear();
+    auto damaged = [&](const std::string& what) {
+        failure_ = Failure::File;
+        error = Damaged(what);
+        return false;
+    };
+    // Each closed month with how many it paid, as stored and as the table holds
+    // them past its indexes: every row read must belong to one, and each must
+    // read whole.
+    struct Paid {
+        std::int64_t stored = -1, held = 0, read = 0;
+    };
+    std::map<std::string, Paid> months;
+    {
+        Statement st(db_->handle(), "SELECT month, servants FROM months");
+        int rc;
+        while ((rc = st.step()) == SQLITE_ROW)
+            months[st.text(0)].stored = st.isNull(1) ? -1 : st.integer(1);
+        Statement held(db_->handle(),
+                       "SELECT month, count(*) FROM payments NOT INDEXED GROUP BY month");
+        if (rc == SQLITE_DONE)
+            while ((rc = held.step()) == SQLITE_ROW) {
+                const auto m = months.find(held.text(0));
+                if (m == months.end())
+                    return damaged("a payment of " + calc::Escaped(held.text(0)) +
+                                   ", a month not closed");
+                m->second.held = held.integer(1);
+            }
+        if (rc != SQLITE_DONE) {
+            error = fileError(rc);
+            return false;
+        }
+    }
     // Register order: the servants still in it by their place, then those
     // since removed by name.
-    Statement st(db_->handle(), std::string("SELECT servant, month, net, absence, ") +
+    Statement st(db_->handle(), std::string("SELECT servant, month, net, absence, figures, ") +
                                     kServantColumns +
                                     " FROM payments ORDER BY servant IS NULL, servant, name, "
                                     "month");
@@ -344,13 +592,21 @@ bool Register::arrears(std::vector<ArrearsLine>& out, std::string& error) const
     while ((rc = st.step()) == SQLITE_ROW) {
         ArrearsLine& a = out.emplace_back();
         a.servant = st.isNull(0) ? 0 : st.integer(0);
-        if (!YearMonth::parse(st.text(1), a.month)) {
-            error = "the register file is damaged (a month does not read)";
-            return false;
-        }
-        a.paid = Money::units(st.integer(2));
+        const std::string monthText = st.text(1);
+        const auto paid = months.find(monthText);
+        if (!YearMonth::parse(monthText, a.month) || paid == months.end())
+            return damaged("a payment of " + calc::Escaped(monthText) + ", a month not closed");
+        ++paid->second.read;
         Servant s;
-        ReadServant(st, 4, s);
+        ReadServant(st, 5, s);
+        TPayState state;
+        if (!StateFromFigures(st.text(4), state))
+            return damaged("the paid row of '" + calc::Escaped(s.name) + "' in " + monthText +
+                           " does not read");
+        if (const std::string fault = PaidRowFault(state, st.integer(2)); !fault.empty())
+            return damaged("the paid row of '" + calc::Escaped(s.name) + "' in " + monthText +
+                           ": " + fault);
+        a.paid = state.NetPay;
         a.name = s.name;
         a.employer = s.employer;
         const RuleSet* rules = book_->inForce(a.month);
@@ -368,9 +624,16 @@ bool Register::arrears(std::vector<ArrearsLine>& out, std::string& error) const
         }
         a.owed = line.amounts.net;
     }
-    if (rc == SQLITE_DONE) return true;
-    error = ErrorText(db_->handle(), rc);
-    return false;
+    if (rc != SQLITE_DONE) {
+        error = fileError(rc);
+        return false;
+    }
+    for (const auto& [month, paid] : months)
+        if (paid.read != paid.held || (paid.stored >= 0 && paid.read != paid.stored))
+            return damaged(std::to_string(paid.read) + " of the " +
+                           std::to_string(std::max(paid.held, paid.stored)) + " servants paid in " +
+                           month + " read");
+    return true;
 }
 
 std::string RunCsv(const MonthRun& run)

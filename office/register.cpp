@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "register_rows.h"
 #include "schema.h"
@@ -16,21 +17,6 @@ namespace {
 
 constexpr char kSqliteMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
                                    'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
-
-// Runs a statement that must touch exactly one servant.
-bool StepOnOneServant(sqlite3* db, Statement& st, std::string& error)
-{
-    const int rc = st.step();
-    if (rc != SQLITE_DONE) {
-        error = ErrorText(db, rc);
-        return false;
-    }
-    if (sqlite3_changes(db) != 1) {
-        error = "no such servant in the register";
-        return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -121,7 +107,49 @@ std::string AmountText(Money m)
 
 Register::~Register() = default;
 
-std::unique_ptr<Register> Register::Open(const std::string& path, std::string& error)
+namespace {
+
+// The tables each version of the register holds, by name; a file whose tables
+// are not those of its version is damaged, whatever else it holds.
+bool TablesOfVersion(Database& db, std::int64_t version, std::string& why)
+{
+    static const char* const kTables[] = {"", "servants", "absences,months,payments,servants",
+                                          "absences,months,payments,servants",
+                                          "absences,months,payments,servants"};
+    static_assert(std::size(kTables) == Register::kSchemaVersion + 1);
+    // The columns later versions added to the months.
+    static const char* const kMonthColumns[] = {"", "", "", "rules", "rules,servants"};
+    std::string found;
+    Statement st(db.handle(),
+                 "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' "
+                 "ORDER BY name");
+    int rc;
+    while ((rc = st.step()) == SQLITE_ROW) found += (found.empty() ? "" : ",") + st.text(0);
+    if (rc != SQLITE_DONE) {
+        why = ErrorText(db.handle(), rc);
+        return false;
+    }
+    std::string added;
+    if (version >= 2) {
+        Statement cols(db.handle(),
+                       "SELECT name FROM pragma_table_info('months') WHERE name NOT IN "
+                       "('month', 'closed_at') ORDER BY name");
+        while ((rc = cols.step()) == SQLITE_ROW) added += (added.empty() ? "" : ",") + cols.text(0);
+        if (rc != SQLITE_DONE) {
+            why = ErrorText(db.handle(), rc);
+            return false;
+        }
+    }
+    if (found == kTables[version] && added == kMonthColumns[version]) return true;
+    why = "the register file is damaged (its tables are not those of register version " +
+          std::to_string(version) + ")";
+    return false;
+}
+
+}  // namespace
+
+std::unique_ptr<Register> Register::Open(const std::string& path, std::string& error,
+                                         IfMissing missing)
 {
     auto fail = [&](const std::string& why) {
         error = path + ": " + why;
@@ -132,6 +160,12 @@ std::unique_ptr<Register> Register::Open(const std::string& path, std::string& e
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(file, ec);
     const bool exists = std::filesystem::exists(status);
+    if (!exists && missing == IfMissing::Refuse)
+        return fail("no such register (a new one is made by importing its staff)");
+    if (!exists &&
+        !std::filesystem::is_directory(
+            file.has_parent_path() ? file.parent_path() : std::filesystem::path("."), ec))
+        return fail("cannot make the register: its folder does not exist");
     if (exists) {
         if (!std::filesystem::is_regular_file(status)) return fail("not a regular file");
         if (std::filesystem::file_size(file, ec) > 0) {
@@ -161,6 +195,11 @@ std::unique_ptr<Register> Register::Open(const std::string& path, std::string& e
         return fail("made by a newer version of Tolvo (register version " +
                     std::to_string(version) + "; this version reads up to " +
                     std::to_string(kSchemaVersion) + "): open it with that version");
+    // No version of Tolvo wrote a negative one.
+    if (version < 0)
+        return fail("the register file is damaged (register version " + std::to_string(version) +
+                    ")");
+    if (!blank && !TablesOfVersion(db, version, why)) return fail(why);
     if (!blank) {
         Statement check(db.handle(), "PRAGMA quick_check");
         const int rc = check.step();
@@ -179,15 +218,41 @@ std::unique_ptr<Register> Register::Open(const std::string& path, std::string& e
 
 bool Register::change(const std::function<bool(std::string&)>& body, std::string& error)
 {
-    if (!db_->exec("BEGIN IMMEDIATE", error)) return false;
+    failure_ = Failure::Request;
+    if (!db_->exec("BEGIN IMMEDIATE", error)) {
+        failure_ = Failure::File;
+        return false;
+    }
     std::string ignored;
     if (!body(error)) {
         db_->exec("ROLLBACK", ignored);
         return false;
     }
     if (db_->exec("COMMIT", error)) return true;
+    failure_ = Failure::File;
     db_->exec("ROLLBACK", ignored);
     return false;
+}
+
+// Runs a statement that must touch exactly one servant.
+bool Register::stepOnOneServant(Statement& st, std::string& error) const
+{
+    const int rc = st.step();
+    if (rc != SQLITE_DONE) {
+        error = fileError(rc);
+        return false;
+    }
+    if (sqlite3_changes(db_->handle()) != 1) {
+        error = "no such servant in the register";
+        return false;
+    }
+    return true;
+}
+
+std::string Register::fileError(int rc) const
+{
+    failure_ = Failure::File;
+    return ErrorText(db_->handle(), rc);
 }
 
 const RuleSet& Register::checkRules() const
@@ -198,11 +263,12 @@ const RuleSet& Register::checkRules() const
 
 bool Register::servants(std::vector<Servant>& out, std::string& error) const
 {
+    failure_ = Failure::Request;
     out.clear();
     Statement st(db_->handle(),
                  std::string("SELECT id, ") + kServantColumns + " FROM servants ORDER BY id");
     if (!st.ok()) {
-        error = db_->lastError();
+        error = fileError(sqlite3_extended_errcode(db_->handle()));
         return false;
     }
     int rc;
@@ -212,7 +278,7 @@ bool Register::servants(std::vector<Servant>& out, std::string& error) const
         ReadServant(st, 1, s);
     }
     if (rc == SQLITE_DONE) return true;
-    error = ErrorText(db_->handle(), rc);
+    error = fileError(rc);
     return false;
 }
 
@@ -222,15 +288,33 @@ bool Register::validate(const Servant& s, calc::RowError& e) const
         e = {"name", "", "a servant needs a name"};
         return false;
     }
-    if (!calc::IsUtf8(s.name) || !calc::IsUtf8(s.employer)) {
-        e = {"name", "", "not valid UTF-8 text"};
-        return false;
-    }
+    std::string why;
+    for (const auto& [column, text] : {std::pair{"name", &s.name}, {"employer", &s.employer}})
+        if (!calc::DocumentText(*text, why)) {
+            e = {column, *text, why};
+            return false;
+        }
     const RuleSet& rules = checkRules();
     calc::CalcRow row = s.row(rules);
     if (!row.finish(e)) return false;
     if (auto bad = ValidateInputs(row.in, rules)) {
         e = {bad->field, bad->value, bad->message};
+        return false;
+    }
+    // The bonus on the slips needs a mark the slip can print, as the pay-slip
+    // dialog asks: one given, within the ceiling of the servant's category.
+    if (s.bonus && !s.mark) {
+        e = {"bonus", "yes", "the performance bonus needs a mark"};
+        return false;
+    }
+    const CorpsRules* corps = rules.corpsRules(s.in.corps);
+    const int ceiling = corps->ceilingFor(corps->categoryOf(s.in.job));
+    if (s.bonus && s.mark->compare(ceiling) > 0) {
+        char text[40];
+        *WriteMarkText(text, *s.mark) = '\0';
+        e = {"mark", text,
+             std::string("the mark ") + text + " is above the performance ceiling of " +
+                 std::to_string(ceiling)};
         return false;
     }
     return true;
@@ -240,7 +324,7 @@ bool Register::check(const Servant& s, std::string& error) const
 {
     calc::RowError e;
     if (validate(s, e)) return true;
-    error = e.column + ": value '" + calc::Escaped(e.value) + "': " + e.message;
+    error = e.column + ": value " + calc::Quoted(e.value) + ": " + e.message;
     return false;
 }
 
@@ -254,7 +338,7 @@ bool Register::add(Servant& s, std::string& error)
             BindServant(st, 1, s);
             const int rc = st.step();
             if (rc != SQLITE_DONE) {
-                e = ErrorText(db_->handle(), rc);
+                e = fileError(rc);
                 return false;
             }
             s.id = sqlite3_last_insert_rowid(db_->handle());
@@ -274,7 +358,7 @@ bool Register::update(const Servant& s, std::string& error)
                          "mutual=?, martyr=?, higher_post=?, mark=?, bonus=? WHERE id=?");
             BindServant(st, 1, s);
             st.bind(17, s.id);
-            return StepOnOneServant(db_->handle(), st, e);
+            return stepOnOneServant(st, e);
         },
         error);
 }
@@ -285,7 +369,7 @@ bool Register::remove(std::int64_t id, std::string& error)
         [&](std::string& e) {
             Statement st(db_->handle(), "DELETE FROM servants WHERE id=?");
             st.bind(1, id);
-            return StepOnOneServant(db_->handle(), st, e);
+            return stepOnOneServant(st, e);
         },
         error);
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "arrears_values.h"
@@ -77,18 +78,26 @@ struct ArrearsLine {
 std::string AmountText(Money m);
 
 class Database;
+class Statement;
 
 class Register {
 public:
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 4;
 
-    // Opens the register at `path`, creating it when there is no file (or an
-    // empty one). A file from a newer program, a damaged file or a file that is
-    // not a register is refused with a message and left exactly as it was.
-    static std::unique_ptr<Register> Open(const std::string& path, std::string& error);
+    // Opens the register at `path`; where there is no file, makes a new one or
+    // refuses, as asked (an empty file is a new register). A file from a newer
+    // program, a damaged file or a file that is not a register is refused with
+    // a message and left exactly as it was.
+    enum class IfMissing { Create, Refuse };
+    static std::unique_ptr<Register> Open(const std::string& path, std::string& error,
+                                          IfMissing missing = IfMissing::Create);
     ~Register();
 
     const std::string& path() const { return path_; }
+    // What the last failed call failed on: the file (unreadable, damaged, full,
+    // in use) or what was asked of it (a servant, a month, the rules).
+    enum class Failure { Request, File };
+    Failure failure() const { return failure_; }
     // The rules the changes are checked with and the months computed under.
     void setRules(const RuleBook& book) { book_ = &book; }
     const RuleBook& rules() const { return *book_; }
@@ -107,8 +116,9 @@ public:
     // Imports every row of a CSV (tolvo-calc's columns plus name and employer)
     // or nothing: any refused line is listed in `refused` and none is stored.
     // False with `error` for a file that cannot be read or stored.
+    // A file that cannot be read is named `source`.
     bool importCsv(std::FILE* in, std::vector<RefusedLine>& refused, std::string& error,
-                   char delimiter = 0);
+                   char delimiter = 0, const std::string& source = "the file");
     // The staff as a CSV the import reads back.
     bool exportCsv(std::string& out, std::string& error) const;
 
@@ -118,6 +128,11 @@ public:
     bool run(YearMonth month, MonthRun& out, std::string& error) const;
     // Days of absence of a servant in an open month, checked as the window checks them.
     bool setAbsence(YearMonth month, std::int64_t servant, int days, std::string& error);
+    // The days of absence of a CSV (`name` and `days`, as a spreadsheet writes
+    // it), each servant named once, stored with the open month as setAbsence()
+    // stores them: all of them or, with any line refused (listed), none.
+    bool importAbsences(YearMonth month, std::FILE* in, std::vector<RefusedLine>& refused,
+                        std::string& error, const std::string& source = "the file");
     bool isClosed(YearMonth month) const;
     std::vector<YearMonth> closedMonths() const;
     // Stores the month's figures as paid; refused when a servant cannot be computed.
@@ -133,7 +148,16 @@ private:
     Register() = default;
     const RuleSet& checkRules() const;
     bool change(const std::function<bool(std::string&)>& body, std::string& error);
+    // SQLite's failure `rc` as a message; the call failed on the file.
+    std::string fileError(int rc) const;
+    bool stepOnOneServant(Statement& st, std::string& error) const;
+    // The days of each servant into the month's absences, inside a change.
+    bool storeAbsences(YearMonth month, const std::vector<std::pair<std::int64_t, int>>& days,
+                       std::string& error);
+    // A closed month's paid rows, each checked as it is read.
+    bool readPaid(YearMonth month, const RuleSet& rules, MonthRun& out, std::string& error) const;
 
+    mutable Failure failure_ = Failure::Request;
     std::unique_ptr<Database> db_;
     std::string path_;
     const RuleBook* book_ = &BuiltinRuleBook();

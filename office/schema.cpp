@@ -10,7 +10,7 @@ namespace {
 
 // Each step as it was shipped: a step never changes once released, a new
 // version adds one.
-constexpr std::array<const char*, 3> kSteps = {
+constexpr std::array<const char*, 4> kSteps = {
     // 1: the staff.
     "CREATE TABLE servants("
     " id INTEGER PRIMARY KEY,"
@@ -45,6 +45,9 @@ constexpr std::array<const char*, 3> kSteps = {
     // 3: the set of rules each month was paid under, so that its documents print
     // what was paid (NULL for months closed before).
     "ALTER TABLE months ADD COLUMN rules TEXT;",
+    // 4: how many servants each month paid, so that a month read short is
+    // known (NULL for months closed before).
+    "ALTER TABLE months ADD COLUMN servants INTEGER;",
 };
 
 }  // namespace

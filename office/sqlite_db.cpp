@@ -1,5 +1,7 @@
 #include "sqlite_db.h"
 
+#include <cstring>
+
 namespace tolvo::office {
 
 std::string ErrorText(sqlite3* db, int code)
@@ -11,6 +13,14 @@ std::string ErrorText(sqlite3* db, int code)
     if (primary == SQLITE_NOTADB) return "the file is not a register";
     if (primary == SQLITE_FULL) return "the disk is full";
     if (primary == SQLITE_READONLY) return "the register file cannot be written (read-only)";
+    // The system's own cause where there is one: "unable to open database file"
+    // says nothing of a folder that cannot be written.
+    const int system = db ? sqlite3_system_errno(db) : 0;
+    if (primary == SQLITE_CANTOPEN)
+        return std::string("cannot open the register or the log beside it: ") +
+               (system ? std::strerror(system) : "the file or its folder cannot be opened");
+    if (primary == SQLITE_IOERR && system)
+        return std::string("cannot read or write the register: ") + std::strerror(system);
     return db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
 }
 

@@ -36,8 +36,12 @@ Servant FromRow(const calc::CalcRow& row)
 
 }  // namespace
 
-void AppendCsvField(std::string& out, std::string_view text)
+void AppendCsvField(std::string& out, std::string_view raw)
 {
+    // A text a spreadsheet would take for a formula, guarded as it guards it.
+    std::string guarded;
+    if (calc::NeedsFormulaGuard(raw)) guarded = "'" + std::string(raw);
+    const std::string_view text = guarded.empty() ? raw : guarded;
     if (text.find_first_of(",;\"\r\n") == std::string_view::npos) {
         out.append(text);
         return;
@@ -51,8 +55,9 @@ void AppendCsvField(std::string& out, std::string_view text)
 }
 
 bool Register::importCsv(std::FILE* in, std::vector<RefusedLine>& refused, std::string& error,
-                         char delimiter)
+                         char delimiter, const std::string& source)
 {
+    failure_ = Failure::Request;
     refused.clear();
     calc::CsvReader reader(in, delimiter);
     std::vector<Column> cols;
@@ -66,7 +71,8 @@ bool Register::importCsv(std::FILE* in, std::vector<RefusedLine>& refused, std::
         if (status == calc::CsvReader::Status::End) break;
         if (status == calc::CsvReader::Status::Error) {
             if (reader.readFailed()) {
-                error = std::string("cannot read the file: ") + std::strerror(reader.readErrno());
+                failure_ = Failure::File;
+                error = "cannot read " + source + ": " + std::strerror(reader.readErrno());
                 return false;
             }
             refused.push_back({reader.errorLine(), {"-", "-", reader.error()}});
@@ -129,7 +135,7 @@ bool Register::importCsv(std::FILE* in, std::vector<RefusedLine>& refused, std::
                 const int rc = st.step();
                 st.reset();
                 if (rc != SQLITE_DONE) {
-                    e = ErrorText(db_->handle(), rc);
+                    e = fileError(rc);
                     return false;
                 }
             }

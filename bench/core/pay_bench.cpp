@@ -1,7 +1,10 @@
 // One full monthly computation, and the quarterly estimate beside it.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "pay.h"
+#include "rules.h"
 
 using namespace tolvo;
 
@@ -65,5 +68,26 @@ static void BM_PerformanceEstimate(benchmark::State& st)
     }
 }
 BENCHMARK(BM_PerformanceEstimate);
+
+// A rules file whose top object holds N keys, up to the 4 MB a rules file may
+// be: read (and refused) in time that grows with N, not N squared.
+static void BM_RulesObjectOfManyKeys(benchmark::State& st)
+{
+    std::string text = "{";
+    for (long k = 0; k < st.range(0); ++k)
+        text += (k ? ",\"k" : "\"k") + std::to_string(k) + "\":0";
+    text += "}";
+    for (auto _ : st) {
+        RuleBook book;
+        std::string error;
+        benchmark::DoNotOptimize(LoadRules(text, "rules.json", book, error));
+    }
+    st.SetComplexityN(st.range(0));
+}
+BENCHMARK(BM_RulesObjectOfManyKeys)
+    ->RangeMultiplier(4)
+    ->Range(1 << 12, 300000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 BENCHMARK_MAIN();

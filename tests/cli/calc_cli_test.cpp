@@ -206,6 +206,12 @@ TEST(CalcSingle, WorkedExamplesThroughCsvOut)
         {"--corps 1 --job 0 --absence 45", {{"AbsenceDeduction", "29877.05"}, {"NetPay", "0"}}},
         {"--corps 1 --job 0 --absence 90 --status married --children 2",
          {{"AbsenceDeduction", "29877.05"}, {"NetPay", "2000"}}},
+        // A month away with the mutual: what the month leaves, no more; net 0.
+        {"--corps 1 --job 0 --absence 29 --mutual yes", {{"NetPay", "661.97"}}},
+        {"--corps 1 --job 0 --absence 30 --mutual yes",
+         {{"AbsenceDeduction", "29543.11"}, {"NetBeforeFamily", "29543.11"}, {"NetPay", "0"}}},
+        {"--corps 1 --job 0 --absence 90 --mutual yes --status widowed",
+         {{"AbsenceDeduction", "29548.61"}, {"NetPay", "0"}}},
         {"--corps 1 --job 0 --status married", {{"SingleSalaryAllowance", "5.5"}}},
         {"--corps 5 --job 3 --echelon 7", {{"PedagogicalExperienceAllowance", "0"}}},
         {"--corps 2 --job 0", {{"DocumentationAllowance", "0"}}},
@@ -461,6 +467,19 @@ TEST(CalcDocuments, TheStatementLeavesOutTheMonthsAbsence)
     EXPECT_EQ(Value(statement.out, "net"), Value(present.out, "net"));
 }
 
+// A month away with the mutual: the slip prints a net of 0.00 and its rows add
+// up to it (gross + allowances - deductions - absence).
+TEST(CalcDocuments, AMonthAwayPrintsANetOfZeroThatAddsUp)
+{
+    const Result r = Calc("--values monthly --corps 1 --job 0 --absence 30 --mutual yes");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Value(r.out, "net"), "\"00.00\"");  // the slip's pattern "00.00"
+    EXPECT_EQ(Value(r.out, "brut"), "\"36696.75\"");
+    EXPECT_EQ(Value(r.out, "ret"), "\"7153.64\"");  // 3302.70 + 3517.00 + 333.94
+    EXPECT_EQ(Value(r.out, "allo"), "\"00.00\"");
+    EXPECT_EQ(Value(r.out, "abse"), "\"29543.11\"");  // 36696.75 - 7153.64
+}
+
 TEST(CalcBatch, OfficeExportsGiveTheSameFigures)
 {
     const std::string plain = "corps,job,mark,status\n1,0,35,married\n6,3,,single\n";
@@ -571,9 +590,64 @@ TEST(CalcErrors, OneLineNamingTheLineTheColumnAndTheCause)
     const Result noMark = Calc("--corps 1 --job 0 --mark= --csv-out");
     ASSERT_EQ(noMark.status, 0) << noMark.err;
     EXPECT_EQ(Rows(noMark.out).at(0).at("PerformanceBonusEstimate"), "");
-    const Result odd = Calc("--values monthly --corps 1 --job 0 --name " + Quote("a\x01\x7f\\"));
+    const Result odd = Calc("--values monthly --corps 1 --job 0 --name " + Quote("a\"\\b"));
     ASSERT_EQ(odd.status, 0) << odd.err;
-    EXPECT_NE(odd.out.find("\"value\": \"a\\u0001\x7f\\\\\"}"), std::string::npos) << odd.out;
+    EXPECT_NE(odd.out.find("\"value\": \"a\\\"\\\\b\"}"), std::string::npos) << odd.out;
+}
+
+// Names and employers take printable text only: no control characters, no
+// marks that reorder the text (they cut a name in the register, or turn it
+// round on the slip), from a flag or a CSV column alike.
+TEST(CalcErrors, NamesRefuseControlAndDirectionCharacters)
+{
+    const Scratch dir;
+    const struct {
+        const char* text;
+        const char* code;
+    } bad[] = {
+        {"a\tb", "U+0009"},
+        {"a\rb", "U+000D"},
+        {"a\x01", "U+0001"},
+        {"a\x7f", "U+007F"},
+        {"a\xc2\x85", "U+0085"},
+        {"\xe2\x80\xae"
+         "ab",
+         "U+202E"},
+        {"\xe2\x80\xaa"
+         "ab",
+         "U+202A"},
+        {"\xe2\x81\xa6"
+         "ab",
+         "U+2066"},
+        {"\xe2\x81\xa9"
+         "ab",
+         "U+2069"},
+    };
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.code);
+        const Result flag = Calc("--values monthly --corps 1 --job 0 --employer " + Quote(b.text));
+        EXPECT_EQ(flag.status, 64) << flag.err;
+        EXPECT_NE(
+            flag.err.find(std::string("--employer: control or direction character ") + b.code),
+            std::string::npos)
+            << flag.err;
+        const Result row =
+            Calc("--csv - --pdf " + Quote((dir / "slips.pdf").string()) + " --document monthly",
+                 std::string("corps,job,name\n1,0,\"") + b.text + "\"\n");
+        EXPECT_EQ(row.status, 2) << row.err;
+        EXPECT_NE(row.err.find("line 2: column name: value '"), std::string::npos) << row.err;
+        EXPECT_NE(row.err.find(b.code), std::string::npos) << row.err;
+    }
+    const char kNul[] = "corps,job,name\n1,0,\"a\0b\"\n";
+    const Result nul =
+        Calc("--csv - --pdf " + Quote((dir / "slips.pdf").string()) + " --document monthly",
+             std::string(kNul, sizeof kNul - 1));
+    EXPECT_EQ(nul.status, 2);
+    EXPECT_NE(nul.err.find("U+0000"), std::string::npos) << nul.err;
+    EXPECT_EQ(dir.names(), std::vector<std::string>{});
+    // Arabic with its own mark of direction (U+200F) stays a name.
+    EXPECT_EQ(
+        Calc("--values monthly --corps 1 --job 0 --name " + Quote("\u0639\u200f\u0644")).status, 0);
 }
 
 TEST(CalcErrors, AFailedWriteNamesItsCause)

@@ -24,11 +24,6 @@ for i in range(60):
         args += ['--higher-post', str(random.randint(0, 400))]
     if random.random() < .7:
         args += ['--mark', random.choice(['35', '40', '30', '12.5', '0.7', '29.9', '40.5', '31'])]
-    # A whole month away with the mutual may leave less than nothing, which is
-    # refused: such a situation is told apart, not explained.
-    probe = subprocess.run([calc] + args + ['--csv-out'], capture_output=True, text=True)
-    if probe.returncode == 2 and 'would be negative' in probe.stderr:
-        continue
     run = lambda extra: subprocess.run([calc] + args + extra, capture_output=True, text=True, check=True).stdout
     row = next(csv.DictReader(io.StringIO(run(['--csv-out']))))
     figures = json.loads(run(['--explain', '--json']))

@@ -99,24 +99,28 @@ expect(['--rules', d, *job], 2, err=d + ': is a folder')
 with open(os.path.join(d, 'bom.json'), 'w', encoding='utf-8-sig') as f:
     f.write(printed)
 expect(['--rules', os.path.join(d, 'bom.json'), *job], 0, out='\n20385,')
-# Rules that hold together may still leave a situation without pay: the whole
-# taxable pay to the mutual. That row is refused like a bad one, and no PDF is made.
+# Rules that would take more than the whole pay (the whole taxable pay to the
+# mutual) are refused when read, naming the rate; no row and no PDF comes of them.
 greedy = os.path.join(d, 'greedy.json')
 with open(greedy, 'w', encoding='utf-8') as f:
     f.write(printed.replace('"mutual_percent": 1', '"mutual_percent": 100'))
-expect(['--rules', greedy, *job], 0)
-expect(['--rules', greedy, *job, '--mutual', 'yes'], 2,
-       err='tolvo-calc: NetPay: value \'-')
+expect(['--rules', greedy, *job], 2,
+       err=greedy + ': line 36, column 25: sets[0].mutual_percent: value 100: social security')
 with open(rows, 'w') as f:
     f.write('corps,job,mutual\n1,0,no\n1,0,yes\n')
-expect(['--rules', greedy, '--csv', rows], 2, err='line 3: column NetPay: value \'-')
+expect(['--rules', greedy, '--csv', rows], 2, err='more than 100 % of the pay')
 if shutil.which('pdftotext') and os.path.exists(os.path.join(os.path.dirname(calc), 'tolvo-calc-pdf')):
     pdf = os.path.join(d, 'none.pdf')
     expect(['--rules', greedy, '--pdf', pdf, '--document', 'annual', *doc, '--mutual', 'yes'], 2,
-           err='NetPay would be negative')
+           err='more than 100 % of the pay')
     if os.path.exists(pdf):
         bad += 1
-        print('FAIL a PDF of no pay was written')
+        print('FAIL a PDF of refused rules was written')
+# A rules file saved as UTF-16 is told as such.
+utf16 = os.path.join(d, 'utf16.json')
+with open(utf16, 'w', encoding='utf-16') as f:
+    f.write(printed)
+expect(['--rules', utf16, *job], 2, err=utf16 + ': UTF-16 text: save it as UTF-8')
 expect(['--date', '2026-13', *job], 64, err='YYYY-MM')
 expect(['--json', '--corps', '1', '--job', '0'], 64, err='--json goes with --explain')
 expect(['--explain', '--csv', '-'], 64, err='--explain explains one employee')

@@ -203,8 +203,7 @@ PayInputs RandomSituation(std::mt19937& rng, const RuleSet& rules)
     in.publicYears = pick(0, InputBounds::kYears);
     in.otherYears = pick(0, InputBounds::kYears);
     in.absence = pick(0, 2) ? pick(0, 30) : pick(0, InputBounds::kAbsenceDays);
-    // A whole month away with the mutual may leave less than nothing: refused.
-    in.mutual = pick(0, 1) && in.absence < kMonthDays;
+    in.mutual = pick(0, 1);
     in.martyr = pick(0, 4) == 0;
     in.higherPostPoints = c.takesHigherPost() && pick(0, 2) == 0 ? pick(0, 999) : -1;
     in.markTyped = pick(0, 3) != 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "explain.h"
 #include "format.h"
 #include "pay.h"
 
@@ -374,6 +375,65 @@ TEST(MonthlyPay, AbsenceCountsAtMostTheMonth)
     EXPECT_EQ(Compute(in).PerformanceBonusEstimate.amount.num, 0);  // 90 days: nothing
 }
 
+// The absence takes at most what the month leaves: a month away is paid 0.00,
+// never less and never refused, and the rows still add up to the net.
+TEST(MonthlyPay, AbsenceTakesAtMostWhatTheMonthLeaves)
+{
+    struct Case {
+        int corps, job, echelon, days;
+        bool mutual;
+        MaritalStatus status;
+        int children;
+        long long netCents;  // -1: the allowances less the mutual
+        bool capped;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 29, true, MaritalStatus::Single, 0, 66197, false},
+        {1, 0, 0, 30, true, MaritalStatus::Single, 0, 0, true},
+        {1, 0, 0, 90, true, MaritalStatus::Single, 0, 0, true},
+        {1, 0, 0, 30, false, MaritalStatus::Single, 0, 0, false},  // exactly the month
+        {12, 1, 40, 30, true, MaritalStatus::Single, 0, 0, true},
+        {6, 14, 12, 45, true, MaritalStatus::Widowed, 0, 0, true},  // 5.5 < the mutual
+        // The allowances outweigh the mutual: they stay, less the mutual.
+        {1, 0, 4, 30, true, MaritalStatus::Married, 3, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.corps) + "/" + std::to_string(c.job) + " " +
+                     std::to_string(c.days) + " days");
+        PayInputs in = Job(c.corps, c.job, c.echelon);
+        in.absence = c.days;
+        in.mutual = c.mutual;
+        in.status = c.status;
+        in.children = c.children;
+        TPayState s;
+        const RunResult r = ComputePay(in, s);
+        ASSERT_EQ(r.outcome, RunOutcome::Computed) << r.error.message;
+        const Money uncapped = Money::units((s.GrossSalary - s.SocialSecurity - s.IncomeTax).raw() *
+                                            std::min(c.days, kMonthDays) / kMonthDays)
+                                   .truncCents();
+        if (c.netCents >= 0) {
+            EXPECT_EQ(s.NetPay, Money::cents(c.netCents));
+        } else {
+            EXPECT_EQ(s.NetPay,
+                      s.SingleSalaryAllowance + s.ChildrenAllowance - s.MutualContribution);
+        }
+        EXPECT_GE(s.NetPay, Money{});
+        EXPECT_EQ(s.AbsenceDeduction,
+                  c.capped ? s.NetBeforeFamily + s.SingleSalaryAllowance + s.ChildrenAllowance
+                           : uncapped);
+        EXPECT_EQ(s.NetPay, s.NetBeforeFamily + s.SingleSalaryAllowance + s.ChildrenAllowance -
+                                s.AbsenceDeduction);
+        Explanation why;
+        ASSERT_TRUE(ExplainPay(in, s, DefaultRules(), why));
+        const ExplainedFigure* f = nullptr;
+        for (const ExplainedFigure& e : why.figures)
+            if (e.figure == Figure::AbsenceDeduction) f = &e;
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->formula.find("what the month leaves") != std::string::npos, c.capped)
+            << f->formula;
+    }
+}
+
 TEST(MonthlyPay, MartyrAndHigherPost)
 {
     PayInputs in = Job(3, 1);  // category 15
@@ -463,13 +523,14 @@ TEST(MonthlyPay, ARunReplacesTheWholeRecordOrNothing)
     }
     EXPECT_GT(runs, 12);
 
-    // A whole month away with the mutual leaves less than nothing: refused
+    // Rules that take more than the whole pay leave less than nothing: refused
     // once every figure is known.
+    RuleSet greedy = DefaultRules();
+    greedy.mutualPercent = RuleNumber{100, 0};
     PayInputs away = Job(1, 0, 4);
-    away.absence = kMonthDays;
     away.mutual = true;
     TPayState s = earlier;
-    const RunResult r = ComputePay(away, s);
+    const RunResult r = ComputePay(away, s, greedy);
     ASSERT_EQ(r.outcome, RunOutcome::Error);
     EXPECT_EQ(r.error.field, "NetPay");
     EXPECT_EQ(Row(s), Row(earlier));

@@ -69,9 +69,7 @@ void ForSituations(F each)
                 in.children = (job + corps) % 9;
                 in.older = in.children / 2;
                 in.absence = (e * 13) % 91;
-                // A member absent the whole month owes the mutual more than the
-                // month pays: no pay, refused (NegativeFiguresAreNotAResult).
-                in.mutual = job % 2 == 0 && in.absence < 30;
+                in.mutual = job % 2 == 0;
                 in.martyr = e == 7;
                 in.higherPostPoints = r->takesHigherPost() ? job * 37 : 0;
                 in.markTyped = true;
@@ -274,6 +272,25 @@ TEST(Rules, LoaderRefusesWithFilePlaceAndValue)
         {Edited("\"title\": \"", "\"title\": \"\\u0000"), {"U+0000"}},
         {Edited("\"title\": \"", "\"title\": \"\\n"), {"control character \\n"}},
         {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[", {"nested too deep"}},
+        // Notepad's "Unicode" is said plainly.
+        {"\xFF\xFE{\0\n\0", {"r.json: UTF-16 text: save it as UTF-8"}},
+        {std::string("{\0\"\0f\0", 6), {"UTF-16"}},
+        // Rules that cannot hold together: deductions above the whole pay, an
+        // index grid that stops rising (a typo of one digit), named by the cell.
+        {Edited("\"social_security_percent\": 9", "\"social_security_percent\": 99"),
+         {"sets[0].mutual_percent", "social security (99 %), the mutual (1 %)",
+          "income-tax rate (35 %)", "more than 100 %"}},
+        {Edited("\"mutual_percent\": 1", "\"mutual_percent\": 57"), {"more than 100 %"}},
+        {Edited("[453, 23, 45, 68, 91,", "[453, 23, 45, 68, 910,"),
+         {"line 17", "sets[0].index_points[9][5]", "value 113",
+          "not above sets[0].index_points[9][4] (910)", "rise with the echelon"}},
+        {Edited("[453, 23,", "[453, 230,"),
+         {"sets[0].index_points[9][2]", "not above sets[0].index_points[9][1] (230)"}},
+        {Edited("[453,", "[418,"),
+         {"sets[0].index_points[9][0]", "value 418", "not above sets[0].index_points[8][0] (418)",
+          "rise with the category"}},
+        {Edited("[762, 38, 76,", "[762, 38, 37,"),
+         {"sets[0].index_points[16][2]", "value 37", "(38)", "echelon"}},
     };
     for (const Case& c : cases) {
         RuleBook book = BuiltinRuleBook();
@@ -342,20 +359,21 @@ TEST(Rules, FileReaderIsBoundedAndNamesTheCause)
 }
 
 // Whatever the rules, a computation whose figures are no pay is refused: the
-// state keeps the figures of the last one.
+// state keeps the figures of the last one. The loader refuses rules that take
+// more than the whole pay, so only rules made in code come this far.
 TEST(Rules, NegativeFiguresAreNotAResult)
 {
-    // The whole taxable pay to the mutual leaves less than nothing once taxed.
-    const RuleBook book = Load(Edited("\"mutual_percent\": 1", "\"mutual_percent\": 100"));
+    RuleSet greedy = DefaultRules();
+    greedy.mutualPercent = RuleNumber{100, 0};
     PayInputs in;
     in.corps = 1;
     in.job = 0;
     TPayState state;
-    ASSERT_EQ(ComputePay(in, state, book.sets[0]).outcome, RunOutcome::Computed);
+    ASSERT_EQ(ComputePay(in, state, greedy).outcome, RunOutcome::Computed);
     const Money before = state.NetPay;
     EXPECT_GT(before, Money{});
     in.mutual = true;
-    const RunResult r = ComputePay(in, state, book.sets[0]);
+    const RunResult r = ComputePay(in, state, greedy);
     ASSERT_EQ(r.outcome, RunOutcome::Error);
     EXPECT_EQ(r.error.field, "NetPay");
     EXPECT_EQ(r.error.value[0], '-');
@@ -364,7 +382,17 @@ TEST(Rules, NegativeFiguresAreNotAResult)
     EXPECT_EQ(state.NetPay, before);
     EXPECT_EQ(state.MutualContribution, Money{});
     Explanation why;
-    EXPECT_FALSE(ExplainPay(in, state, book.sets[0], why));
+    EXPECT_FALSE(ExplainPay(in, state, greedy, why));
+    // At the bound, the deductions take the whole pay at most: never less than nothing.
+    const RuleBook edge = Load(Edited("\"mutual_percent\": 1", "\"mutual_percent\": 56"));
+    ForSituations([&](PayInputs each) {
+        each.mutual = true;
+        TPayState s;
+        ASSERT_EQ(ComputePay(each, s, edge.sets[0]).outcome, RunOutcome::Computed)
+            << each.corps << "/" << each.job << " e" << each.echelon;
+        EXPECT_GE(s.NetBeforeFamily, Money{});
+        EXPECT_GE(s.NetPay, Money{});
+    });
 }
 
 TEST(Rules, RunWithTheDefaultRulesAllocatesNothing)
