@@ -6,6 +6,7 @@
 #include <ctime>
 #include <iterator>
 #include <map>
+#include <type_traits>
 
 #include "csv_reader.h"
 #include "figures.h"
@@ -101,12 +102,21 @@ std::string PaidRowFault(const TPayState& st, std::int64_t storedNet)
         {Figure::AbsenceDeduction, st.AbsenceDeduction},
         {Figure::NetPay, st.NetPay},
     };
-    for (const auto& [figure, value] : printed) {
-        const std::string name(InfoOf(figure).name);
-        if (value < Money{}) return name + " " + AmountText(value) + " is negative";
+    // No amount of pay is negative.
+    std::string negative;
+    auto notBelowZero = [&negative](const char* name, const auto& v) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(v)>, Money>)
+            if (negative.empty() && v < Money{})
+                negative = std::string(name) + " " + AmountText(v) + " is negative";
+    };
+#define TOLVO_NOT_BELOW_ZERO(name, kind, caption) notBelowZero(#name, st.name);
+    TOLVO_FIGURES(TOLVO_NOT_BELOW_ZERO)
+#undef TOLVO_NOT_BELOW_ZERO
+    if (!negative.empty()) return negative;
+    for (const auto& [figure, value] : printed)
         if (value != value.truncCents())
-            return name + " " + AmountText(value) + " is not whole cents";
-    }
+            return std::string(InfoOf(figure).name) + " " + AmountText(value) +
+                   " is not whole cents";
     if (st.NetBeforeFamily !=
         st.GrossSalary - st.SocialSecurity - st.IncomeTax - st.MutualContribution)
         return "NetBeforeFamily is not GrossSalary less its deductions";
@@ -251,13 +261,15 @@ bool Register::readPaid(YearMonth month, const RuleSet& rules, MonthRun& out,
     };
     // How many were paid: as stored with the month, and as the table itself
     // holds them, read past its index. A damaged index would read short.
-    std::int64_t stored = -1, held = 0;
+    std::int64_t stored = -1, held = -1;
     {
         Statement st(db_->handle(), "SELECT servants FROM months WHERE month=?");
         st.bind(1, month.text());
         if (st.step() == SQLITE_ROW && !st.isNull(0)) stored = st.integer(0);
     }
-    {
+    // A month closed before the count was kept: the table's own rows, past its
+    // index (a scan of every payment, so only then).
+    if (stored < 0) {
         Statement st(db_->handle(), "SELECT count(*) FROM payments NOT INDEXED WHERE month=?");
         st.bind(1, month.text());
         const int rc = st.step();
@@ -301,7 +313,7 @@ bool Register::readPaid(YearMonth month, const RuleSet& rules, MonthRun& out,
         return false;
     }
     const auto read = std::int64_t(out.lines.size());
-    if (read != held || (stored >= 0 && read != stored))
+    if (read != (stored >= 0 ? stored : held))
         return damaged(std::to_string(read) + " of the " + std::to_string(std::max(held, stored)) +
                        " servants paid in " + month.text() + " read");
     return true;
@@ -562,6 +574,17 @@ bool Register::arrears(std::vector<ArrearsLine>& out, std::string& error) const
         std::int64_t stored = -1, held = 0, read = 0;
     };
     std::map<std::string, Paid> months;
+    {
+        // Every payment is read: SQLite's full check of that table and its
+        // indexes costs about as much again, and finds what counts cannot.
+        Statement check(db_->handle(), "PRAGMA integrity_check(payments)");
+        const int rc = check.step();
+        if (rc != SQLITE_ROW) {
+            error = fileError(rc);
+            return false;
+        }
+        if (check.text(0) != "ok") return damaged("its payments do not pass SQLite's check");
+    }
     {
         Statement st(db_->handle(), "SELECT month, servants FROM months");
         int rc;

@@ -90,3 +90,74 @@ TEST(RegisterKill, AKilledWriterLeavesAWholeChange)
     std::filesystem::remove(path + "-wal");
     std::filesystem::remove(path + "-shm");
 }
+
+namespace {
+
+constexpr int kAbsentStaff = 300;
+
+// Stores the month's days of every servant from a CSV, again and again, each
+// time all servants with the same number of days (1, 2, ... 90, 1, ...).
+[[noreturn]] void AbsenceWriter(const std::string& path, int firstRound)
+{
+    std::string e;
+    auto reg = Register::Open(path, e, Register::IfMissing::Refuse);
+    if (!reg) _exit(3);
+    for (int round = firstRound;; ++round) {
+        std::string csv = "name;days\n";
+        for (int k = 0; k < kAbsentStaff; ++k)
+            csv += "s" + std::to_string(k) + ";" + std::to_string(1 + round % 90) + "\n";
+        std::FILE* in = fmemopen(csv.data(), csv.size(), "r");
+        std::vector<RefusedLine> refused;
+        if (!reg->importAbsences({2026, 3}, in, refused, e)) _exit(4);
+        std::fclose(in);
+    }
+}
+
+}  // namespace
+
+// The month's absences from a CSV are one change: a writer killed in it leaves
+// every servant's days of one file, never some of one and some of the next.
+TEST(RegisterKill, AbsencesFromAFileAreStoredWholeOrNotAtAll)
+{
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("tolvo kill absences " + std::to_string(::getpid()) + ".tolvo"))
+                                 .string();
+    {
+        std::string csv = "name,corps,job\n";
+        for (int k = 0; k < kAbsentStaff; ++k) csv += "s" + std::to_string(k) + ",1,0\n";
+        std::string e;
+        auto reg = Register::Open(path, e);
+        ASSERT_TRUE(reg) << e;
+        std::FILE* in = fmemopen(csv.data(), csv.size(), "r");
+        std::vector<RefusedLine> refused;
+        ASSERT_TRUE(reg->importCsv(in, refused, e)) << e;
+        std::fclose(in);
+    }
+    std::mt19937 random(26);
+    int rounds = 0, changes = 0, last = 0;
+    for (int round = 0; round < 10; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) AbsenceWriter(path, rounds);
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(std::uniform_int_distribution<int>(30, 300)(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
+
+        std::string e;
+        auto reg = Register::Open(path, e, Register::IfMissing::Refuse);
+        ASSERT_TRUE(reg) << e;
+        MonthRun run;
+        ASSERT_TRUE(reg->run({2026, 3}, run, e)) << e;
+        ASSERT_EQ(run.lines.size(), std::size_t(kAbsentStaff));
+        const int days = run.lines[0].row.in.absence;
+        for (const RunLine& l : run.lines) ASSERT_EQ(l.row.in.absence, days) << l.name;
+        if (days != last) ++changes;
+        last = days;
+        ++rounds;
+    }
+    EXPECT_GT(changes, 3) << "the writer made too few changes for the kills to land within them";
+    for (const char* tail : {"", "-wal", "-shm"}) std::filesystem::remove(path + tail);
+}
