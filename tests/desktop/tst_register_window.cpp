@@ -18,9 +18,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sqlite3.h>
+
 #include "format.h"
 #include "office/register_window.h"
 #include "pay.h"
+#include "register.h"
 #include "rules_in_force.h"
 
 using tolvo::ui::RegisterWindow;
@@ -228,6 +231,39 @@ private slots:
         QFile again(path);
         QVERIFY(again.open(QIODevice::ReadOnly));
         QCOMPARE(again.readAll(), QByteArray("not a register\n"));
+    }
+
+    // Versions no Tolvo wrote (which once ran stray bytes as SQL) and tables
+    // that are not those of their version: refused, the file as it was.
+    void damagedVersionKeepsTheWindowClosed()
+    {
+        for (const char* version : {"-16", "-1", "1"}) {
+            const QString path =
+                QDir(config_.path()).filePath(QStringLiteral("v%1.tolvo").arg(version));
+            {
+                std::string e;
+                auto reg = tolvo::office::Register::Open(path.toStdString(), e);
+                QVERIFY2(reg, e.c_str());
+            }
+            sqlite3* db = nullptr;
+            QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+            const std::string pragma = std::string("PRAGMA user_version = ") + version;
+            QCOMPARE(sqlite3_exec(db, pragma.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+            QFile before(path);
+            QVERIFY(before.open(QIODevice::ReadOnly));
+            const QByteArray bytes = before.readAll();
+            before.close();
+            QTimer::singleShot(0, [] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->inherits("QMessageBox")) w->close();
+            });
+            RegisterWindow w(path);
+            QVERIFY2(!w.isOpen(), version);
+            QFile after(path);
+            QVERIFY(after.open(QIODevice::ReadOnly));
+            QCOMPARE(after.readAll(), bytes);
+        }
     }
 
 private:

@@ -269,6 +269,13 @@ private slots:
         QTest::newRow("none in force") << "\"from\": \"1990-01\""
                                        << "\"from\": \"2999-01\""
                                        << "no set of rules in force";
+        // Rules that would leave a servant less than nothing, and a typo in the grid.
+        QTest::newRow("deductions above the pay") << "\"mutual_percent\": 1"
+                                                  << "\"mutual_percent\": 100"
+                                                  << "more than 100 % of the pay";
+        QTest::newRow("grid stops rising") << "[453, 23, 45, 68, 91,"
+                                           << "[453, 23, 45, 68, 910,"
+                                           << "index_points[9][5]";
     }
 
     // A refused file: one message naming it, and the built-in figures.
@@ -332,26 +339,22 @@ private slots:
         QVERIFY(!s.f().RulesEntry->text().contains(QStringLiteral("rules.json")));
     }
 
-    // Rules that leave a situation without pay: a message, no figures shown and no
-    // document to make (the details spot covered), the pay state of the last run kept.
-    void negativePayKeepsTheEarlierFigures()
+    // A month away with the mutual: the month pays 0.00, shown without a message,
+    // and the details can be opened (the slip's rows add up to it).
+    void aMonthAwayPaysNothingRatherThanLessThanNothing()
     {
-        WriteUserRules(BuiltinRulesWith("\"mutual_percent\": 1", "\"mutual_percent\": 100"));
         Session s;
         TForm1& f = s.f();
-        QVERIFY(errors.isEmpty());
         TeacherWithHigherPost(f);
-        QVERIFY(errors.isEmpty());
-        QVERIFY(!f.LMDGraphicLabel1->text().isEmpty());
-        const double net = f.PayState.NetPay.toDouble();
-        QVERIFY(net > 0);
         f.ElComboBox4->setText(U("نعم"));
-        QCOMPARE(errors.size(), 1);
-        QVERIFY2(errors[0].contains(QStringLiteral("NetPay would be negative")),
-                 qPrintable(errors[0]));
-        QVERIFY(f.LMDGraphicLabel1->text().isEmpty());
-        QVERIFY(Shown(f.Image2));
-        QCOMPARE(f.PayState.NetPay.toDouble(), net);
+        f.ElSpinEdit3->setValue(30);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+        QCOMPARE(f.PayState.NetPay, tolvo::Money{});
+        QCOMPARE(f.PayState.AbsenceDeduction, f.PayState.NetBeforeFamily +
+                                                  f.PayState.SingleSalaryAllowance +
+                                                  f.PayState.ChildrenAllowance);
+        QCOMPARE(f.LMDGraphicLabel1->text(), Amount(tolvo::Exact::of(tolvo::Money{})));
+        QVERIFY(!Shown(f.Image2));
     }
 
     // Hovering a result label explains its own figure: the figures that lead to
@@ -882,8 +885,7 @@ private slots:
                                     << 45 << true << "" << false;
         QTest::newRow("guidance") << 4 << 3 << 7 << 0 << 3 << U(kMarried) << U(kIdle) << 0 << 0 << 0
                                   << false << "" << false;
-        // A quarter away: the month's pay goes, nothing below it (the mutual
-        // would leave less than nothing, which is refused: negativePay…).
+        // A quarter away: the month's pay goes, nothing below it.
         QTest::newRow("stewardship") << 5 << 6 << 2 << 1 << 0 << U(kSingle) << U(kIdle) << 0 << 0
                                      << 90 << false << "33" << false;
         QTest::newRow("administrative") << 6 << 9 << 11 << 2 << 2 << U(kMarried) << U(kIdle) << 1

@@ -45,13 +45,18 @@ inline std::string CheckRulesText(std::string_view text)
                 in.higherPostPoints = InputBounds::kHigherPostPoints;
                 in.markTyped = true;
                 Decimal::parse("999999.999999", '.', in.mark);
-                TPayState state;
-                const RunResult r = ComputePay(in, state, rules);
-                // Rules may leave a situation without pay: refused, naming the figure.
-                if (r.outcome == RunOutcome::Error && NoPay(r.error)) continue;
-                if (r.outcome != RunOutcome::Computed)
-                    return "corps " + std::to_string(corps.code) + " computed nothing";
-                (void)PerformanceBonusExact(state, in.absence, rules);
+                // Rules the reader takes leave nobody less than nothing, not even
+                // a member away the whole month.
+                for (int days : {7, 30}) {
+                    in.absence = days;
+                    TPayState state;
+                    const RunResult r = ComputePay(in, state, rules);
+                    if (r.outcome == RunOutcome::Error && NoPay(r.error))
+                        return "corps " + std::to_string(corps.code) + ": " + r.error.message;
+                    if (r.outcome != RunOutcome::Computed)
+                        return "corps " + std::to_string(corps.code) + " computed nothing";
+                    (void)PerformanceBonusExact(state, in.absence, rules);
+                }
             }
         }
     }
