@@ -34,13 +34,13 @@ int WriteFile(const std::string& path, const std::string& text)
 // full, in use, unreadable), 2 when what was asked of it was refused.
 int Status(const office::Register& reg)
 {
-    return reg.failure() == office::Register::Failure::File ? kExitFailure : kExitBadInput;
+    return reg.failure() == office::Register::Failure::Request ? kExitBadInput : kExitFailure;
 }
 
-// A register failure names the register unless it already names its file.
+// A failure of the register's file names the register; one of a CSV names it.
 int FailOn(const office::Register& reg, const std::string& error)
 {
-    if (reg.failure() == office::Register::Failure::File && error.rfind("cannot read ", 0) != 0)
+    if (reg.failure() == office::Register::Failure::File)
         return Fail(kExitFailure, Escaped(reg.path()) + ": " + Escaped(error));
     return Fail(Status(reg), Escaped(error));
 }

@@ -405,7 +405,7 @@ bool Register::importAbsences(YearMonth month, std::FILE* in, std::vector<Refuse
         if (status == calc::CsvReader::Status::End) break;
         if (status == calc::CsvReader::Status::Error) {
             if (reader.readFailed()) {
-                failure_ = Failure::File;
+                failure_ = Failure::Source;
                 error = "cannot read " + source + ": " + std::strerror(reader.readErrno());
                 return false;
             }

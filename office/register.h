@@ -94,9 +94,10 @@ public:
     ~Register();
 
     const std::string& path() const { return path_; }
-    // What the last failed call failed on: the file (unreadable, damaged, full,
-    // in use) or what was asked of it (a servant, a month, the rules).
-    enum class Failure { Request, File };
+    // What the last failed call failed on: the register's file (unreadable,
+    // damaged, full, in use), the file given to it (a CSV that cannot be read),
+    // or what was asked of it (a servant, a month, the rules).
+    enum class Failure { Request, File, Source };
     Failure failure() const { return failure_; }
     // The rules the changes are checked with and the months computed under.
     void setRules(const RuleBook& book) { book_ = &book; }

@@ -19,8 +19,10 @@ std::string ErrorText(sqlite3* db, int code)
     if (primary == SQLITE_CANTOPEN)
         return std::string("cannot open the register or the log beside it: ") +
                (system ? std::strerror(system) : "the file or its folder cannot be opened");
-    if (primary == SQLITE_IOERR && system)
-        return std::string("cannot read or write the register: ") + std::strerror(system);
+    if (primary == SQLITE_IOERR)
+        return std::string("cannot read or write the register: ") +
+               (system ? std::strerror(system)
+                       : "disk I/O error (the disk may be full or failing)");
     return db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
 }
 

@@ -71,7 +71,7 @@ bool Register::importCsv(std::FILE* in, std::vector<RefusedLine>& refused, std::
         if (status == calc::CsvReader::Status::End) break;
         if (status == calc::CsvReader::Status::Error) {
             if (reader.readFailed()) {
-                failure_ = Failure::File;
+                failure_ = Failure::Source;
                 error = "cannot read " + source + ": " + std::strerror(reader.readErrno());
                 return false;
             }

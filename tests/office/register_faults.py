@@ -54,8 +54,8 @@ def write(name, text, encoding="utf-8"):
 
 
 # A register of 40 servants with January closed.
-staff = write("staff.csv", "name,corps,job,echelon\n" +
-              "".join("servant %d,%d,0,%d\n" % (k, 1 + k % 12, k % 13) for k in range(40)))
+staff = write("staff.csv", "name,corps,job,echelon,mutual\n" +
+              "".join("servant %d,%d,0,%d,yes\n" % (k, 1 + k % 12, k % 13) for k in range(40)))
 reg = at("office.tolvo")
 expect(["--register", reg, "--import", staff], 0)
 expect(["--register", reg, "--run", "2026-01", "--close"], 0)
@@ -220,7 +220,13 @@ for text, said in [("name,days\nservant 1,91\n", "line 2: column days: value '91
     expect(["--register", absent, "--run", "2026-02", "--absences", write("bad-days.csv", text)],
            2, err=said)
 check(calc("--register", absent, "--run", "2026-02").stdout.decode() == out, "a refused file stored days")
+# A member of the mutual away the whole month does not block the month: he is
+# paid 0.00 and his slip prints.
 expect(["--register", absent, "--run", "2026-02", "--absences", days, "--close"], 0)
+if os.path.exists(os.path.join(os.path.dirname(CALC), "tolvo-calc-pdf")):
+    expect(["--register", absent, "--run", "2026-02", "--pdf", at("slips.pdf"), "--document",
+            "monthly"], 0)
+    check(os.path.getsize(at("slips.pdf")) > 0, "no slips")
 expect(["--register", absent, "--run", "2026-02", "--absences", days], 2,
        err="2026-02 is closed: reopen it to change its absences")
 expect(["--register", absent, "--absences", days, "--arrears"], 64, err="--absences goes with --run")
@@ -237,6 +243,24 @@ expect(["--register", busy, "--run", "2026-03", "--close"], 1, err="busy.tolvo: 
 expect(["--register", busy, "--import", staff], 1, err="busy.tolvo: the register is in use")
 holder.execute("ROLLBACK")
 holder.close()
+# A disk that fills (a file size limit) while importing or closing: status 1,
+# the register named, the register as it was.
+def limited():
+    import resource, signal
+    signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+    resource.setrlimit(resource.RLIMIT_FSIZE, (40000, 40000))  # the log beside it: 32 KiB
+
+
+full = damaged_copy("full.tolvo")
+many = write("many.csv", "name,corps,job\n" + "".join("x%d,1,0\n" % k for k in range(20000)))
+for action in (["--import", many], ["--run", "2026-03", "--close"]):
+    p = subprocess.run([CALC, "--register", full, *action], capture_output=True, preexec_fn=limited)
+    e = p.stderr.decode(errors="replace")
+    check(p.returncode == 1 and "full.tolvo: " in e and "many.csv" not in e,
+          "%s on a full disk: %d %s" % (action[0], p.returncode, e))
+check(calc("--register", full, "--run", "2026-01").stdout == january, "a full disk changed the register")
+check(len(calc("--register", full, "--export", "-").stdout.decode().splitlines()) == 41,
+      "a full disk added servants")
 long = write("long.csv", "name,corps,job\n%s,1,0\n" % ("x" * 10000))
 p = expect(["--register", at("long.tolvo"), "--import", long], 2,
            err="value '" + "x" * 80 + "...' (10000 bytes in all)")
