@@ -262,6 +262,18 @@ TEST(RegisterStaff, ChangesAreCheckedAsTheWindowChecksThem)
         {[](Servant& s) { s.in.echelon = 13; }, "echelon"},
         {[](Servant& s) { s.in.corps = 12, s.higherPost = 10; }, "higher"},
         {[](Servant& s) { s.name.clear(); }, "name"},
+        // The staff editor checks names and the bonus as the pay-slip dialog does.
+        {[](Servant& s) { s.name = "a\tb"; },
+         "name: value 'a\\tb': control or direction character U+0009"},
+        {[](Servant& s) { s.name = std::string("a\0b", 3); }, "U+0000"},
+        {[](Servant& s) { s.employer = "\u202Eab"; },
+         "employer: value '\u202Eab': control or direction character U+202E"},
+        {[](Servant& s) { s.bonus = true; },
+         "bonus: value 'yes': the performance bonus needs a mark"},
+        {[](Servant& s) {
+             s.bonus = true, s.mark = Decimal{405, 1};
+         },
+         "the mark 40.5 is above the performance ceiling of 40"},
     };
     for (const auto& c : cases) {
         Servant bad = good;
@@ -278,6 +290,8 @@ TEST(RegisterStaff, ChangesAreCheckedAsTheWindowChecksThem)
     EXPECT_EQ(staff[0].in.older, 0);
 
     good.in.echelon = 5;
+    good.bonus = true;
+    good.mark = Decimal{40, 0};  // at the ceiling: the slip prints it
     ASSERT_TRUE(reg->update(good, e)) << e;
     ASSERT_TRUE(reg->servants(staff, e));
     EXPECT_EQ(staff[0].in.echelon, 5);
