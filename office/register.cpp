@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <unistd.h>
+
 #include "register_rows.h"
 #include "schema.h"
 #include "sqlite_db.h"
@@ -186,8 +188,16 @@ std::unique_ptr<Register> Register::Open(const std::string& path, std::string& e
     std::int64_t app = 0, version = 0, objects = 0;
     if (!db.scalar("PRAGMA application_id", app, why) ||
         !db.scalar("PRAGMA user_version", version, why) ||
-        !db.scalar("SELECT count(*) FROM sqlite_master", objects, why))
+        !db.scalar("SELECT count(*) FROM sqlite_master", objects, why)) {
+        // SQLite keeps its log beside the file: a folder it cannot write is the
+        // cause, where its own words would blame the file.
+        const std::filesystem::path folder =
+            file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+        if (::access(folder.string().c_str(), W_OK) != 0)
+            return fail("its folder cannot be written (" + std::string(std::strerror(errno)) +
+                        "): the register keeps its log beside it");
         return fail(why);
+    }
     const bool blank = app == 0 && version == 0 && objects == 0;
     if (app != kApplicationId && !blank)
         return fail("not a Tolvo register (a database of another program)");

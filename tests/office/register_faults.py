@@ -261,6 +261,27 @@ for action in (["--import", many], ["--run", "2026-03", "--close"]):
 check(calc("--register", full, "--run", "2026-01").stdout == january, "a full disk changed the register")
 check(len(calc("--register", full, "--export", "-").stdout.decode().splitlines()) == 41,
       "a full disk added servants")
+# A register that cannot be written, or in a folder that cannot be: the cause
+# named (not SQLite's "unable to open database file"), status 1, nothing lost.
+def read_only(path, on):
+    if os.geteuid() == 0:  # the owner's mode does not hold root back: the file's flag does
+        return subprocess.run(["chattr", "+i" if on else "-i", path], capture_output=True).returncode == 0
+    os.chmod(path, (0o555 if os.path.isdir(path) else 0o444) if on else 0o755)
+    return True
+
+
+shelf = at("shelf")
+os.mkdir(shelf)
+shutil.copy(reg, os.path.join(shelf, "office.tolvo"))
+locked = damaged_copy("locked.tolvo")
+if read_only(shelf, True) and read_only(locked, True):
+    expect(["--register", os.path.join(shelf, "office.tolvo"), "--run", "2026-02"], 1,
+           err="office.tolvo: its folder cannot be written (")
+    expect(["--register", locked, "--run", "2026-02", "--close"], 1,
+           err="locked.tolvo: the register file cannot be written (read-only)")
+    expect(["--register", locked, "--run", "2026-01"], 0)
+    read_only(shelf, False)
+    read_only(locked, False)
 long = write("long.csv", "name,corps,job\n%s,1,0\n" % ("x" * 10000))
 p = expect(["--register", at("long.tolvo"), "--import", long], 2,
            err="value '" + "x" * 80 + "...' (10000 bytes in all)")
