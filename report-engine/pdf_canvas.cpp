@@ -452,18 +452,18 @@ private:
     // item, read on its own, at every change of font. Spaces are left as the
     // gaps they are (readers see the gap): cairo writes a glyph named by one
     // Latin letter, the space too, in a font of its own.
-    void showText(const std::vector<QRawFont>& fonts, const std::vector<TextGlyph>& glyphs,
+    void showText(const std::vector<QRawFont>& fonts, const std::vector<TextGlyph>& drawn,
                   double stretch)
     {
+        // One call for the line where it can be: a word drawn apart may be
+        // given a clip of its own, which also starts a new item in pdf.js.
+        std::vector<TextGlyph> glyphs;
+        for (const TextGlyph& g : drawn)
+            if (g.utf8 != " ") glyphs.push_back(g);
         std::map<qsizetype, int> copies;  // by run
         for (const TextGlyph& g : glyphs)
             if (!copies.count(g.run)) copies[g.run] = lineCopy(fonts, glyphs, g.run);
-        auto named = [](const TextGlyph& g) { return g.utf8 != " "; };
         for (size_t g = 0; g < glyphs.size();) {
-            if (!named(glyphs[g])) {
-                ++g;
-                continue;
-            }
             const QRawFont& font = fonts[std::size_t(glyphs[g].run)];
             cairo_font_face_t* face = PdfFontFace(font);
             if (!face) {
@@ -472,19 +472,16 @@ private:
             }
             auto copyOf = [&](const TextGlyph& t) {
                 const int line = copies[t.run];
-                return line >= 0 ? line : named(t) ? copyFor(face, t.glyph.index, t.utf8) : 0;
+                return line >= 0 ? line : copyFor(face, t.glyph.index, t.utf8);
             };
             const int copy = copyOf(glyphs[g]);
-            const bool withText = named(glyphs[g]);
             std::vector<cairo_glyph_t> ids;
             std::vector<cairo_text_cluster_t> clusters;
             QByteArray utf8;
             size_t end = g;
             for (; end < glyphs.size(); ++end) {
                 const TextGlyph& next = glyphs[end];
-                if (next.run != glyphs[g].run || named(next) != withText ||
-                    (end > g && copyOf(next) != copy))
-                    break;
+                if (next.run != glyphs[g].run || (end > g && copyOf(next) != copy)) break;
                 ids.push_back(next.glyph);
                 clusters.push_back({int(next.utf8.size()), 1});
                 utf8 += next.utf8;
@@ -495,12 +492,9 @@ private:
                 cairo_matrix_init(&m, font.pixelSize() * stretch, 0, 0, font.pixelSize(), 0, 0);
                 cairo_set_font_face(cr_, f);
                 cairo_set_font_matrix(cr_, &m);
-                if (withText)
-                    cairo_show_text_glyphs(cr_, utf8.constData(), int(utf8.size()), ids.data(),
-                                           int(ids.size()), clusters.data(), int(clusters.size()),
-                                           cairo_text_cluster_flags_t(0));
-                else
-                    cairo_show_glyphs(cr_, ids.data(), int(ids.size()));
+                cairo_show_text_glyphs(cr_, utf8.constData(), int(utf8.size()), ids.data(),
+                                       int(ids.size()), clusters.data(), int(clusters.size()),
+                                       cairo_text_cluster_flags_t(0));
             }
             g = end;
         }
