@@ -7,6 +7,7 @@
 #include "pdf_output.h"
 #include "pdf_pictures.h"
 
+#include <QDataStream>
 #include <QGlyphRun>
 #include <QHash>
 #include <QIODevice>
@@ -261,6 +262,7 @@ public:
     }
     ~Engine() override
     {
+        for (const auto& [key, form] : forms_) cairo_surface_destroy(form);
         cairo_destroy(cr_);
         cairo_surface_destroy(surface_);
     }
@@ -312,12 +314,12 @@ public:
             const QTextLine line = layout.lineAt(i);
             const QList<QGlyphRun> runs = line.glyphRuns();
             if (runs.isEmpty()) continue;
-            const VisualLine visual = ClusterLine(layout, line, runs);
             // A word stretched with tatweels is drawn as it looks, and read
             // as it is spelt: its glyphs as outlines, its plain letters as
             // hidden text over them.
             const QString lineText = layout.text().mid(line.textStart(), line.textLength());
             const bool stretched = lineText.contains(kTatweel);
+            const VisualLine visual = stretched ? VisualLine() : ClusterLine(layout, line, runs);
             std::vector<QRawFont> fonts;
             std::vector<bool> embedded;
             for (const QGlyphRun& run : runs) {
@@ -330,7 +332,7 @@ public:
             QPainterPath outlines;
             outlines.setFillRule(Qt::WindingFill);
             const QTransform narrow = QTransform::fromScale(stretch, 1);
-            for (qsizetype r = 0; r < runs.size(); ++r) {
+            for (qsizetype r = 0; r < runs.size() && !stretched; ++r) {
                 auto add = [&](quint32 glyph, QPointF at) {
                     outlines.addPath(narrow.map(fonts[r].pathForGlyph(glyph)).translated(at));
                 };
@@ -344,7 +346,9 @@ public:
                     for (qsizetype k = 0; k < ids.size(); ++k) add(ids[k], at[k]);
                 }
             }
-            if (!outlines.isEmpty()) {
+            if (stretched) {
+                paintOnce(runs, stretch, pen_.color());
+            } else if (!outlines.isEmpty()) {
                 AddPath(cr_, outlines);
                 cairo_fill(cr_);
             }
@@ -355,6 +359,41 @@ public:
             finishOp();
             if (stretched) hidePlainSpelling(layout, line, lineText, origin);
         }
+    }
+
+    // Draws the glyphs of `runs` as outlines in `colour` from a form the file
+    // holds once however many pages draw it (a heading of every slip).
+    void paintOnce(const QList<QGlyphRun>& runs, double stretch, const QColor& colour)
+    {
+        QByteArray key;
+        {
+            QDataStream out(&key, QIODevice::WriteOnly);
+            out << stretch << colour;
+            for (const QGlyphRun& run : runs)
+                out << run.rawFont().familyName() << run.rawFont().styleName()
+                    << run.rawFont().pixelSize() << run.glyphIndexes() << run.positions();
+        }
+        cairo_surface_t*& form = forms_[key];
+        if (!form) {
+            QPainterPath outlines;
+            outlines.setFillRule(Qt::WindingFill);
+            const QTransform narrow = QTransform::fromScale(stretch, 1);
+            for (const QGlyphRun& run : runs) {
+                const QList<quint32> ids = run.glyphIndexes();
+                const QList<QPointF> at = run.positions();
+                for (qsizetype k = 0; k < ids.size() && k < at.size(); ++k)
+                    outlines.addPath(
+                        narrow.map(run.rawFont().pathForGlyph(ids[k])).translated(at[k]));
+            }
+            form = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+            cairo_t* cr = cairo_create(form);
+            SetColor(cr, colour);
+            AddPath(cr, outlines);
+            cairo_fill(cr);
+            cairo_destroy(cr);
+        }
+        cairo_set_source_surface(cr_, form, 0, 0);
+        cairo_paint(cr_);
     }
 
     // The words a picture shows (kPictureWordsText), over their places.
@@ -381,26 +420,20 @@ public:
     void hideWords(const QString& text, const QRectF& box)
     {
         if (text.isEmpty() || box.isEmpty()) return;
-        QFont font = DocumentFont(QStringLiteral("Arial"), true, false);
-        font.setPixelSize(100);
-        QTextLayout layout(text, font, device_);
+        static const QFont font = [] {
+            QFont f = DocumentFont(QStringLiteral("Arial"), true, false);
+            f.setPixelSize(100);
+            return f;
+        }();
         QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
         option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        if (!line.isValid()) return;
-        line.setLineWidth(1e6);
-        layout.endLayout();
-        const double height = line.ascent() + line.descent();
-        const double width = line.naturalTextWidth();
-        if (height <= 0 || width <= 0) return;
-        const double scale = box.height() / height;
+        const Shaped& line = shape(text, font, option);
+        if (line.height <= 0 || line.rect.width() <= 0) return;
         QTransform place = transform_;
         place.translate(box.left(), box.top());
-        place.scale(box.width() / width, scale);
-        place.translate(-line.naturalTextRect().left(), 0);
-        hide(layout, line, place);
+        place.scale(box.width() / line.rect.width(), box.height() / line.height);
+        place.translate(-line.rect.left(), 0);
+        hide(line, place);
     }
 
     void newPage(QSizeF mm)
@@ -526,21 +559,52 @@ private:
         }
     }
 
-    // Keeps `line` of `layout`, placed on the painter's device by `place`, as
-    // hidden text of the page.
-    void hide(const QTextLayout& layout, const QTextLine& line, const QTransform& place)
+    // A line of text as the text layer writes it, laid out once for the run.
+    struct Shaped {
+        std::vector<QRawFont> fonts;  // by run
+        std::vector<TextGlyph> glyphs;
+        double stretch = 1;
+        QRectF rect;  // the line's natural rectangle, its top at 0
+        double height = 0;  // ascent and descent
+    };
+
+    // `text` on one line in `font`, as `option` lays it out.
+    const Shaped& shape(const QString& text, const QFont& font, const QTextOption& option)
     {
+        const QString key = font.toString() + u'\n' + QString::number(int(option.alignment())) +
+                            u'\n' + QString::number(int(option.textDirection())) + u'\n' + text;
+        auto found = shaped_.find(key);
+        if (found != shaped_.end()) return found->second;
+        if (shaped_.size() > 512) shaped_.clear();  // bounded: words of pictures and headings
+        Shaped& out = shaped_[key];
+        QTextLayout layout(text, font, device_);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (line.isValid()) {
+            line.setLineWidth(1e6);
+            line.setPosition(QPointF(0, 0));
+        }
+        layout.endLayout();
+        if (!line.isValid()) return out;
         const QList<QGlyphRun> runs = line.glyphRuns();
-        if (runs.isEmpty()) return;
         const VisualLine visual = ClusterLine(layout, line, runs);
-        Hidden h;
-        for (const QGlyphRun& run : runs) h.fonts.push_back(run.rawFont());
+        for (const QGlyphRun& run : runs) out.fonts.push_back(run.rawFont());
         for (const TextGlyph& g : visual.glyphs)
-            if (PdfFontFace(h.fonts[std::size_t(g.run)])) h.glyphs.push_back(g);
-        if (h.glyphs.empty()) return;
-        h.matrix = CairoMatrix(place * QTransform::fromScale(72.0 / kDpi, 72.0 / kDpi));
-        h.stretch = layout.font().stretch() > 0 ? layout.font().stretch() / 100.0 : 1.0;
-        hidden_.push_back(std::move(h));
+            if (PdfFontFace(out.fonts[std::size_t(g.run)])) out.glyphs.push_back(g);
+        out.stretch = font.stretch() > 0 ? font.stretch() / 100.0 : 1.0;
+        out.rect = line.naturalTextRect();
+        out.height = line.ascent() + line.descent();
+        return out;
+    }
+
+    // Keeps `line`, placed on the painter's device by `place`, as hidden
+    // text of the page.
+    void hide(const Shaped& line, const QTransform& place)
+    {
+        if (line.glyphs.empty()) return;
+        hidden_.push_back({CairoMatrix(place * QTransform::fromScale(72.0 / kDpi, 72.0 / kDpi)),
+                           line.fonts, line.glyphs, line.stretch});
     }
 
     // The stretched `lineText` of `line` without its tatweels, laid over the
@@ -550,21 +614,14 @@ private:
     {
         QString plain = lineText;
         plain.remove(kTatweel);
-        QTextLayout spelt(plain, layout.font(), device_);
-        spelt.setTextOption(layout.textOption());
-        spelt.beginLayout();
-        QTextLine one = spelt.createLine();
-        if (!one.isValid()) return;
-        one.setLineWidth(1e6);
-        one.setPosition(QPointF(0, line.y()));
-        spelt.endLayout();
-        const QRectF shown = line.naturalTextRect(), plainRect = one.naturalTextRect();
-        if (plainRect.width() <= 0) return;
+        const Shaped& spelt = shape(plain, layout.font(), layout.textOption());
+        const QRectF shown = line.naturalTextRect();
+        if (spelt.rect.width() <= 0) return;
         QTransform place = transform_;
-        place.translate(origin.x() + shown.left(), origin.y());
-        place.scale(shown.width() / plainRect.width(), 1);
-        place.translate(-plainRect.left(), 0);
-        hide(spelt, one, place);
+        place.translate(origin.x() + shown.left(), origin.y() + line.y());
+        place.scale(shown.width() / spelt.rect.width(), 1);
+        place.translate(-spelt.rect.left(), 0);
+        hide(spelt, place);
     }
 
     // The page's hidden text, in one group of its own drawn in kHiddenTextRgb,
@@ -641,6 +698,8 @@ private:
     bool drawn_ = false;
     std::map<std::pair<cairo_font_face_t*, unsigned long>, std::map<int, QByteArray>> names_;
     std::vector<Hidden> hidden_;
+    std::map<QByteArray, cairo_surface_t*> forms_;  // by what they draw
+    std::map<QString, Shaped> shaped_;
     QPaintDevice* device_;
 };
 
