@@ -36,6 +36,7 @@ namespace {
 constexpr int kDpi = 1200;
 constexpr double kPointsPerMm = 72.0 / 25.4;
 constexpr QChar kTatweel(0x0640);
+constexpr double kOutlineSteps = 8;  // of a unit, for outlines stored as forms
 
 cairo_status_t WriteOut(void* closure, const unsigned char* data, unsigned int length)
 {
@@ -315,7 +316,7 @@ public:
             const QList<QGlyphRun> runs = line.glyphRuns();
             if (runs.isEmpty()) continue;
             // A word stretched with tatweels is drawn as it looks, and read
-            // as it is spelt: its glyphs as a pattern, its plain letters as
+            // as it is spelt: its glyphs as outlines, its plain letters as
             // hidden text over them.
             const QString lineText = layout.text().mid(line.textStart(), line.textLength());
             const bool stretched = lineText.contains(kTatweel);
@@ -361,10 +362,9 @@ public:
         }
     }
 
-    // Draws the glyphs of `runs` in `colour` as the fill of a pattern: the
-    // same glyphs in the same places, which no reader takes for text. The
-    // pattern's cell, one tile over the line, is stored once in the file
-    // however many pages draw it (the heading of every slip of a batch).
+    // Draws the glyphs of `runs` in `colour` as outlines, which no reader
+    // takes for text (MuPDF reads glyphs even in a pattern), from a form the
+    // file holds once however many pages draw it (the heading of every slip).
     void paintOnce(const QList<QGlyphRun>& runs, double stretch, const QColor& colour)
     {
         QByteArray key;
@@ -375,44 +375,33 @@ public:
                 out << run.rawFont().familyName() << run.rawFont().styleName()
                     << run.rawFont().pixelSize() << run.glyphIndexes() << run.positions();
         }
-        QRectF bounds;
-        for (const QGlyphRun& run : runs) {
-            const QList<quint32> ids = run.glyphIndexes();
-            const QList<QPointF> at = run.positions();
-            for (qsizetype k = 0; k < ids.size() && k < at.size(); ++k)
-                bounds |= QTransform::fromScale(stretch, 1)
-                              .mapRect(run.rawFont().boundingRect(ids[k]))
-                              .translated(at[k]);
-        }
-        bounds.adjust(-2, -2, 2, 2);
         cairo_surface_t*& form = forms_[key];
         if (!form) {
-            const cairo_rectangle_t extents{0, 0, bounds.width(), bounds.height()};
-            form = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
-            cairo_t* cr = cairo_create(form);
-            SetColor(cr, colour);
-            cairo_translate(cr, -bounds.left(), -bounds.top());
+            // In eighths of a unit, whole: shorter numbers, the same marks.
+            QPainterPath outlines;
+            outlines.setFillRule(Qt::WindingFill);
+            const QTransform scale = QTransform::fromScale(stretch * kOutlineSteps, kOutlineSteps);
             for (const QGlyphRun& run : runs) {
-                cairo_font_face_t* face = PdfFontFace(run.rawFont());
-                if (!face) continue;
                 const QList<quint32> ids = run.glyphIndexes();
                 const QList<QPointF> at = run.positions();
-                std::vector<cairo_glyph_t> glyphs;
                 for (qsizetype k = 0; k < ids.size() && k < at.size(); ++k)
-                    glyphs.push_back({ids[k], at[k].x(), at[k].y()});
-                cairo_matrix_t m;
-                const double px = run.rawFont().pixelSize();
-                cairo_matrix_init(&m, px * stretch, 0, 0, px, 0, 0);
-                cairo_set_font_face(cr, face);
-                cairo_set_font_matrix(cr, &m);
-                cairo_show_glyphs(cr, glyphs.data(), int(glyphs.size()));
+                    outlines.addPath(scale.map(run.rawFont().pathForGlyph(ids[k]))
+                                         .translated(at[k] * kOutlineSteps));
             }
+            for (int e = 0; e < outlines.elementCount(); ++e) {
+                const QPainterPath::Element& el = outlines.elementAt(e);
+                outlines.setElementPositionAt(e, std::round(el.x), std::round(el.y));
+            }
+            form = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+            cairo_t* cr = cairo_create(form);
+            SetColor(cr, colour);
+            AddPath(cr, outlines);
+            cairo_fill(cr);
             cairo_destroy(cr);
         }
-        cairo_set_source_surface(cr_, form, bounds.left(), bounds.top());
-        cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_REPEAT);
-        cairo_rectangle(cr_, bounds.left(), bounds.top(), bounds.width(), bounds.height());
-        cairo_fill(cr_);
+        cairo_scale(cr_, 1.0 / kOutlineSteps, 1.0 / kOutlineSteps);
+        cairo_set_source_surface(cr_, form, 0, 0);
+        cairo_paint(cr_);
     }
 
     // The words a picture shows (kPictureWordsText), over their places.
