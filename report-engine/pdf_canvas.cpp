@@ -51,6 +51,7 @@ struct TextGlyph {
     qsizetype run;
     cairo_glyph_t glyph;
     QByteArray utf8;
+    bool advancing = true;  // false for a glyph laid over the next one
 };
 
 // A line as the PDF writes it: its glyphs with text, left to right, and the
@@ -122,7 +123,11 @@ VisualLine ClusterLine(const QTextLayout& layout, const QTextLine& line,
     for (int c = 0; c < length; ++c) {
         bool advancing = false;
         for (const QGlyphRun& part : line.glyphRuns(start + c, 1)) locate(part, c, &advancing);
-        if (!advancing && c > 0 && !text.at(start + c).isSpace()) {
+        const char16_t here = text.at(start + c).unicode();
+        const bool alefOnLam =
+            c > 0 && text.at(start + c - 1).unicode() == 0x0644 &&
+            (here == 0x0627 || here == 0x0623 || here == 0x0625 || here == 0x0622);
+        if (!advancing && c > 0 && !text.at(start + c).isSpace() && !alefOnLam) {
             stacked[c] = true;
             unite(c, c - 1);
         }
@@ -180,12 +185,16 @@ VisualLine ClusterLine(const QTextLayout& layout, const QTextLine& line,
             }
             QByteArray chars = texts[r][k].toUtf8();
             if (owner[r][k] < 0 && !blank.isEmpty() && ids[k] == blank.front()) chars = " ";
-            out.glyphs.push_back({r, glyph, chars});
+            out.glyphs.push_back({r, glyph, chars, bool(advances[r][k])});
         }
     }
-    // Left to right; glyphs on one spot keep their order.
+    // Left to right; of two glyphs on one spot (an alef laid on its lam) the
+    // one without advance first, so that the line reversed reads lam, alef.
     std::stable_sort(out.glyphs.begin(), out.glyphs.end(),
-                     [](const TextGlyph& a, const TextGlyph& b) { return a.glyph.x < b.glyph.x; });
+                     [](const TextGlyph& a, const TextGlyph& b) {
+                         if (std::abs(a.glyph.x - b.glyph.x) > 1e-3) return a.glyph.x < b.glyph.x;
+                         return !a.advancing && b.advancing;
+                     });
     return out;
 }
 
