@@ -65,14 +65,13 @@ struct VisualLine {
 // the line as the readers people use all read it back (poppler, PDFium,
 // MuPDF and pdf.js): every glyph of the line in one run, left to right
 // whatever the direction, each glyph named by the base letters it draws, a
-// glyph of several letters in a right-to-left run named in drawn order (the
+// glyph of several letters in a right-to-left run named in drawn order (a
 // lam-alef ligature as alef then lam), so that a reader that reverses the
-// right-to-left stretch reads them as typed; and the space glyphs drawn as
-// spaces. A glyph without advance stacked on another (the hamza laid over
-// its alef) is drawn as an outline, its letter carried by the glyph it lies
-// on: a glyph on the same spot as another breaks the word in poppler. (The
-// lam under each kind of alef is then one glyph with several names: see
-// copyFor.)
+// right-to-left stretch reads them as typed. An alef the font lays over its
+// lam without advance keeps its own glyph and letter, written just before
+// the lam. Any other glyph without advance stacked on another (a hamza or a
+// vowel mark the font adds) is drawn as an outline, its letter carried by
+// the glyph it lies on. Space glyphs are returned named " ".
 VisualLine ClusterLine(const QTextLayout& layout, const QTextLine& line,
                        const QList<QGlyphRun>& runs)
 {
@@ -664,8 +663,8 @@ private:
     // The font copy that names `glyph` by `text` in this file: cairo names
     // a glyph once, by the text it is first drawn with, and writes any other
     // text as an /ActualText span that only poppler reads. A glyph drawn for
-    // other letters (the lam under each kind of alef) is drawn from a copy
-    // of the font, 1 for its second name and so on; 0 is the font itself.
+    // other letters (one shape for two letters) is drawn from a copy of the
+    // font, 1 for its second name and so on; 0 is the font itself.
     int copyFor(cairo_font_face_t* face, unsigned long glyph, const QByteArray& text)
     {
         std::map<int, QByteArray>& names = names_[{face, glyph}];
