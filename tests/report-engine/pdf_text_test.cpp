@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "arrears_values.h"
 #include "fixture.h"
 #include "fonts.h"
 #include "pdf_canvas.h"
@@ -274,11 +275,20 @@ TEST(PdfTextReaders, FindEveryPhraseWhole)
     FillMonth(statement);
     FillYear(statement);
     add(statement.prepare({QStringLiteral("جانفي"), QStringLiteral("2026")}).pages.front());
+    Report arrears{QString::fromLatin1(kArrearsTemplate)};
+    arrears.setNumberSettings(test::PointSettings());
+    const ArrearsStatement owed{"آمال لآلي",
+                                "معهد التكوين المهني بالأغواط",
+                                {{{2026, 1}, Money::cents(2987705), Money::cents(3211483)},
+                                 {{2026, 2}, Money::cents(2987705), Money::cents(3211483)}}};
+    FillArrearsValues(arrears, owed, 0, test::PointSettings());
+    add(arrears.prepare({}).pages.front());
     ASSERT_TRUE(writer.finish(&error)) << error.toStdString();
     // The table and the document's own words are all there to be found.
     ASSERT_TRUE(expected.front().contains(QStringLiteral("الراتب الشهري الصافي")));
     ASSERT_TRUE(expected.front().contains(QStringLiteral("وزارة التكوين")));
     ASSERT_TRUE(expected.front().contains(QStringLiteral("2026")));
+    ASSERT_TRUE(expected.back().contains(QStringLiteral("4,475.56")));  // the arrears' total
 
     static const QRegularExpression wrong(
         QStringLiteral("[\\x{FB50}-\\x{FDFF}\\x{FE70}-\\x{FEFF}\\x{FFFD}\\x{0640}]"));
