@@ -1,11 +1,13 @@
 #include "pdf_canvas.h"
 
+#include "fonts.h"
 #include "path_paint_engine.h"
 #include "pdf_cairo.h"
 #include "pdf_fonts.h"
 #include "pdf_output.h"
 #include "pdf_pictures.h"
 
+#include <QDataStream>
 #include <QGlyphRun>
 #include <QHash>
 #include <QIODevice>
@@ -33,6 +35,8 @@ namespace {
 // lines break and texts shrink as they did in its files.
 constexpr int kDpi = 1200;
 constexpr double kPointsPerMm = 72.0 / 25.4;
+constexpr QChar kTatweel(0x0640);
+constexpr double kOutlineSteps = 8;  // of a unit, for outlines stored as forms
 
 cairo_status_t WriteOut(void* closure, const unsigned char* data, unsigned int length)
 {
@@ -41,29 +45,35 @@ cairo_status_t WriteOut(void* closure, const unsigned char* data, unsigned int l
                : CAIRO_STATUS_WRITE_ERROR;
 }
 
-// The glyphs of one run with the text each group of them was shaped from,
-// in the form cairo takes: clusters in glyph order; and the glyphs drawn as
-// outlines, without text.
-struct ClusteredRun {
-    std::vector<cairo_glyph_t> glyphs;
+// One glyph of the text layer: where it is drawn, in which font, and the
+// letters it stands for.
+struct TextGlyph {
+    qsizetype run;
+    cairo_glyph_t glyph;
     QByteArray utf8;
-    std::vector<cairo_text_cluster_t> clusters;
-    std::vector<cairo_glyph_t> outlines;
-    std::vector<cairo_glyph_t> all;  // every glyph, for a font without a file
+    bool advancing = true;  // false for a glyph laid over the next one
 };
 
-// Gives each glyph of a line the characters it was shaped from, so that the
-// font's Unicode map alone reads as the typed text: glyphs are written in
-// Qt's order, the reading order, one letter to a glyph, and the space glyph
-// drawn for a space reads as a space. Several letters on one glyph (a
-// ligature, or a letter whose glyph has a glyph without advance stacked on
-// it: the alef laid over its lam) are written in the order they are drawn,
-// as poppler and pdf.js split a glyph's text over its width; the stacked
-// glyph is drawn as an outline, for a glyph on the same spot as another
-// breaks the word in poppler and has no letter left to carry. (The lam under
-// each kind of alef is then one glyph with several names: see copyFor.)
-std::vector<ClusteredRun> ClusterLine(const QTextLayout& layout, const QTextLine& line,
-                                      const QList<QGlyphRun>& runs)
+// A line as the PDF writes it: its glyphs with text, left to right, and the
+// glyphs of each run drawn as outlines only.
+struct VisualLine {
+    std::vector<TextGlyph> glyphs;
+    std::vector<std::vector<cairo_glyph_t>> outlines;  // by run
+};
+
+// Gives each glyph of a line the characters it was shaped from and writes
+// the line as the readers people use all read it back (poppler, PDFium,
+// MuPDF and pdf.js): every glyph of the line in one run, left to right
+// whatever the direction, each glyph named by the base letters it draws, a
+// glyph of several letters in a right-to-left run named in drawn order (a
+// lam-alef ligature as alef then lam), so that a reader that reverses the
+// right-to-left stretch reads them as typed. An alef the font lays over its
+// lam without advance keeps its own glyph and letter, written just before
+// the lam. Any other glyph without advance stacked on another (a hamza or a
+// vowel mark the font adds) is drawn as an outline, its letter carried by
+// the glyph it lies on. Space glyphs are returned named " ".
+VisualLine ClusterLine(const QTextLayout& layout, const QTextLine& line,
+                       const QList<QGlyphRun>& runs)
 {
     const QString text = layout.text();
     const int start = line.textStart();
@@ -112,7 +122,11 @@ std::vector<ClusteredRun> ClusterLine(const QTextLayout& layout, const QTextLine
     for (int c = 0; c < length; ++c) {
         bool advancing = false;
         for (const QGlyphRun& part : line.glyphRuns(start + c, 1)) locate(part, c, &advancing);
-        if (!advancing && c > 0 && !text.at(start + c).isSpace()) {
+        const char16_t here = text.at(start + c).unicode();
+        const bool alefOnLam =
+            c > 0 && text.at(start + c - 1).unicode() == 0x0644 &&
+            (here == 0x0627 || here == 0x0623 || here == 0x0625 || here == 0x0622);
+        if (!advancing && c > 0 && !text.at(start + c).isSpace() && !alefOnLam) {
             stacked[c] = true;
             unite(c, c - 1);
         }
@@ -156,30 +170,30 @@ std::vector<ClusteredRun> ClusterLine(const QTextLayout& layout, const QTextLine
             for (const auto& [r, k] : glyphs) outline[r][k] = !advances[r][k];
     }
 
-    std::vector<ClusteredRun> out;
-    out.reserve(runs.size());
+    VisualLine out;
+    out.outlines.resize(runs.size());
     for (qsizetype r = 0; r < runs.size(); ++r) {
         const QList<quint32> ids = runs[r].glyphIndexes();
         const QList<QPointF> at = runs[r].positions();
         const QList<quint32> blank = runs[r].rawFont().glyphIndexesForString(QStringLiteral(" "));
-        ClusteredRun run;
-        run.glyphs.reserve(ids.size());
-        run.clusters.reserve(ids.size());
         for (qsizetype k = 0; k < ids.size(); ++k) {
             const cairo_glyph_t glyph{ids[k], at[k].x(), at[k].y()};
-            run.all.push_back(glyph);
             if (outline[r][k]) {
-                run.outlines.push_back(glyph);
+                out.outlines[r].push_back(glyph);
                 continue;
             }
             QByteArray chars = texts[r][k].toUtf8();
             if (owner[r][k] < 0 && !blank.isEmpty() && ids[k] == blank.front()) chars = " ";
-            run.glyphs.push_back(glyph);
-            run.utf8 += chars;
-            run.clusters.push_back({int(chars.size()), 1});
+            out.glyphs.push_back({r, glyph, chars, bool(advances[r][k])});
         }
-        out.push_back(std::move(run));
     }
+    // Left to right; of two glyphs on one spot (an alef laid on its lam) the
+    // one without advance first, so that the line reversed reads lam, alef.
+    std::stable_sort(out.glyphs.begin(), out.glyphs.end(),
+                     [](const TextGlyph& a, const TextGlyph& b) {
+                         if (std::abs(a.glyph.x - b.glyph.x) > 1e-3) return a.glyph.x < b.glyph.x;
+                         return !a.advancing && b.advancing;
+                     });
     return out;
 }
 
@@ -249,7 +263,7 @@ cairo_surface_t* PlaceholderSurface(int index)
 
 class PdfCanvas::Engine : public PathPaintEngine {
 public:
-    Engine(PdfCanvas* canvas, PdfOutput* out) : output_(out)
+    Engine(PdfCanvas* canvas, PdfOutput* out) : output_(out), device_(canvas)
     {
         const QSizeF pt = canvas->pageMm_ * kPointsPerMm;
         surface_ = cairo_pdf_surface_create_for_stream(WriteOut, output_, pt.width(), pt.height());
@@ -257,6 +271,7 @@ public:
     }
     ~Engine() override
     {
+        for (const auto& [key, form] : forms_) cairo_surface_destroy(form);
         cairo_destroy(cr_);
         cairo_surface_destroy(surface_);
     }
@@ -285,6 +300,7 @@ public:
                    Qt::ImageConversionFlags) override
     {
         if (sr.isEmpty()) return;
+        hidePictureWords(r, image, sr);
         int index = -1;
         const PdfPicture* packed =
             sr == QRectF(image.rect())
@@ -307,66 +323,138 @@ public:
             const QTextLine line = layout.lineAt(i);
             const QList<QGlyphRun> runs = line.glyphRuns();
             if (runs.isEmpty()) continue;
-            const std::vector<ClusteredRun> clustered = ClusterLine(layout, line, runs);
-            for (qsizetype r = 0; r < runs.size(); ++r) {
-                const ClusteredRun& run = clustered[r];
-                if (run.all.empty()) continue;
-                const QRawFont font = runs[r].rawFont();
-                cairo_font_face_t* face = PdfFontFace(font);
-                startOp();
-                cairo_translate(cr_, origin.x(), origin.y());
-                SetColor(cr_, pen_.color());
-                // Without a file to embed, the outlines still draw the page.
-                const std::vector<cairo_glyph_t>& outlined = face ? run.outlines : run.all;
-                if (!outlined.empty()) {
-                    QPainterPath outlines;
-                    outlines.setFillRule(Qt::WindingFill);
-                    const QTransform narrow = QTransform::fromScale(stretch, 1);
-                    for (const cairo_glyph_t& g : outlined)
-                        outlines.addPath(
-                            narrow.map(font.pathForGlyph(quint32(g.index))).translated(g.x, g.y));
-                    AddPath(cr_, outlines);
-                    cairo_fill(cr_);
-                }
-                if (!face || run.glyphs.empty()) {
-                    finishOp();
-                    continue;
-                }
-                cairo_matrix_t m;
-                cairo_matrix_init(&m, font.pixelSize() * stretch, 0, 0, font.pixelSize(), 0, 0);
-                // In their order, each stretch of glyphs in its font copy.
-                std::vector<int> copy(run.glyphs.size());
-                const char* text = run.utf8.constData();
-                for (size_t g = 0; g < run.glyphs.size(); ++g) {
-                    const int bytes = run.clusters[g].num_bytes;
-                    copy[g] = copyFor(face, run.glyphs[g].index, QByteArray(text, bytes));
-                    text += bytes;
-                }
-                text = run.utf8.constData();
-                for (size_t g = 0; g < run.glyphs.size();) {
-                    size_t end = g;
-                    int bytes = 0;
-                    while (end < run.glyphs.size() && copy[end] == copy[g])
-                        bytes += run.clusters[end++].num_bytes;
-                    cairo_font_face_t* f =
-                        copy[g] == 0 ? face : PdfFontFace(font, QString::number(copy[g]));
-                    if (f) {
-                        cairo_set_font_face(cr_, f);
-                        cairo_set_font_matrix(cr_, &m);
-                        cairo_show_text_glyphs(cr_, text, bytes, run.glyphs.data() + g,
-                                               int(end - g), run.clusters.data() + g, int(end - g),
-                                               cairo_text_cluster_flags_t(0));
-                    }
-                    text += bytes;
-                    g = end;
-                }
-                finishOp();
+            // A word stretched with tatweels is drawn as it looks, and read
+            // as it is spelt: its glyphs as outlines, its plain letters as
+            // hidden text over them.
+            const QString lineText = layout.text().mid(line.textStart(), line.textLength());
+            const bool stretched = lineText.contains(kTatweel);
+            const VisualLine visual = stretched ? VisualLine() : ClusterLine(layout, line, runs);
+            std::vector<QRawFont> fonts;
+            std::vector<bool> embedded;
+            for (const QGlyphRun& run : runs) {
+                fonts.push_back(run.rawFont());
+                embedded.push_back(!stretched && PdfFontFace(run.rawFont()) != nullptr);
             }
+            startOp();
+            cairo_translate(cr_, origin.x(), origin.y());
+            SetColor(cr_, pen_.color());
+            QPainterPath outlines;
+            outlines.setFillRule(Qt::WindingFill);
+            const QTransform narrow = QTransform::fromScale(stretch, 1);
+            for (qsizetype r = 0; r < runs.size() && !stretched; ++r) {
+                auto add = [&](quint32 glyph, QPointF at) {
+                    outlines.addPath(narrow.map(fonts[r].pathForGlyph(glyph)).translated(at));
+                };
+                if (embedded[r]) {
+                    for (const cairo_glyph_t& g : visual.outlines[r])
+                        add(quint32(g.index), {g.x, g.y});
+                } else {
+                    // Without a file to embed, the outlines still draw the page.
+                    const QList<quint32> ids = runs[r].glyphIndexes();
+                    const QList<QPointF> at = runs[r].positions();
+                    for (qsizetype k = 0; k < ids.size(); ++k) add(ids[k], at[k]);
+                }
+            }
+            if (stretched) {
+                paintOnce(runs, stretch, pen_.color());
+            } else if (!outlines.isEmpty()) {
+                AddPath(cr_, outlines);
+                cairo_fill(cr_);
+            }
+            std::vector<TextGlyph> shown;
+            for (const TextGlyph& g : visual.glyphs)
+                if (embedded[std::size_t(g.run)]) shown.push_back(g);
+            showText(fonts, shown, stretch);
+            finishOp();
+            if (stretched) hidePlainSpelling(layout, line, lineText, origin);
         }
+    }
+
+    // Draws the glyphs of `runs` in `colour` as outlines, which no reader
+    // takes for text (MuPDF reads glyphs even in a pattern), from a form the
+    // file holds once however many pages draw it (the heading of every slip).
+    void paintOnce(const QList<QGlyphRun>& runs, double stretch, const QColor& colour)
+    {
+        QByteArray key;
+        {
+            QDataStream out(&key, QIODevice::WriteOnly);
+            out << stretch << colour;
+            for (const QGlyphRun& run : runs)
+                out << run.rawFont().familyName() << run.rawFont().styleName()
+                    << run.rawFont().pixelSize() << run.glyphIndexes() << run.positions();
+        }
+        cairo_surface_t*& form = forms_[key];
+        if (!form) {
+            // In eighths of a unit, whole: shorter numbers, the same marks.
+            QPainterPath outlines;
+            outlines.setFillRule(Qt::WindingFill);
+            const QTransform scale = QTransform::fromScale(stretch * kOutlineSteps, kOutlineSteps);
+            for (const QGlyphRun& run : runs) {
+                const QList<quint32> ids = run.glyphIndexes();
+                const QList<QPointF> at = run.positions();
+                for (qsizetype k = 0; k < ids.size() && k < at.size(); ++k)
+                    outlines.addPath(scale.map(run.rawFont().pathForGlyph(ids[k]))
+                                         .translated(at[k] * kOutlineSteps));
+            }
+            for (int e = 0; e < outlines.elementCount(); ++e) {
+                const QPainterPath::Element& el = outlines.elementAt(e);
+                outlines.setElementPositionAt(e, std::round(el.x), std::round(el.y));
+            }
+            form = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+            cairo_t* cr = cairo_create(form);
+            SetColor(cr, colour);
+            AddPath(cr, outlines);
+            cairo_fill(cr);
+            cairo_destroy(cr);
+        }
+        cairo_scale(cr_, 1.0 / kOutlineSteps, 1.0 / kOutlineSteps);
+        cairo_set_source_surface(cr_, form, 0, 0);
+        cairo_paint(cr_);
+    }
+
+    // The words a picture shows (kPictureWordsText), over their places.
+    void hidePictureWords(const QRectF& r, const QImage& image, const QRectF& sr)
+    {
+        const QString words = image.text(QLatin1String(kPictureWordsText));
+        if (words.isEmpty()) return;
+        const double sx = r.width() / sr.width(), sy = r.height() / sr.height();
+        for (const QString& entry : words.split(u'\n', Qt::SkipEmptyParts)) {
+            const QStringList part = entry.split(u' ');
+            if (part.size() < 5) continue;
+            double box[4];
+            bool ok = true;
+            for (int k = 0; k < 4 && ok; ++k) box[k] = part[k].toDouble(&ok);
+            if (!ok) continue;
+            const QRectF place(r.left() + (box[0] - sr.left()) * sx,
+                               r.top() + (box[1] - sr.top()) * sy, box[2] * sx, box[3] * sy);
+            hideWords(part.mid(4).join(u' '), place);
+        }
+    }
+
+    // Text for readers only, over a picture that shows it: `text` on one line
+    // filling `box` (painter units), in the documents' Arabic font.
+    void hideWords(const QString& text, const QRectF& box)
+    {
+        if (text.isEmpty() || box.isEmpty()) return;
+        static const QFont font = [] {
+            QFont f = DocumentFont(QStringLiteral("Arial"), true, false);
+            f.setPixelSize(100);
+            return f;
+        }();
+        QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
+        option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+        const Shaped& line = shape(text, font, option);
+        if (line.height <= 0 || line.rect.width() <= 0) return;
+        QTransform place = transform_;
+        place.translate(box.left(), box.top());
+        place.scale(box.width() / line.rect.width(), box.height() / line.height);
+        place.translate(-line.rect.left(), 0);
+        hide(line, place);
     }
 
     void newPage(QSizeF mm)
     {
+        flushHidden();
         if (drawn_) cairo_show_page(cr_);
         const QSizeF pt = mm * kPointsPerMm;
         cairo_pdf_surface_set_size(surface_, pt.width(), pt.height());
@@ -391,6 +479,7 @@ public:
 
     bool finish()
     {
+        flushHidden();
         if (drawn_) cairo_show_page(cr_);
         cairo_surface_finish(surface_);
         return cairo_status(cr_) == CAIRO_STATUS_SUCCESS &&
@@ -398,21 +487,195 @@ public:
     }
 
 private:
+    // Text for readers only: glyphs of a line placed by `matrix` (from the
+    // layout's units to the page's points), kept until the page is done.
+    struct Hidden {
+        cairo_matrix_t matrix;
+        std::vector<QRawFont> fonts;  // by run
+        std::vector<TextGlyph> glyphs;
+        double stretch = 1;
+    };
+
+    // Writes `glyphs` in their order in the current colour, all those of one
+    // font from one font copy where their names allow: pdf.js starts a new
+    // item, read on its own, at every change of font. Spaces are left as the
+    // gaps they are (readers see the gap): cairo writes a glyph named by one
+    // Latin letter, the space too, in a font of its own.
+    void showText(const std::vector<QRawFont>& fonts, const std::vector<TextGlyph>& drawn,
+                  double stretch)
+    {
+        // One call for the line where it can be: a word drawn apart may be
+        // given a clip of its own, which also starts a new item in pdf.js.
+        std::vector<TextGlyph> glyphs;
+        for (const TextGlyph& g : drawn)
+            if (g.utf8 != " ") glyphs.push_back(g);
+        std::map<qsizetype, int> copies;  // by run
+        for (const TextGlyph& g : glyphs)
+            if (!copies.count(g.run)) copies[g.run] = lineCopy(fonts, glyphs, g.run);
+        for (size_t g = 0; g < glyphs.size();) {
+            const QRawFont& font = fonts[std::size_t(glyphs[g].run)];
+            cairo_font_face_t* face = PdfFontFace(font);
+            if (!face) {
+                ++g;
+                continue;
+            }
+            auto copyOf = [&](const TextGlyph& t) {
+                const int line = copies[t.run];
+                return line >= 0 ? line : copyFor(face, t.glyph.index, t.utf8);
+            };
+            const int copy = copyOf(glyphs[g]);
+            std::vector<cairo_glyph_t> ids;
+            std::vector<cairo_text_cluster_t> clusters;
+            QByteArray utf8;
+            size_t end = g;
+            for (; end < glyphs.size(); ++end) {
+                const TextGlyph& next = glyphs[end];
+                if (next.run != glyphs[g].run || (end > g && copyOf(next) != copy)) break;
+                ids.push_back(next.glyph);
+                clusters.push_back({int(next.utf8.size()), 1});
+                utf8 += next.utf8;
+            }
+            cairo_font_face_t* f = copy == 0 ? face : PdfFontFace(font, QString::number(copy));
+            if (f) {
+                cairo_matrix_t m;
+                cairo_matrix_init(&m, font.pixelSize() * stretch, 0, 0, font.pixelSize(), 0, 0);
+                cairo_set_font_face(cr_, f);
+                cairo_set_font_matrix(cr_, &m);
+                cairo_show_text_glyphs(cr_, utf8.constData(), int(utf8.size()), ids.data(),
+                                       int(ids.size()), clusters.data(), int(clusters.size()),
+                                       cairo_text_cluster_flags_t(0));
+            }
+            g = end;
+        }
+    }
+
+    // The one font copy that names every glyph of `run` among `glyphs` by its
+    // text, naming them there; -1 when the run draws one glyph for two texts.
+    int lineCopy(const std::vector<QRawFont>& fonts, const std::vector<TextGlyph>& glyphs,
+                 qsizetype run)
+    {
+        cairo_font_face_t* face = PdfFontFace(fonts[std::size_t(run)]);
+        if (!face) return 0;
+        std::map<unsigned long, QByteArray> wanted;
+        for (const TextGlyph& g : glyphs) {
+            if (g.run != run || g.utf8.isEmpty() || g.utf8 == " ") continue;
+            const auto [at, added] = wanted.emplace(g.glyph.index, g.utf8);
+            if (!added && at->second != g.utf8) return -1;
+        }
+        for (int copy = 0;; ++copy) {
+            const bool fits = std::all_of(wanted.begin(), wanted.end(), [&](const auto& w) {
+                const auto names = names_.find({face, w.first});
+                if (names == names_.end()) return true;
+                const auto name = names->second.find(copy);
+                return name == names->second.end() || name->second == w.second;
+            });
+            if (!fits) continue;
+            for (const auto& [glyph, text] : wanted) names_[{face, glyph}][copy] = text;
+            return copy;
+        }
+    }
+
+    // A line of text as the text layer writes it, laid out once for the run.
+    struct Shaped {
+        std::vector<QRawFont> fonts;  // by run
+        std::vector<TextGlyph> glyphs;
+        double stretch = 1;
+        QRectF rect;  // the line's natural rectangle, its top at 0
+        double height = 0;  // ascent and descent
+    };
+
+    // `text` on one line in `font`, as `option` lays it out.
+    const Shaped& shape(const QString& text, const QFont& font, const QTextOption& option)
+    {
+        const QString key = font.toString() + u'\n' + QString::number(int(option.alignment())) +
+                            u'\n' + QString::number(int(option.textDirection())) + u'\n' + text;
+        auto found = shaped_.find(key);
+        if (found != shaped_.end()) return found->second;
+        if (shaped_.size() > 512) shaped_.clear();  // bounded: words of pictures and headings
+        Shaped& out = shaped_[key];
+        QTextLayout layout(text, font, device_);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (line.isValid()) {
+            line.setLineWidth(1e6);
+            line.setPosition(QPointF(0, 0));
+        }
+        layout.endLayout();
+        if (!line.isValid()) return out;
+        const QList<QGlyphRun> runs = line.glyphRuns();
+        const VisualLine visual = ClusterLine(layout, line, runs);
+        for (const QGlyphRun& run : runs) out.fonts.push_back(run.rawFont());
+        for (const TextGlyph& g : visual.glyphs)
+            if (PdfFontFace(out.fonts[std::size_t(g.run)])) out.glyphs.push_back(g);
+        out.stretch = font.stretch() > 0 ? font.stretch() / 100.0 : 1.0;
+        out.rect = line.naturalTextRect();
+        out.height = line.ascent() + line.descent();
+        return out;
+    }
+
+    // Keeps `line`, placed on the painter's device by `place`, as hidden
+    // text of the page.
+    void hide(const Shaped& line, const QTransform& place)
+    {
+        if (line.glyphs.empty()) return;
+        hidden_.push_back({CairoMatrix(place * QTransform::fromScale(72.0 / kDpi, 72.0 / kDpi)),
+                           line.fonts, line.glyphs, line.stretch});
+    }
+
+    // The stretched `lineText` of `line` without its tatweels, laid over the
+    // line from its first letter to its last.
+    void hidePlainSpelling(const QTextLayout& layout, const QTextLine& line,
+                           const QString& lineText, QPointF origin)
+    {
+        QString plain = lineText;
+        plain.remove(kTatweel);
+        const Shaped& spelt = shape(plain, layout.font(), layout.textOption());
+        const QRectF shown = line.naturalTextRect();
+        if (spelt.rect.width() <= 0) return;
+        QTransform place = transform_;
+        place.translate(origin.x() + shown.left(), origin.y() + line.y());
+        place.scale(shown.width() / spelt.rect.width(), 1);
+        place.translate(-spelt.rect.left(), 0);
+        hide(spelt, place);
+    }
+
+    // The page's hidden text, in one group of its own drawn in kHiddenTextRgb,
+    // which the file's finish makes a form of invisible text.
+    void flushHidden()
+    {
+        if (hidden_.empty()) return;
+        cairo_save(cr_);
+        cairo_identity_matrix(cr_);
+        cairo_push_group(cr_);
+        cairo_set_source_rgb(cr_, kHiddenTextRgb[0], kHiddenTextRgb[1], kHiddenTextRgb[2]);
+        for (const Hidden& h : hidden_) {
+            cairo_set_matrix(cr_, &h.matrix);
+            showText(h.fonts, h.glyphs, h.stretch);
+        }
+        cairo_identity_matrix(cr_);
+        cairo_pop_group_to_source(cr_);
+        cairo_paint(cr_);
+        cairo_restore(cr_);
+        hidden_.clear();
+    }
+
     // The font copy that names `glyph` by `text` in this file: cairo names
     // a glyph once, by the text it is first drawn with, and writes any other
     // text as an /ActualText span that only poppler reads. A glyph drawn for
-    // other letters (the lam under each kind of alef) is drawn from a copy
-    // of the font, 1 for its second name and so on; 0 is the font itself.
+    // other letters (one shape for two letters) is drawn from a copy of the
+    // font, 1 for its second name and so on; 0 is the font itself.
     int copyFor(cairo_font_face_t* face, unsigned long glyph, const QByteArray& text)
     {
-        if (text.isEmpty()) return 0;
-        QList<QByteArray>& names = names_[{face, glyph}];
-        qsizetype n = names.indexOf(text);
-        if (n < 0) {
-            names << text;
-            n = names.size() - 1;
+        std::map<int, QByteArray>& names = names_[{face, glyph}];
+        for (int copy = 0;; ++copy) {
+            const auto name = names.find(copy);
+            if (name == names.end()) {
+                names[copy] = text;
+                return copy;
+            }
+            if (name->second == text) return copy;
         }
-        return int(n);
     }
 
     // Every drawing operation starts from the page, in the painter's
@@ -449,7 +712,11 @@ private:
     cairo_surface_t* surface_ = nullptr;
     cairo_t* cr_ = nullptr;
     bool drawn_ = false;
-    std::map<std::pair<cairo_font_face_t*, unsigned long>, QList<QByteArray>> names_;
+    std::map<std::pair<cairo_font_face_t*, unsigned long>, std::map<int, QByteArray>> names_;
+    std::vector<Hidden> hidden_;
+    std::map<QByteArray, cairo_surface_t*> forms_;  // by what they draw
+    std::map<QString, Shaped> shaped_;
+    QPaintDevice* device_;
 };
 
 PdfCanvas::PdfCanvas(PdfOutput* out) : engine_(std::make_unique<Engine>(this, out)) {}

@@ -1,7 +1,9 @@
 // A paint device that writes PDF pages through cairo, with a text layer that
-// extracts as the logical text: every glyph is written with the characters
-// it was shaped from (ligatures to several letters, contextual forms to the
-// base letter), so copy, search and text extraction see what was typed.
+// extracts as the logical text in every common reader: every glyph is written
+// with the characters it was shaped from (ligatures to several letters,
+// contextual forms to the base letter), each line left to right, so copy,
+// search and text extraction see what was typed. Words that only pictures
+// show, and words stretched with tatweels, are carried as invisible text.
 #pragma once
 
 #include <QPaintDevice>
@@ -17,6 +19,11 @@ class QTextLayout;
 namespace tolvo::report {
 
 class PdfOutput;
+
+// The text key of a QImage naming the words the picture shows, which a PDF
+// carries as hidden text over them, so that readers find what the art says:
+// one line for each, "left top width height words", in the picture's pixels.
+inline constexpr char kPictureWordsText[] = "tolvo-words";
 
 // The document information written into the file.
 struct PdfProperties {

@@ -6,6 +6,7 @@
 #include <QIODevice>
 #include <QLocale>
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -129,6 +130,18 @@ void PutImage(QPDF& pdf, Object image, const PdfPicture& p)
     SetStream(image, dict, Bytes(p.rgb));
 }
 
+// A form of the canvas's text for readers only becomes invisible text.
+void HideReadersText(Object form)
+{
+    const std::shared_ptr<Buffer> data = form.getStreamData(qpdf_dl_generalized);
+    const QByteArray content(reinterpret_cast<const char*>(data->getBuffer()),
+                             qsizetype(data->getSize()));
+    if (!content.contains(kHiddenTextColour)) return;
+    // zlib's stream without Qt's length in front: what /FlateDecode reads.
+    const QByteArray packed = qCompress(QByteArrayLiteral("3 Tr\n") + content).mid(4);
+    form.replaceStreamData(Bytes(packed), Object::newName("/FlateDecode"), Object::newNull());
+}
+
 Object Text(const QString& s) { return Object::newUnicodeString(s.toStdString()); }
 
 void PutOutline(QPDF& pdf, const QStringList& titles)
@@ -195,6 +208,10 @@ bool PdfOutput::finish(const QString& drawn, const PdfFinish& finish, QIODevice*
         pdf.setSuppressWarnings(true);  // cairo repeats a resource's key at times; one is kept
         pdf.processFile(NativePath(drawn).c_str());
 
+        for (Object& o : pdf.getAllObjects()) {
+            if (o.isStream() && o.getDict().getKey("/Subtype").isNameAndEquals("/Form"))
+                HideReadersText(o);
+        }
         if (!placeholders_.isEmpty()) {
             for (Object& o : pdf.getAllObjects()) {
                 if (!o.isStream()) continue;

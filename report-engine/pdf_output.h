@@ -16,6 +16,12 @@ namespace tolvo::report {
 
 struct PdfPicture;
 
+// The colour the canvas draws text for readers only in, each page's in a
+// group of its own; finish() makes such a group's text invisible (render
+// mode 3), as in a scanned page with its recognised text. As cairo writes it:
+inline constexpr double kHiddenTextRgb[3] = {0.0625, 0.125, 0.1875};
+inline constexpr char kHiddenTextColour[] = "0.0625 0.125 0.1875 rg";
+
 // What the finished file carries beyond cairo's drawing.
 struct PdfFinish {
     QString language;  // BCP 47; a right-to-left language sets /Direction /R2L

@@ -219,9 +219,12 @@ QImage Decode(const QString& ref, bool transparent)
 {
     // Only the program's own resources: a saved report cannot point at files.
     if (!ref.startsWith(QLatin1String(":/"))) return {};
-    QImage img = DocumentPicture(QImage(ref), transparent);
+    const QImage source(ref);
+    QImage img = DocumentPicture(source, transparent);
     if (img.isNull()) return {};
     if (transparent) img = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // The words it shows, for the text layer of a PDF.
+    img.setText(QLatin1String(kPictureWordsText), source.text(QLatin1String(kPictureWordsText)));
     // Names the packed PDF image data made from the same pixels.
     img.setText(QLatin1String(kPictureKeyText), PictureKey(ref, transparent));
     return img;

@@ -15,7 +15,7 @@ pass() {  # NAME BUILD_DIR CMAKE_ARGS...
   shift 2
   "${as_user[@]}" cmake -S "$root" -B "$dir" -DTOLVO_TESTS=ON "$@"
   "${as_user[@]}" cmake --build "$dir" -j"$jobs"
-  "${as_user[@]}" bash "$root/scripts/pdfjs.sh" "$dir/pdfjs"
+  "${as_user[@]}" bash "$root/scripts/pdf-readers.sh" "$dir/pdf-readers"
   "${as_user[@]}" env QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --output-on-failure -j"$jobs"
   echo "$name pass: $((SECONDS - start)) s" >&2
 }

@@ -2,6 +2,7 @@
 
 #include "art_recorder.h"
 #include "paint.h"
+#include "pdf_canvas.h"
 
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -62,6 +63,23 @@ QRectF Mm(qreal left, qreal top, qreal right, qreal bottom)
     return QRectF(QPointF(X(left), Y(top)), QPointF(X(right), Y(bottom)));
 }
 
+// The words a picture shows with where they are inked, which it carries for
+// the text layer of PDFs (tolvo::report::kPictureWordsText).
+using Words = std::vector<std::pair<QString, QRect>>;
+
+void CarryWords(QImage& img, const Words& words, qreal scaleX, qreal scaleY)
+{
+    QString text;
+    for (const auto& [line, r] : words)
+        text += QStringLiteral("%1 %2 %3 %4 %5\n")
+                    .arg(qRound(r.x() * scaleX))
+                    .arg(qRound(r.y() * scaleY))
+                    .arg(qRound(r.width() * scaleX))
+                    .arg(qRound(r.height() * scaleY))
+                    .arg(line);
+    img.setText(QLatin1String(tolvo::report::kPictureWordsText), text);
+}
+
 const QString kNaskh = QStringLiteral("Noto Naskh Arabic");
 const QString kSans = QStringLiteral("Noto Sans Arabic");
 const QString kKufi = QStringLiteral("Noto Kufi Arabic");
@@ -107,7 +125,7 @@ void DrawSoftShadow(QPainter& p, const QString& text, const QFont& font, qreal c
 }
 
 // The state's name between two rules, across the top of the page.
-void DrawStateName(QPainter& p, Document which, QStringList& problems)
+void DrawStateName(QPainter& p, Document which, QStringList& problems, Words& words)
 {
     const QString name = QStringLiteral("الجمهورية الجزائرية الديموقراطية الشعبية");
     const QRectF band = Mm(13, 7, 195, 18);
@@ -134,10 +152,10 @@ void DrawStateName(QPainter& p, Document which, QStringList& problems)
     const qreal baseline = room.center().y() - ink.center().y();
     const qreal cx = band.center().x();
 
-    if (!room.adjusted(-3, -3, 3, 3)
-             .toAlignedRect()
-             .contains(InkBounds(name, font, cx, baseline, Qt::AlignHCenter)))
+    const QRect nameInk = InkBounds(name, font, cx, baseline, Qt::AlignHCenter);
+    if (!room.adjusted(-3, -3, 3, 3).toAlignedRect().contains(nameInk))
         problems << QStringLiteral("state name leaves its band");
+    words.emplace_back(name, nameInk);
     auto letters = [&](const QColor& colour, QPointF shift) {
         DrawTextLine(p, name, font, cx + shift.x(), baseline + shift.y(), Qt::AlignHCenter, colour);
     };
@@ -235,7 +253,7 @@ void DrawEmblem(QPainter& p, QPointF c, qreal r)
 }
 
 // The banner: the emblem at its left end, a green sweep, the framed title.
-void DrawBanner(QPainter& p, Document which, QStringList& problems)
+void DrawBanner(QPainter& p, Document which, QStringList& problems, Words& words)
 {
     const QRectF banner = Mm(16, 42, 191, 63);
     p.save();
@@ -302,33 +320,33 @@ void DrawBanner(QPainter& p, Document which, QStringList& problems)
     }
     const QRectF ink = QFontMetricsF(font).tightBoundingRect(title);
     const qreal baseline = room.center().y() - ink.center().y();
-    if (!room.adjusted(-2, -2, 2, 2)
-             .toAlignedRect()
-             .contains(InkBounds(title, font, room.center().x(), baseline, Qt::AlignHCenter)))
+    const QRect titleInk = InkBounds(title, font, room.center().x(), baseline, Qt::AlignHCenter);
+    if (!room.adjusted(-2, -2, 2, 2).toAlignedRect().contains(titleInk))
         problems << QStringLiteral("banner title leaves its box");
+    words.emplace_back(title, titleInk);
     DrawTextLine(p, title, font, room.center().x(), baseline, Qt::AlignHCenter, QColor(140, 0, 0));
 }
 
 // One black label of the identity block, right aligned in its place.
 void DrawLabel(QPainter& p, const QString& text, const QRectF& place, qreal px,
-               QStringList& problems)
+               QStringList& problems, Words& words)
 {
     const QFont font = ArabicFont(kSans, px, true);
     const QRectF ink = QFontMetricsF(font).tightBoundingRect(text);
     const qreal baseline = place.center().y() - ink.center().y();
-    if (!place.adjusted(-1, -3, 1, 3)
-             .toAlignedRect()
-             .contains(InkBounds(text, font, place.right(), baseline, Qt::AlignRight)))
+    const QRect inked = InkBounds(text, font, place.right(), baseline, Qt::AlignRight);
+    if (!place.adjusted(-1, -3, 1, 3).toAlignedRect().contains(inked))
         problems << QStringLiteral("label %1 leaves its place").arg(text);
+    words.emplace_back(text, inked);
     DrawTextLine(p, text, font, place.right(), baseline, Qt::AlignRight, Qt::black);
 }
 
 // The whole background in design pixels, on any device.
-void DrawDocumentBackground(QPainter& p, Document which, QStringList& problems)
+void DrawDocumentBackground(QPainter& p, Document which, QStringList& problems, Words& words)
 {
     p.setRenderHint(QPainter::Antialiasing);
-    DrawStateName(p, which, problems);
-    DrawBanner(p, which, problems);
+    DrawStateName(p, which, problems, words);
+    DrawBanner(p, which, problems, words);
     const bool statement = which == Document::AnnualStatement;
     const qreal right = statement ? 186 : 182;
     const std::pair<QString, QRectF> labels[] = {
@@ -340,7 +358,7 @@ void DrawDocumentBackground(QPainter& p, Document which, QStringList& problems)
     qreal px = 16;
     for (const auto& [text, place] : labels)
         px = std::min(px, FitPixelSize(text, kSans, true, place.width(), 16, 8));
-    for (const auto& [text, place] : labels) DrawLabel(p, text, place, px, problems);
+    for (const auto& [text, place] : labels) DrawLabel(p, text, place, px, problems, words);
 }
 
 }  // namespace
@@ -353,9 +371,11 @@ QImage PaintDocumentBackground(Document which, QStringList& problems)
     img.fill(Qt::white);
     QPainter p(&img);
     ToDesign(p);
-    DrawDocumentBackground(p, which, problems);
+    Words words;
+    DrawDocumentBackground(p, which, problems, words);
     p.end();
     MarkPrintDpi(img);
+    CarryWords(img, words, kPageScaleX, kPageScaleY);
     return img;
 }
 
@@ -364,7 +384,8 @@ tolvo::report::VectorArt RecordDocumentBackground(Document which)
     ArtRecorder recorder(kPage);
     QPainter p(&recorder);
     QStringList told;  // the same layout as the picture's, which tells its faults
-    DrawDocumentBackground(p, which, told);
+    Words words;
+    DrawDocumentBackground(p, which, told, words);
     p.end();
     return recorder.art();
 }
@@ -408,6 +429,8 @@ QImage CaptionPicture(QSize size, const QString& text, const QBrush& letters,
         problems << QStringLiteral("caption %1 does not fit its picture").arg(text);
     QPainter p(&img);
     p.drawImage(0, 0, words);
+    p.end();
+    CarryWords(img, {{text, inked}}, 1, 1);
     return img;
 }
 

@@ -1,6 +1,6 @@
 // The text layer of the PDFs as readers get it (poppler's pdftotext, pdfinfo
-// and pdffonts, MuPDF's mutool, pdf.js): logical Unicode text, the document
-// information, the embedded fonts.
+// and pdffonts; the search engines of pdf.js, PDFium and MuPDF): logical
+// Unicode text, the document information, the embedded fonts.
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "arrears_values.h"
 #include "fixture.h"
 #include "fonts.h"
+#include "pdf_canvas.h"
 #include "render.h"
 
 namespace tolvo::report {
@@ -152,112 +154,156 @@ TEST(PdfTextBatch, EveryNameIsFoundOnItsPage)
     }
 }
 
-enum class Reader { Poppler, MuPdf, PdfJs };
+// The search engines of the readers people use: poppler (Evince, Okular),
+// pdf.js (Firefox), PDFium (Chrome, Edge) and MuPDF (SumatraPDF).
+struct Reader {
+    const char* name;
+    const char* engine;  // of reader_text.mjs; none for pdftotext
+};
+constexpr Reader kReaders[] = {
+    {"poppler", nullptr}, {"pdf.js", "pdfjs"}, {"PDFium", "pdfium"}, {"MuPDF", "mupdf"}};
 
-// The text a reader extracts from every page of `pdf`, pages split at form
-// feeds, without the direction marks pdftotext wraps right-to-left lines in.
-QStringList ReaderPages(Reader reader, const QString& pdf)
+// Text as a search sees it: without direction marks, every run of blanks
+// and line breaks one blank (a wrapped employer reads on as one phrase).
+QString Searched(QString text)
 {
-    QString text;
-    switch (reader) {
-    case Reader::Poppler:
-        text = Run("pdftotext",
-                   {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-        break;
-    case Reader::MuPdf:
-        text = Run("mutool",
-                   {QStringLiteral("draw"), QStringLiteral("-q"), QStringLiteral("-F"),
-                    QStringLiteral("txt"), pdf},
-                   "mupdf-tools");
-        break;
-    case Reader::PdfJs:
-        text =
-            Run("node", {QStringLiteral(TOLVO_PDFJS_SCRIPT), QStringLiteral(TOLVO_PDFJS_DIR), pdf},
-                "nodejs, and pdfjs-dist by scripts/pdfjs.sh " TOLVO_PDFJS_DIR);
-        break;
+    static const QRegularExpression marks(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}"
+                                                         "\\x{2066}-\\x{2069}]"));
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    return text.remove(marks).replace(blanks, QStringLiteral(" "));
+}
+
+// The text `reader` extracts from every page of `pdf`, a page an entry.
+QStringList ReaderPages(const Reader& reader, const QString& pdf)
+{
+    const QString text =
+        reader.engine
+            ? Run("node",
+                  {QStringLiteral(TOLVO_READER_SCRIPT), QStringLiteral(TOLVO_PDF_READERS_DIR),
+                   QString::fromLatin1(reader.engine), pdf},
+                  "nodejs, and the npm packages scripts/pdf-readers.sh installs "
+                  "in " TOLVO_PDF_READERS_DIR)
+            : Run("pdftotext",
+                  {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    QStringList pages = text.split(u'\f');
+    for (QString& page : pages) page = Searched(page);
+    return pages;
+}
+
+// What a clerk may look for on a page: every Arabic phrase of a cell whole
+// (its stretching tatweels left out), every figure whole (in a line mixing
+// both, each stretch of Arabic words and each figure), and the words each
+// picture shows (captions, the heading, the document's title and labels).
+QStringList SearchablePhrases(const PreparedPage& page)
+{
+    static const QRegularExpression arabicWord(QStringLiteral("^[\\x{0621}-\\x{064A}]+$"));
+    static const QRegularExpression latinWord(QStringLiteral("^[A-Za-z\\x{00C0}-\\x{00FF}]+$"));
+    static const QRegularExpression figure(QStringLiteral("^\\d[\\d,.]*\\d$|^\\d$"));
+    QStringList phrases;
+    auto take = [&](QStringList& words) {
+        if (!words.isEmpty()) phrases << words.join(u' ');
+        words.clear();
+    };
+    for (const PreparedItem& it : page.items) {
+        if (!it.visible) continue;
+        if (it.kind == PreparedItem::Kind::Picture) {
+            const QString words =
+                CachedPicture(it.image, it.transparent).text(QLatin1String(kPictureWordsText));
+            for (const QString& line : words.split(u'\n', Qt::SkipEmptyParts))
+                phrases << line.section(u' ', 4).remove(u':').trimmed();
+            continue;
+        }
+        QStringList arabic, latin;
+        const QString text = QString(it.text).remove(QChar(0x0640)).replace(u'\n', " \n ");
+        for (const QString& part : text.split(u' ', Qt::SkipEmptyParts)) {
+            if (part.contains(arabicWord)) {
+                take(latin);
+                arabic << part;
+            } else if (part.contains(latinWord)) {
+                take(arabic);
+                latin << part;
+            } else {
+                take(arabic);
+                take(latin);
+                if (part.contains(figure)) phrases << part;
+            }
+        }
+        take(arabic);
+        take(latin);
     }
-    text.remove(QRegularExpression(QStringLiteral("[\\x{202A}-\\x{202E}]")));
-    return text.split(u'\f');
+    return phrases;
 }
 
-// Lines joined by blanks and runs of blanks made one: a wrapped employer
-// reads on as one phrase.
-QString Phrases(QString text)
-{
-    return text.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
-}
-
-// A lam before an alef or an alef maqsura: two letters on one glyph.
-bool HasLamLigature(const QString& word)
-{
-    static const QRegularExpression pair(
-        QStringLiteral("\\x{0644}[\\x{0622}\\x{0623}\\x{0625}\\x{0627}\\x{0649}]"));
-    return word.contains(pair);
-}
-
-// A clerk searches a folder of slips by name or employer with whatever
-// viewer is at hand. poppler (Evince, Okular) finds both whole; pdf.js
-// (Firefox) finds every letter in reading order, but joins right-to-left
-// words without their blank, which it takes from gaps it cannot see in
-// text written in reading order; MuPDF finds every word but those with a
-// lam-alef (or lam-alef maqsura), whose two letters one glyph carries and
-// it reads the other way.
-// None of them sees a contextual form, a replacement character or a
-// letter twice.
-TEST(PdfTextReaders, FindEveryNameAndEmployer)
+// A clerk searches a folder of documents by a servant's name, an employer,
+// a caption, a heading or an amount with whatever viewer is at hand: each
+// engine finds every one whole on its page, and sees no contextual form, no
+// replacement character and no tatweel.
+TEST(PdfTextReaders, FindEveryPhraseWhole)
 {
     struct Employee {
         const char* name;
         const char* employer;
     };
     const Employee table[] = {
-        {"محمد بن علي", "معهد الإعلام الآلي"},
-        {"لالة فاطمة الزهراء", "مركز التكوين المهني والتمهين"},
-        {"عبد الإله بلعلى", "مؤسسة الأشغال العمومية"},
-        {"آمال لعلاوي", "المعهد الوطني المتخصص في التكوين المهني لولاية عين تموشنت"},
+        {"لخضر بن علاوي", "معهد التكوين المهني بالأغواط"},  // lam-alef, hamza above
+        {"لالة فاطمة الزهراء", "مركز التكوين المهني والتمهين"},  // lam-alef, ta marbuta
+        {"عبد الإله بلعلى", "مؤسسة الأشغال العمومية"},  // hamza below, alef maqsura, waw hamza
+        {"آمال لآلي", "المعهد الوطني المتخصص في التكوين المهني لولاية عين تموشنت"},  // madda, wraps
         {"رؤوف الأمين", "مديرية التكوين والتعليم المهنيين"},
-        {"لؤي سلامة", "ثانوية ابن رشد"},
-        {"عائشة أولاد سلطان", "الديوان الوطني للامتحانات والمسابقات"},
+        {"عائشة أولاد سلطان", "الديوان الوطني للامتحانات والمسابقات"},  // yeh hamza
+        {"سماء بن مصطفى", "ثانوية ابن رشد"},  // lone hamza, alef maqsura
         {"Karim Benali", "Institut National Spécialisé"},
     };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("batch.pdf"));
-    Report slip(Document::MonthlySlip);
-    FillMonth(slip);
+    std::vector<QStringList> expected;  // by page
     PdfBatchWriter writer;
     QString error;
     ASSERT_TRUE(writer.open(path, &error)) << error.toStdString();
+    auto add = [&](const PreparedPage& page) {
+        expected.push_back(SearchablePhrases(page));
+        ASSERT_TRUE(writer.addPage(page, &error)) << error.toStdString();
+    };
+    Report slip(Document::MonthlySlip);
+    FillMonth(slip);
     for (const Employee& e : table) {
         slip.setValue("np", std::string(e.name));
         slip.setValue("ent", std::string(e.employer));
-        ASSERT_TRUE(writer.addPage(slip.prepare({}).pages.front(), &error)) << error.toStdString();
+        add(slip.prepare({QStringLiteral("جانفي"), QStringLiteral("2026")}).pages.front());
     }
+    Report statement(Document::AnnualStatement);
+    FillMonth(statement);
+    FillYear(statement);
+    add(statement.prepare({QStringLiteral("جانفي"), QStringLiteral("2026")}).pages.front());
+    Report arrears{QString::fromLatin1(kArrearsTemplate)};
+    arrears.setNumberSettings(test::PointSettings());
+    const ArrearsStatement owed{"آمال لآلي",
+                                "معهد التكوين المهني بالأغواط",
+                                {{{2026, 1}, Money::cents(2987705), Money::cents(3211483)},
+                                 {{2026, 2}, Money::cents(2987705), Money::cents(3211483)}}};
+    FillArrearsValues(arrears, owed, 0, test::PointSettings());
+    add(arrears.prepare({}).pages.front());
     ASSERT_TRUE(writer.finish(&error)) << error.toStdString();
+    // The table and the document's own words are all there to be found.
+    ASSERT_TRUE(expected.front().contains(QStringLiteral("الراتب الشهري الصافي")));
+    ASSERT_TRUE(expected.front().contains(QStringLiteral("وزارة التكوين")));
+    ASSERT_TRUE(expected.front().contains(QStringLiteral("2026")));
+    ASSERT_TRUE(expected.back().contains(QStringLiteral("4,475.56")));  // the arrears' total
 
     static const QRegularExpression wrong(
-        QStringLiteral("[\\x{FB50}-\\x{FDFF}\\x{FE70}-\\x{FEFF}\\x{FFFD}]"));
-    for (const Reader reader : {Reader::Poppler, Reader::MuPdf, Reader::PdfJs}) {
+        QStringLiteral("[\\x{FB50}-\\x{FDFF}\\x{FE70}-\\x{FEFF}\\x{FFFD}\\x{0640}]"));
+    for (const Reader& reader : kReaders) {
         const QStringList pages = ReaderPages(reader, path);
-        ASSERT_GE(pages.size(), qsizetype(std::size(table))) << int(reader);
-        for (size_t i = 0; i < std::size(table); ++i) {
-            const QString text = Phrases(pages[qsizetype(i)]);
-            const std::string where = "reader " + std::to_string(int(reader)) + ", page " +
-                                      std::to_string(i + 1) + ":\n" + text.toStdString();
-            EXPECT_FALSE(text.contains(wrong)) << where;
-            for (const char* typed : {table[i].name, table[i].employer}) {
-                const QString phrase = QString::fromUtf8(typed);
-                const bool rtl = phrase.front().unicode() >= 0x0600;
-                if (reader == Reader::Poppler || !rtl) {
-                    EXPECT_TRUE(text.contains(phrase)) << typed << " in " << where;
-                } else if (reader == Reader::PdfJs) {
-                    EXPECT_TRUE(QString(text).remove(u' ').contains(QString(phrase).remove(u' ')))
-                        << typed << " in " << where;
-                } else {
-                    for (const QString& word : phrase.split(u' '))
-                        if (!HasLamLigature(word))
-                            EXPECT_TRUE(text.contains(word)) << typed << " in " << where;
-                }
-            }
+        ASSERT_GE(pages.size(), qsizetype(expected.size())) << reader.name;
+        for (size_t p = 0; p < expected.size(); ++p) {
+            const QString& text = pages[qsizetype(p)];
+            EXPECT_FALSE(text.contains(wrong)) << reader.name << ", page " << p + 1 << ":\n"
+                                               << text.toStdString();
+            for (const QString& phrase : expected[p])
+                EXPECT_TRUE(text.contains(phrase))
+                    << reader.name << " does not find \"" << phrase.toStdString() << "\" on page "
+                    << p + 1 << ":\n"
+                    << text.toStdString();
         }
     }
 }
