@@ -8,10 +8,21 @@ namespace tolvo::office {
 namespace {
 
 // The SQL of each StaffOrder, in its order.
-constexpr const char* kOrderColumns[] = {
-    "name",     "employer", "corps",  "job",    "echelon",     "status", "children",
-    "older",    "public_years + other_years", "mutual", "martyr", "higher_post", "CAST(mark AS REAL)",
-    "bonus", "id"};
+constexpr const char* kOrderColumns[] = {"name",
+                                         "employer",
+                                         "corps",
+                                         "job",
+                                         "echelon",
+                                         "status",
+                                         "children",
+                                         "older",
+                                         "public_years + other_years",
+                                         "mutual",
+                                         "martyr",
+                                         "higher_post",
+                                         "CAST(mark AS REAL)",
+                                         "bonus",
+                                         "id"};
 
 bool Failed(sqlite3* db, int rc, std::string& error)
 {
@@ -154,13 +165,14 @@ bool RegisterReader::paidRows(YearMonth month, std::vector<std::int64_t>& seqs,
 }
 
 bool RegisterReader::paidLines(YearMonth month, std::int64_t fromSeq, int limit,
-                               const RuleSet& rules, std::vector<RunLine>& out,
-                               std::string& error, std::int64_t* next) const
+                               const RuleSet& rules, std::vector<RunLine>& out, std::string& error,
+                               std::int64_t* next) const
 {
     out.clear();
-    Statement st(db_->handle(), std::string("SELECT servant, ") + kServantColumns +
-                                    ", absence, figures, seq FROM payments WHERE month=? AND seq >= ? "
-                                    "ORDER BY seq LIMIT ?");
+    Statement st(db_->handle(),
+                 std::string("SELECT servant, ") + kServantColumns +
+                     ", absence, figures, seq FROM payments WHERE month=? AND seq >= ? "
+                     "ORDER BY seq LIMIT ?");
     st.bind(1, month.text()).bind(2, fromSeq).bind(3, std::int64_t{limit});
     int rc;
     while ((rc = st.step()) == SQLITE_ROW) {
@@ -175,8 +187,8 @@ bool RegisterReader::paidLines(YearMonth month, std::int64_t fromSeq, int limit,
         line.row.finish(ignored);
         line.figures = st.text(2 + kServantColumnCount);
         if (!StateFromFigures(line.figures, line.state)) {
-            error = "the register file is damaged (a paid row of " + month.text() +
-                    " does not read)";
+            error =
+                "the register file is damaged (a paid row of " + month.text() + " does not read)";
             return false;
         }
         line.amounts = AmountsOf(line.state);

@@ -54,8 +54,7 @@ public:
 
     // The set a closed month was paid under, where the register keeps it (null
     // for months closed before it kept them).
-    bool paidRules(YearMonth month, std::shared_ptr<const RuleBook>& out,
-                   std::string& error) const;
+    bool paidRules(YearMonth month, std::shared_ptr<const RuleBook>& out, std::string& error) const;
     // The places of the rows paid in a closed month, in their order.
     bool paidRows(YearMonth month, std::vector<std::int64_t>& seqs, std::string& error) const;
     // Up to `limit` paid rows of `month` from place `fromSeq` on, read back into

@@ -24,12 +24,12 @@ QString ArabicCause(const QString& cause)
     for (auto m = kept.globalMatch(cause); m.hasNext();) {
         const QRegularExpressionMatch found = m.next();
         values << found.captured();
-        pattern += cause.mid(at, found.capturedStart() - at) + u'%' + QString::number(values.size());
+        pattern +=
+            cause.mid(at, found.capturedStart() - at) + u'%' + QString::number(values.size());
         at = found.capturedEnd();
     }
     pattern += cause.mid(at);
-    const QString arabic =
-        QCoreApplication::translate("Causes", pattern.toUtf8().constData());
+    const QString arabic = QCoreApplication::translate("Causes", pattern.toUtf8().constData());
     if (arabic == pattern) return cause;
     // The values put back by hand: a value may itself hold a '%'.
     QString out;

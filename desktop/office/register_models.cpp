@@ -11,9 +11,9 @@ QString U(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.s
 
 // Long captions on two lines: the columns stay as narrow as their figures.
 const char* const kStaffHeader[] = {
-    "الاسم",         "المستخدم",     "السلك",       "المنصب",    "الدرجة",
-    "الحالة\nالعائلية", "الأولاد",      "أكبر\nمن 10", "سنوات\nسابقة", "التعاضدية",
-    "ابن\nشهيد",     "منصب\nعالي", "النقطة",      "المنحة"};
+    "الاسم",   "المستخدم",    "السلك",        "المنصب",    "الدرجة",    "الحالة\nالعائلية",
+    "الأولاد", "أكبر\nمن 10", "سنوات\nسابقة", "التعاضدية", "ابن\nشهيد", "منصب\nعالي",
+    "النقطة",  "المنحة"};
 const char* const kRunHeader[] = {"الاسم",       "الأجر الخام", "الاقتطاعات", "المنح العائلية",
                                   "أيام الغياب", "خصم الغياب",  "الصافي"};
 
@@ -22,29 +22,41 @@ QString StaffText(const office::Servant& s, int column, const RuleSet* rules)
 {
     const PayInputs& in = s.in;
     switch (column) {
-    case 0: return U(s.name);
-    case 1: return U(s.employer);
-    case 2: return QString::number(in.corps);
+    case 0:
+        return U(s.name);
+    case 1:
+        return U(s.employer);
+    case 2:
+        return QString::number(in.corps);
     case 3: {
         const CorpsRules* corps = rules ? rules->corpsRules(in.corps) : nullptr;
         return corps && in.job >= 0 && in.job < int(corps->jobs.size())
                    ? U(corps->jobs[std::size_t(in.job)].title)
                    : QString::number(in.job);
     }
-    case 4: return QString::number(in.echelon);
-    case 5: return U(StatusText(in.status));
-    case 6: return QString::number(in.children);
-    case 7: return QString::number(in.older);
-    case 8: return QStringLiteral("%1 / %2").arg(in.publicYears).arg(in.otherYears);
-    case 9: return U(kMutualItems[in.mutual ? 0 : 1]);
-    case 10: return in.martyr ? QStringLiteral("نعم") : QString();
-    case 11: return s.higherPost >= 0 ? QString::number(s.higherPost) : QString();
+    case 4:
+        return QString::number(in.echelon);
+    case 5:
+        return U(StatusText(in.status));
+    case 6:
+        return QString::number(in.children);
+    case 7:
+        return QString::number(in.older);
+    case 8:
+        return QStringLiteral("%1 / %2").arg(in.publicYears).arg(in.otherYears);
+    case 9:
+        return U(kMutualItems[in.mutual ? 0 : 1]);
+    case 10:
+        return in.martyr ? QStringLiteral("نعم") : QString();
+    case 11:
+        return s.higherPost >= 0 ? QString::number(s.higherPost) : QString();
     case 12: {
         char mark[40] = {};
         if (s.mark) *WriteMarkText(mark, *s.mark) = '\0';
         return QString::fromLatin1(mark);
     }
-    case 13: return s.bonus ? QStringLiteral("نعم") : QStringLiteral("لا");
+    case 13:
+        return s.bonus ? QStringLiteral("نعم") : QStringLiteral("لا");
     }
     return {};
 }
@@ -67,8 +79,7 @@ QString SlipAmount(Money m)
 
 StaffModel::StaffModel(const RuleBook& book, QObject* parent)
     : QAbstractTableModel(parent), book_(book)
-{
-}
+{}
 
 void StaffModel::reload(const office::RegisterReader* reader)
 {
@@ -241,12 +252,18 @@ QVariant RunModel::data(const QModelIndex& index, int role) const
     if (!l->error.empty()) return c == 1 ? U(l->error) : QVariant();
     const office::RunAmounts& a = l->amounts;
     switch (c) {
-    case 1: return SlipAmount(a.gross);
-    case 2: return SlipAmount(a.deductions);
-    case 3: return SlipAmount(a.family);
-    case kAbsenceDaysColumn: return QString::number(l->row.in.absence);
-    case 5: return SlipAmount(a.absence);
-    case 6: return SlipAmount(a.net);
+    case 1:
+        return SlipAmount(a.gross);
+    case 2:
+        return SlipAmount(a.deductions);
+    case 3:
+        return SlipAmount(a.family);
+    case kAbsenceDaysColumn:
+        return QString::number(l->row.in.absence);
+    case 5:
+        return SlipAmount(a.absence);
+    case 6:
+        return SlipAmount(a.net);
     }
     return {};
 }

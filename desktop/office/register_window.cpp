@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -283,6 +284,7 @@ void RegisterWindow::buildStaffPage(QTabWidget* tabs)
     staff_->verticalHeader()->setDefaultSectionSize(2 * staff_->fontMetrics().lineSpacing() + 8);
     staff_->setSortingEnabled(true);
     staff_->sortByColumn(0, Qt::AscendingOrder);
+    staff_->viewport()->installEventFilter(this);
     v->addWidget(staff_);
     connect(search_, &QLineEdit::textChanged, staffModel_, &StaffModel::setNameFilter);
     auto* buttons = new QHBoxLayout;
@@ -354,10 +356,12 @@ void RegisterWindow::refreshStaff()
     FitStaffColumns(staff_);
 }
 
-void RegisterWindow::resizeEvent(QResizeEvent* event)
+bool RegisterWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    QDialog::resizeEvent(event);
-    if (staff_) FitStaffColumns(staff_);
+    // The columns fitted again to the room the table has, once it is laid out.
+    if (staff_ && watched == staff_->viewport() && event->type() == QEvent::Resize)
+        FitStaffColumns(staff_);
+    return QDialog::eventFilter(watched, event);
 }
 
 bool RegisterWindow::editServant(office::Servant& s)

@@ -79,7 +79,7 @@ signals:
     void servantOpened(const tolvo::office::Servant& servant);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildStaffPage(QTabWidget* tabs);
