@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -121,5 +122,42 @@ void BM_OfficeMonthTotals(benchmark::State& state)
     state.counters["peak_MB"] = PeakMegabytes();
 }
 BENCHMARK(BM_OfficeMonthTotals)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A closed month of the office (what was paid), and its arrears page.
+void BM_OfficeClosedMonthTab(benchmark::State& state)
+{
+    const QString path = QString::fromStdString(CachedClosed(kOffice, {2025, 12}).string());
+    for (auto _ : state) {
+        state.PauseTiming();
+        tolvo::ui::RegisterWindow w(path);
+        w.show();
+        w.monthBox()->setValue(12);
+        w.yearBox()->setValue(2025);
+        Painted(w.staffTable());
+        state.ResumeTiming();
+        w.findChild<QTabWidget*>()->setCurrentIndex(1);
+        Painted(w.runTable());
+        benchmark::DoNotOptimize(w.runTable()->model()->rowCount());
+    }
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_OfficeClosedMonthTab)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_OfficeArrearsTab(benchmark::State& state)
+{
+    const QString path = QString::fromStdString(CachedClosed(kOffice, {2025, 12}).string());
+    for (auto _ : state) {
+        state.PauseTiming();
+        tolvo::ui::RegisterWindow w(path);
+        w.show();
+        Painted(w.staffTable());
+        state.ResumeTiming();
+        w.findChild<QTabWidget*>()->setCurrentIndex(2);
+        Painted(w.arrearsTable());
+        benchmark::DoNotOptimize(w.arrearsTable()->model()->rowCount());
+    }
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_OfficeArrearsTab)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

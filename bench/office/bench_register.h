@@ -73,6 +73,26 @@ inline fs::path Cached(int count)
     return path;
 }
 
+// The same register with `month` closed (its payments stored), kept apart.
+inline fs::path CachedClosed(int count, YearMonth month)
+{
+    const fs::path path = fs::temp_directory_path() / ("tolvo bench " + std::to_string(count) +
+                                                       " closed " + month.text() + ".tolvo");
+    if (fs::exists(path)) return path;
+    const fs::path part = path.string() + ".part";
+    fs::copy_file(Cached(count), part, fs::copy_options::overwrite_existing);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::string e;
+        auto reg = Register::Open(part.string(), e);
+        ::_exit(reg && reg->close(month, e) ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || status != 0) std::abort();
+    fs::rename(part, path);
+    return path;
+}
+
 // The process's peak resident memory so far, in MB.
 inline double PeakMegabytes()
 {

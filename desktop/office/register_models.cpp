@@ -1,5 +1,7 @@
 #include "register_models.h"
 
+#include <QFont>
+
 #include "format.h"
 #include "situation.h"
 
@@ -14,6 +16,7 @@ const char* const kStaffHeader[] = {
     "الاسم",   "المستخدم",    "السلك",        "المنصب",    "الدرجة",    "الحالة\nالعائلية",
     "الأولاد", "أكبر\nمن 10", "سنوات\nسابقة", "التعاضدية", "ابن\nشهيد", "منصب\nعالي",
     "النقطة",  "المنحة"};
+const char* const kArrearsHeader[] = {"الاسم", "الشهر", "المدفوع", "المستحق", "الفرق"};
 const char* const kRunHeader[] = {"الاسم",       "الأجر الخام", "الاقتطاعات", "المنح العائلية",
                                   "أيام الغياب", "خصم الغياب",  "الصافي"};
 
@@ -287,6 +290,91 @@ bool RunModel::setData(const QModelIndex& index, const QVariant& value, int role
     if (!l || !onAbsenceTyped) return false;
     onAbsenceTyped(l->servant, value.toString().trimmed());
     return true;
+}
+
+// ------------------------------------------------------------------ arrears
+
+ArrearsModel::ArrearsModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+Money ArrearsModel::reset(std::vector<report::ArrearsStatement> statements)
+{
+    beginResetModel();
+    statements_ = std::move(statements);
+    sums_.assign(statements_.size(), {});
+    rows_.clear();
+    Money office;
+    for (std::size_t k = 0; k < statements_.size(); ++k) {
+        const auto& s = statements_[k];
+        for (std::size_t m = 0; m < s.months.size(); ++m) {
+            rows_.push_back({std::uint32_t(k), std::int32_t(m)});
+            sums_[k].paid = sums_[k].paid + s.months[m].paid;
+            sums_[k].owed = sums_[k].owed + s.months[m].owed;
+        }
+        rows_.push_back({std::uint32_t(k), -1});
+        office = office + (sums_[k].owed - sums_[k].paid);
+    }
+    endResetModel();
+    return office;
+}
+
+int ArrearsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int ArrearsModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(std::size(kArrearsHeader));
+}
+
+QVariant ArrearsModel::data(const QModelIndex& index, int role) const
+{
+    if (index.row() < 0 || index.row() >= int(rows_.size())) return {};
+    const Row& r = rows_[std::size_t(index.row())];
+    const report::ArrearsStatement& s = statements_[r.statement];
+    const int c = index.column();
+    if (role == Qt::FontRole && r.month < 0) {
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+    }
+    if (role == Qt::TextAlignmentRole && c >= 2)
+        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole) return {};
+    if (r.month < 0) {
+        const Sum& t = sums_[r.statement];
+        switch (c) {
+        case 0:
+            return QStringLiteral("مجموع ") + U(s.name);
+        case 2:
+            return SlipAmount(t.paid);
+        case 3:
+            return SlipAmount(t.owed);
+        case 4:
+            return SlipAmount(t.owed - t.paid);
+        }
+        return {};
+    }
+    const report::ArrearsMonth& m = s.months[std::size_t(r.month)];
+    switch (c) {
+    case 0:
+        return U(s.name);
+    // The month left to right inside the Arabic.
+    case 1:
+        return QChar(0x2066) + QString::fromStdString(m.month.text()) + QChar(0x2069);
+    case 2:
+        return SlipAmount(m.paid);
+    case 3:
+        return SlipAmount(m.owed);
+    case 4:
+        return SlipAmount(m.owed - m.paid);
+    }
+    return {};
+}
+
+QVariant ArrearsModel::headerData(int section, Qt::Orientation o, int role) const
+{
+    return Header(kArrearsHeader, columnCount(), section, o, role);
 }
 
 }  // namespace tolvo::ui

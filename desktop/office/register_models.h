@@ -112,6 +112,32 @@ private:
     mutable QString error_;
 };
 
+// The arrears: each servant's months, paid and owed, then their total (in bold).
+class ArrearsModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit ArrearsModel(QObject* parent);
+    // The statements to show; the office's total returned.
+    Money reset(std::vector<report::ArrearsStatement> statements);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+
+private:
+    struct Row {
+        std::uint32_t statement;
+        std::int32_t month;  // -1: the statement's total
+    };
+    struct Sum {
+        Money paid, owed;
+    };
+    std::vector<report::ArrearsStatement> statements_;
+    std::vector<Sum> sums_;  // each statement's totals
+    std::vector<Row> rows_;
+};
+
 // An amount as the slip writes it: "26,010.00".
 QString SlipAmount(Money m);
 

@@ -22,7 +22,6 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -49,8 +48,6 @@ QString U(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.s
 // A path or a month kept left to right inside the Arabic text.
 QString Ltr(const QString& s) { return QChar(0x2066) + s + QChar(0x2069); }
 
-const char* const kArrearsHeader[] = {"الاسم", "الشهر", "المدفوع", "المستحق", "الفرق"};
-
 constexpr int kRowsMeasured = 50;  // rows a column's width is taken from
 constexpr int kTotalsSlice = 2000;  // servants summed between two looks at the window
 
@@ -68,30 +65,11 @@ void Tabular(QTableView* t)
     t->horizontalHeader()->setStretchLastSection(true);
 }
 
-template <std::size_t N>
-QTableWidget* Table(const char* const (&header)[N], QWidget* parent)
-{
-    auto* t = new QTableWidget(0, int(N), parent);
-    QStringList labels;
-    for (const char* h : header) labels << QString::fromUtf8(h);
-    t->setHorizontalHeaderLabels(labels);
-    Tabular(t);
-    return t;
-}
-
 // The columns to the width of their texts, once a table is filled; the last
 // one keeps the rest of the width.
 void Fitted(QTableView* t)
 {
     for (int c = 0; c + 1 < t->model()->columnCount(); ++c) t->resizeColumnToContents(c);
-}
-
-QTableWidgetItem* Cell(const QString& text, bool number = false)
-{
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    if (number) item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return item;
 }
 
 // The staff's columns within the table's width: each as wide as its texts
@@ -839,7 +817,12 @@ void RegisterWindow::buildArrearsPage(QTabWidget* tabs)
 {
     auto* page = new QWidget(tabs);
     auto* v = new QVBoxLayout(page);
-    arrears_ = Table(kArrearsHeader, page);
+    arrearsModel_ = new ArrearsModel(this);
+    arrears_ = new QTableView(page);
+    arrears_->setObjectName(QStringLiteral("arrearsTable"));
+    arrears_->setAccessibleName(QStringLiteral("المستحقات"));
+    arrears_->setModel(arrearsModel_);
+    Tabular(arrears_);
     v->addWidget(arrears_);
     auto* bottom = new QHBoxLayout;
     arrearsTotal_ = new QLabel(page);
@@ -870,38 +853,13 @@ void RegisterWindow::refreshArrears()
     reloadRules();
     std::vector<office::ArrearsLine> lines;
     std::string e;
-    arrears_->setRowCount(0);
     if (!reg_->arrears(lines, e)) {
+        arrearsModel_->reset({});
         arrearsTotal_->setText(ArabicRefusal(U(e)));
         return;
     }
-    Money office;
-    auto addRow = [this](const QString(&texts)[5], bool bold) {
-        const int r = arrears_->rowCount();
-        arrears_->insertRow(r);
-        for (int c = 0; c < 5; ++c) {
-            auto* item = Cell(texts[c], c >= 2);
-            QFont f = item->font();
-            f.setBold(bold);
-            item->setFont(f);
-            arrears_->setItem(r, c, item);
-        }
-    };
     // One servant's months, then their total.
-    for (const report::ArrearsStatement& s : office::ArrearsStatements(lines)) {
-        Money paid, owed;
-        for (const report::ArrearsMonth& m : s.months) {
-            addRow({U(s.name), Ltr(QString::fromStdString(m.month.text())), SlipAmount(m.paid),
-                    SlipAmount(m.owed), SlipAmount(m.owed - m.paid)},
-                   false);
-            paid = paid + m.paid;
-            owed = owed + m.owed;
-        }
-        addRow({QStringLiteral("مجموع ") + U(s.name), QString(), SlipAmount(paid), SlipAmount(owed),
-                SlipAmount(owed - paid)},
-               true);
-        office = office + (owed - paid);
-    }
+    const Money office = arrearsModel_->reset(office::ArrearsStatements(lines));
     Fitted(arrears_);
     arrearsTotal_->setText(QStringLiteral("مجموع المستحقات للمؤسسة: ") + SlipAmount(office));
 }

@@ -18,7 +18,6 @@ class QPrinter;
 class QLineEdit;
 class QSpinBox;
 class QTableView;
-class QTableWidget;
 class QTabWidget;
 class QTimer;
 
@@ -28,6 +27,7 @@ class RegisterReader;
 
 namespace tolvo::ui {
 
+class ArrearsModel;
 class RunModel;
 class StaffModel;
 
@@ -45,7 +45,7 @@ public:
 
     QTableView* staffTable() const { return staff_; }
     QTableView* runTable() const { return run_; }
-    QTableWidget* arrearsTable() const { return arrears_; }
+    QTableView* arrearsTable() const { return arrears_; }
     QLabel* runTotals() const { return runTotals_; }
     // False while the month's totals are still being summed.
     bool totalsReady() const;
@@ -123,7 +123,8 @@ private:
     QLabel* runState_ = nullptr;
     QSpinBox* month_ = nullptr;
     QSpinBox* year_ = nullptr;
-    QTableWidget* arrears_ = nullptr;
+    ArrearsModel* arrearsModel_ = nullptr;
+    QTableView* arrears_ = nullptr;
     QLabel* arrearsTotal_ = nullptr;
     QLabel* file_ = nullptr;
 };

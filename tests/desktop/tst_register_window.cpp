@@ -20,7 +20,6 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -211,7 +210,7 @@ private slots:
         }
         RegisterWindow w(path);
         w.refreshArrears();
-        QTableWidget* t = w.arrearsTable();
+        QAbstractItemModel* t = w.arrearsTable()->model();
         // One month and one total per servant.
         QCOMPARE(t->rowCount(), 60);
         std::string error;
@@ -220,7 +219,7 @@ private slots:
         const tolvo::YearMonth jan{2026, 1};
         tolvo::Money office;
         for (int r = 0; r < 60; r += 2) {
-            const QString name = t->item(r, 0)->text();
+            const QString name = Text(t, r, 0);
             const tolvo::office::Servant* s = nullptr;
             for (const auto& c : staff)
                 if (QString::fromStdString(c.name) == name) s = &c;
@@ -240,12 +239,12 @@ private slots:
             };
             const tolvo::Money paid = net(*tolvo::BuiltinRuleBook().inForce(jan));
             const tolvo::Money owed = net(*raised.inForce(jan));
-            QCOMPARE(t->item(r, 1)->text().remove(QChar(0x2066)).remove(QChar(0x2069)),
+            QCOMPARE(Text(t, r, 1).remove(QChar(0x2066)).remove(QChar(0x2069)),
                      QStringLiteral("2026-01"));
             // Amounts as the slip writes them: "26,010.00".
-            QCOMPARE(t->item(r, 2)->text(), tolvo::ui::SlipAmount(paid));
-            QCOMPARE(t->item(r, 3)->text(), tolvo::ui::SlipAmount(owed));
-            QCOMPARE(t->item(r, 4)->text(), tolvo::ui::SlipAmount(owed - paid));
+            QCOMPARE(Text(t, r, 2), tolvo::ui::SlipAmount(paid));
+            QCOMPARE(Text(t, r, 3), tolvo::ui::SlipAmount(owed));
+            QCOMPARE(Text(t, r, 4), tolvo::ui::SlipAmount(owed - paid));
             QVERIFY((owed - paid).raw() > 0);
             office = office + (owed - paid);
         }
@@ -263,8 +262,8 @@ private slots:
         QCOMPARE(pages.size(), 30);
         for (int r = 0; r < 60; r += 2) {
             const QString& page = pages[r / 2];
-            QVERIFY2(page.contains(t->item(r, 0)->text()), qPrintable(page));
-            const QString grouped = t->item(r, 4)->text();
+            QVERIFY2(page.contains(Text(t, r, 0)), qPrintable(page));
+            const QString grouped = Text(t, r, 4);
             QVERIFY2(page.count(grouped) >= 2,
                      qPrintable(grouped + "\n" + page));  // line and total
         }
