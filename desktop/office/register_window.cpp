@@ -65,11 +65,21 @@ void Tabular(QTableView* t)
     t->horizontalHeader()->setStretchLastSection(true);
 }
 
-// The columns to the width of their texts, once a table is filled; the last
-// one keeps the rest of the width.
+// The columns to the width of their texts, once a table is filled; a column
+// that stretches keeps the rest of the width.
 void Fitted(QTableView* t)
 {
-    for (int c = 0; c + 1 < t->model()->columnCount(); ++c) t->resizeColumnToContents(c);
+    QHeaderView* h = t->horizontalHeader();
+    const int last = t->model()->columnCount() - (h->stretchLastSection() ? 1 : 0);
+    for (int c = 0; c < last; ++c)
+        if (h->sectionResizeMode(c) != QHeaderView::Stretch) t->resizeColumnToContents(c);
+}
+
+// The names take the width the figures leave, the figures beside them.
+void NameTakesTheRoom(QTableView* t)
+{
+    t->horizontalHeader()->setStretchLastSection(false);
+    t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
 }
 
 // The staff's columns within the table's width: each as wide as its texts
@@ -554,6 +564,7 @@ void RegisterWindow::buildRunPage(QTabWidget* tabs)
     run_->setAccessibleName(QStringLiteral("أجور الشهر"));
     run_->setModel(runModel_);
     Tabular(run_);
+    NameTakesTheRoom(run_);
     v->addWidget(run_);
     runTotals_ = new QLabel(page);
     runTotals_->setAccessibleName(QStringLiteral("مجموع الشهر"));
@@ -823,6 +834,7 @@ void RegisterWindow::buildArrearsPage(QTabWidget* tabs)
     arrears_->setAccessibleName(QStringLiteral("المستحقات"));
     arrears_->setModel(arrearsModel_);
     Tabular(arrears_);
+    NameTakesTheRoom(arrears_);
     v->addWidget(arrears_);
     auto* bottom = new QHBoxLayout;
     arrearsTotal_ = new QLabel(page);
@@ -836,6 +848,10 @@ void RegisterWindow::buildArrearsPage(QTabWidget* tabs)
         if (!reg_->arrears(lines, e)) return fail(QStringLiteral("تعذر الحساب:"), e);
         saveCsvAs(office::ArrearsCsv(lines));
     });
+    // The rules file read again and every difference computed again.
+    auto* again = new QPushButton(QStringLiteral("إعادة الحساب"), page);
+    bottom->addWidget(again);
+    connect(again, &QPushButton::clicked, this, &RegisterWindow::refreshArrears);
     auto* pdf = new QPushButton(QStringLiteral("كشوف المخلفات PDF"), page);
     bottom->addWidget(pdf);
     connect(pdf, &QPushButton::clicked, this, [this] {

@@ -297,7 +297,9 @@ private slots:
                  qPrintable(w.rulesNote()->text()));
 
         WriteFile(rulesPath, QByteArray::fromStdString(RaisedRules()));
-        w.refreshArrears();
+        QPushButton* again = Button(w, QStringLiteral("إعادة الحساب"));
+        QVERIFY(again);
+        again->click();
         // What the calculator finds with the same file.
         tolvo::RuleBook raised;
         QVERIFY(tolvo::LoadRules(RaisedRules(), "rules.json", raised, e));
