@@ -1,6 +1,8 @@
 #include "file_dialog.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -89,6 +91,11 @@ QString AskForFile(QWidget* parent, QFileDialog::AcceptMode mode, const QString&
         view->setItemDelegateForColumn(kSizeColumn, isolated);
         view->setItemDelegateForColumn(kDateColumn, isolated);
     }
+    // Qt's own dialog draws its buttons' captions beside their icons as if left
+    // to right, cutting the Arabic: the captions alone, and room for the list.
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(780, 480)));
+    if (auto* box = dialog.findChild<QDialogButtonBox*>())
+        for (QAbstractButton* b : box->buttons()) b->setIcon(QIcon());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     const QString path = dialog.selectedFiles().constFirst();
     if (chosenFilter) {
