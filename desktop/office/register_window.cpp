@@ -222,6 +222,14 @@ bool RegisterWindow::reloadRules()
     }
     if (reg_) reg_->setRules(book_);
     if (staffModel_) staffModel_->reload(reader_.get());
+    // The month's lines and totals pointed into the rules replaced: read again.
+    if (runModel_ && (totals_ || runModel_->rowCount() > 0)) {
+        totalsTimer_->stop();
+        totals_.reset();
+        runModel_->clear();
+        runTotals_->clear();
+        QMetaObject::invokeMethod(this, &RegisterWindow::refreshRun, Qt::QueuedConnection);
+    }
     return true;
 }
 

@@ -295,6 +295,10 @@ private slots:
         QVERIFY(w.arrearsTotal()->text().endsWith(QStringLiteral("0.00")));
         QVERIFY2(w.rulesNote()->text().contains(QStringLiteral("المدمجة")),
                  qPrintable(w.rulesNote()->text()));
+        // February, open, shown under the built-in rules.
+        w.monthBox()->setValue(2);
+        w.refreshRun();
+        const QString before = Text(w.runTable()->model(), 0, 6);
 
         WriteFile(rulesPath, QByteArray::fromStdString(RaisedRules()));
         QPushButton* again = Button(w, QStringLiteral("إعادة الحساب"));
@@ -313,6 +317,17 @@ private slots:
         QVERIFY(total.raw() > 0);
         QVERIFY2(w.arrearsTotal()->text().endsWith(tolvo::ui::SlipAmount(total)),
                  qPrintable(w.arrearsTotal()->text()));
+        // The month's page follows the new set too, and its totals.
+        QVERIFY(QTest::qWaitFor([&] {
+            return w.runTable()->model()->rowCount() == 3 && w.totalsReady() &&
+                   !w.runTotals()->text().isEmpty();
+        }));
+        tolvo::office::MonthRun february;
+        QVERIFY(other->run({2026, 2}, february, e));
+        QCOMPARE(Text(w.runTable()->model(), 0, 6),
+                 tolvo::ui::SlipAmount(february.lines[0].amounts.net));
+        QVERIFY(Text(w.runTable()->model(), 0, 6) != before);
+        QVERIFY(w.runTotals()->text().endsWith(tolvo::ui::SlipAmount(february.totals.net)));
         QVERIFY2(w.rulesNote()->text().contains(QStringLiteral("rules.json")) &&
                      w.rulesNote()->text().contains(QStringLiteral("2026-01")),
                  qPrintable(w.rulesNote()->text()));
