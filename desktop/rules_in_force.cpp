@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "config_folder.h"
+#include "office/arabic_causes.h"
 #include "rules_file.h"
 
 namespace tolvo::ui {
@@ -49,7 +50,7 @@ QString RefusedRulesMessage(const QString& error)
     return QCoreApplication::translate("Rules",
                                        "The rules file was refused; the built-in rules are in "
                                        "use.\n%1")
-        .arg(QChar(0x2066) + error + QChar(0x2069));
+        .arg(ArabicRefusal(error));
 }
 
 QString RulesInForceCaption(const RulesInForce& rules)

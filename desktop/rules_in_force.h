@@ -24,9 +24,10 @@ QString UserRulesPath();
 // built-in set and an `error` naming the file, the place and the value.
 RulesInForce LoadRulesInForce(const QString& path, YearMonth month, QString& error);
 
-// What the user is told of a refused file: the built-in rules are in use, and
-// the reader's own words on where and why (isolated left to right, so that a
-// path, a line and a value keep their order in an Arabic sentence).
+// What the user is told of a refused file: the built-in rules are in use, the
+// cause in Arabic, and the reader's own words on where and why (isolated left
+// to right, so that a path, a line and a value keep their order in an Arabic
+// sentence).
 QString RefusedRulesMessage(const QString& error);
 
 // What the File menu says of the set: its first month and where it came from.

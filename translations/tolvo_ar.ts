@@ -31,4 +31,221 @@
 %1</translation>
     </message>
 </context>
+<!-- The causes readers give, as templates: the numbers and quoted texts of a
+     cause are %1, %2... (desktop/office/arabic_causes.cpp). -->
+<context>
+    <name>Causes</name>
+    <message>
+        <source>negative values are not allowed</source>
+        <translation>القيم السالبة غير مقبولة</translation>
+    </message>
+    <message>
+        <source>out of range (%1 to %2)</source>
+        <translation>خارج المجال (من %1 إلى %2)</translation>
+    </message>
+    <message>
+        <source>out of range (%1 to %2 for corps %3)</source>
+        <translation>خارج المجال (من %1 إلى %2 في السلك %3)</translation>
+    </message>
+    <message>
+        <source>not a whole number</source>
+        <translation>ليس عددا صحيحا</translation>
+    </message>
+    <message>
+        <source>expected a whole number</source>
+        <translation>المطلوب عدد صحيح</translation>
+    </message>
+    <message>
+        <source>unknown key</source>
+        <translation>مفتاح غير معروف</translation>
+    </message>
+    <message>
+        <source>missing key %1</source>
+        <translation>المفتاح %1 ناقص</translation>
+    </message>
+    <message>
+        <source>write the number without an exponent</source>
+        <translation>اكتب العدد دون أُس</translation>
+    </message>
+    <message>
+        <source>too many digits</source>
+        <translation>أرقام أكثر من اللازم</translation>
+    </message>
+    <message>
+        <source>more than %1 decimals</source>
+        <translation>أكثر من %1 أرقام بعد الفاصلة</translation>
+    </message>
+    <message>
+        <source>above the limit %1</source>
+        <translation>أعلى من الحد %1</translation>
+    </message>
+    <message>
+        <source>an amount is whole cents at most</source>
+        <translation>المبلغ لا يتجاوز السنتيم</translation>
+    </message>
+    <message>
+        <source>a bound is whole dinars</source>
+        <translation>الحد بالدينار دون كسور</translation>
+    </message>
+    <message>
+        <source>brackets out of order (each above the one before)</source>
+        <translation>الشرائح غير مرتبة (كل شريحة فوق التي قبلها)</translation>
+    </message>
+    <message>
+        <source>below the minimum</source>
+        <translation>أقل من الحد الأدنى</translation>
+    </message>
+    <message>
+        <source>expected a month as YYYY-MM</source>
+        <translation>المطلوب شهر بالشكل YYYY-MM</translation>
+    </message>
+    <message>
+        <source>expected a number</source>
+        <translation>المطلوب عدد</translation>
+    </message>
+    <message>
+        <source>expected a string</source>
+        <translation>المطلوب نص</translation>
+    </message>
+    <message>
+        <source>expected a list</source>
+        <translation>المطلوب قائمة</translation>
+    </message>
+    <message>
+        <source>expected an object</source>
+        <translation>المطلوب كائن</translation>
+    </message>
+    <message>
+        <source>expected true or false</source>
+        <translation>المطلوب true أو false</translation>
+    </message>
+    <message>
+        <source>expected %1 entries, found %2</source>
+        <translation>المطلوب %1 عناصر، والموجود %2</translation>
+    </message>
+    <message>
+        <source>expected %1 to %2 entries, found %3</source>
+        <translation>المطلوب من %1 إلى %2 عناصر، والموجود %3</translation>
+    </message>
+    <message>
+        <source>unexpected text</source>
+        <translation>نص غير متوقع</translation>
+    </message>
+    <message>
+        <source>unexpected end of the text</source>
+        <translation>انتهى النص قبل أوانه</translation>
+    </message>
+    <message>
+        <source>text after the document</source>
+        <translation>نص بعد نهاية المستند</translation>
+    </message>
+    <message>
+        <source>unterminated string</source>
+        <translation>نص لم تغلق علامة تنصيصه</translation>
+    </message>
+    <message>
+        <source>invalid UTF-8 in a string</source>
+        <translation>ترميز UTF-8 غير صالح في نص</translation>
+    </message>
+    <message>
+        <source>not valid UTF-8 text</source>
+        <translation>نص ليس بترميز UTF-8 صالح</translation>
+    </message>
+    <message>
+        <source>nested too deep</source>
+        <translation>تداخل أعمق من اللازم</translation>
+    </message>
+    <message>
+        <source>unterminated quoted field</source>
+        <translation>حقل لم تغلق علامة تنصيصه</translation>
+    </message>
+    <message>
+        <source>text after a closing quote</source>
+        <translation>نص بعد علامة التنصيص الختامية</translation>
+    </message>
+    <message>
+        <source>quote inside an unquoted field</source>
+        <translation>علامة تنصيص داخل حقل غير منصص</translation>
+    </message>
+    <message>
+        <source>record too long</source>
+        <translation>السطر أطول من اللازم</translation>
+    </message>
+    <message>
+        <source>unknown column</source>
+        <translation>عمود غير معروف</translation>
+    </message>
+    <message>
+        <source>the name column is missing</source>
+        <translation>عمود الاسم ناقص</translation>
+    </message>
+    <message>
+        <source>the file is empty (no header line)</source>
+        <translation>الملف فارغ (لا سطر عناوين)</translation>
+    </message>
+    <message>
+        <source>wrong number of fields (%1, expected %2)</source>
+        <translation>عدد الحقول خاطئ (%1، والمطلوب %2)</translation>
+    </message>
+    <message>
+        <source>the days of absence are entered in the month&apos;s run</source>
+        <translation>أيام الغياب تدخل في جدول أجور الشهر</translation>
+    </message>
+    <message>
+        <source>expected single, married or widowed</source>
+        <translation>المطلوب single أو married أو widowed</translation>
+    </message>
+    <message>
+        <source>expected idle or working</source>
+        <translation>المطلوب idle أو working</translation>
+    </message>
+    <message>
+        <source>expected yes or no</source>
+        <translation>المطلوب yes أو no</translation>
+    </message>
+    <message>
+        <source>expected %1 or %2</source>
+        <translation>المطلوب %1 أو %2</translation>
+    </message>
+    <message>
+        <source>a servant needs a name</source>
+        <translation>لا بد للموظف من اسم</translation>
+    </message>
+    <message>
+        <source>corps code must be %1 to %2</source>
+        <translation>رمز السلك من %1 إلى %2</translation>
+    </message>
+    <message>
+        <source>echelon must be %1 to %2</source>
+        <translation>الدرجة من %1 إلى %2</translation>
+    </message>
+    <message>
+        <source>children must be %1 to %2</source>
+        <translation>عدد الأولاد من %1 إلى %2</translation>
+    </message>
+    <message>
+        <source>older must be %1 to the number of children</source>
+        <translation>الأولاد الأكبر من 10 سنوات من %1 إلى عدد الأولاد</translation>
+    </message>
+    <message>
+        <source>years must be %1 to %2</source>
+        <translation>السنوات من %1 إلى %2</translation>
+    </message>
+    <message>
+        <source>days of absence must be %1 to %2</source>
+        <translation>أيام الغياب من %1 إلى %2</translation>
+    </message>
+    <message>
+        <source>points must be %1 to %2</source>
+        <translation>النقاط من %1 إلى %2</translation>
+    </message>
+    <message>
+        <source>corps %1 has no higher-post input</source>
+        <translation>السلك %1 لا منصب عاليا فيه</translation>
+    </message>
+    <message>
+        <source>no such servant in the register</source>
+        <translation>لا يوجد هذا الموظف في السجل</translation>
+    </message>
+</context>
 </TS>

@@ -1,20 +1,25 @@
 // The register's window on 1,000 servants: opened and shown with its staff
 // table painted, the staff filled again, and a month's run computed and shown
-// (offscreen unless a display is set).
+// (offscreen unless a display is set). Then an office of 100,000: the window
+// opened and its month tab shown, each with the process's peak memory (run
+// each alone, --benchmark_filter, for a peak of its own).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QSpinBox>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 
 #include "../office/bench_register.h"
 #include "office/register_window.h"
+
+#include <QLabel>
 
 using namespace tolvo::office::bench;
 
 namespace {
 
-void Painted(QTableWidget* table)
+void Painted(QAbstractItemView* table)
 {
     table->viewport()->repaint();
     QCoreApplication::processEvents();
@@ -28,7 +33,7 @@ void BM_OpenRegisterWindowShown(benchmark::State& state)
         tolvo::ui::RegisterWindow w(QString::fromStdString(path.string()));
         w.show();
         Painted(w.staffTable());
-        benchmark::DoNotOptimize(w.staffTable()->rowCount());
+        benchmark::DoNotOptimize(w.staffTable()->model()->rowCount());
     }
     Remove(path);
 }
@@ -44,7 +49,7 @@ void BM_StaffRefreshedShown(benchmark::State& state)
     for (auto _ : state) {
         w.refreshStaff();
         Painted(w.staffTable());
-        benchmark::DoNotOptimize(w.staffTable()->rowCount());
+        benchmark::DoNotOptimize(w.staffTable()->model()->rowCount());
     }
     Remove(path);
 }
@@ -60,10 +65,99 @@ void BM_MonthRunShown(benchmark::State& state)
     for (auto _ : state) {
         w.refreshRun();
         Painted(w.runTable());
-        benchmark::DoNotOptimize(w.runTable()->rowCount());
+        benchmark::DoNotOptimize(w.runTable()->model()->rowCount());
     }
     Remove(path);
 }
 BENCHMARK(BM_MonthRunShown)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+constexpr int kOffice = 100000;
+
+// Opened and shown with the staff painted.
+void BM_OpenOffice(benchmark::State& state)
+{
+    const QString path = QString::fromStdString(Cached(kOffice).string());
+    for (auto _ : state) {
+        tolvo::ui::RegisterWindow w(path);
+        w.show();
+        Painted(w.staffTable());
+        benchmark::DoNotOptimize(w.staffTable()->model()->rowCount());
+    }
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_OpenOffice)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The month tab of an open window chosen and painted.
+void BM_OfficeMonthTab(benchmark::State& state)
+{
+    const QString path = QString::fromStdString(Cached(kOffice).string());
+    for (auto _ : state) {
+        state.PauseTiming();
+        tolvo::ui::RegisterWindow w(path);
+        w.show();
+        Painted(w.staffTable());
+        state.ResumeTiming();
+        w.findChild<QTabWidget*>()->setCurrentIndex(1);
+        Painted(w.runTable());
+        benchmark::DoNotOptimize(w.runTable()->model()->rowCount());
+    }
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_OfficeMonthTab)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The month tab until its totals, summed while the window answers, are shown.
+void BM_OfficeMonthTotals(benchmark::State& state)
+{
+    const QString path = QString::fromStdString(Cached(kOffice).string());
+    for (auto _ : state) {
+        state.PauseTiming();
+        tolvo::ui::RegisterWindow w(path);
+        w.show();
+        Painted(w.staffTable());
+        state.ResumeTiming();
+        w.findChild<QTabWidget*>()->setCurrentIndex(1);
+        while (!w.totalsReady()) QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(w.runTotals());
+    }
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_OfficeMonthTotals)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A closed month of the office (what was paid), and its arrears page.
+void BM_OfficeClosedMonthTab(benchmark::State& state)
+{
+    const QString path = QString::fromStdString(CachedClosed(kOffice, {2025, 12}).string());
+    for (auto _ : state) {
+        state.PauseTiming();
+        tolvo::ui::RegisterWindow w(path);
+        w.show();
+        w.monthBox()->setValue(12);
+        w.yearBox()->setValue(2025);
+        Painted(w.staffTable());
+        state.ResumeTiming();
+        w.findChild<QTabWidget*>()->setCurrentIndex(1);
+        Painted(w.runTable());
+        benchmark::DoNotOptimize(w.runTable()->model()->rowCount());
+    }
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_OfficeClosedMonthTab)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_OfficeArrearsTab(benchmark::State& state)
+{
+    const QString path = QString::fromStdString(CachedClosed(kOffice, {2025, 12}).string());
+    for (auto _ : state) {
+        state.PauseTiming();
+        tolvo::ui::RegisterWindow w(path);
+        w.show();
+        Painted(w.staffTable());
+        state.ResumeTiming();
+        w.findChild<QTabWidget*>()->setCurrentIndex(2);
+        Painted(w.arrearsTable());
+        benchmark::DoNotOptimize(w.arrearsTable()->model()->rowCount());
+    }
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_OfficeArrearsTab)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

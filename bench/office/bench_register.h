@@ -2,6 +2,8 @@
 // register and of its window.
 #pragma once
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -50,6 +52,53 @@ inline std::unique_ptr<Register> Filled(const fs::path& path, int count)
     if (!reg || !reg->importCsv(in, refused, e)) std::abort();
     std::fclose(in);
     return reg;
+}
+
+// A register of `count` servants kept in the temporary folder between runs, filled
+// by a child process so that the filling counts in no benchmark's memory.
+inline fs::path Cached(int count)
+{
+    const fs::path path =
+        fs::temp_directory_path() / ("tolvo bench " + std::to_string(count) + ".tolvo");
+    if (fs::exists(path)) return path;
+    const fs::path part = path.string() + ".part";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        Filled(part, count).reset();
+        ::_exit(0);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || status != 0) std::abort();
+    fs::rename(part, path);
+    return path;
+}
+
+// The same register with `month` closed (its payments stored), kept apart.
+inline fs::path CachedClosed(int count, YearMonth month)
+{
+    const fs::path path = fs::temp_directory_path() / ("tolvo bench " + std::to_string(count) +
+                                                       " closed " + month.text() + ".tolvo");
+    if (fs::exists(path)) return path;
+    const fs::path part = path.string() + ".part";
+    fs::copy_file(Cached(count), part, fs::copy_options::overwrite_existing);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::string e;
+        auto reg = Register::Open(part.string(), e);
+        ::_exit(reg && reg->close(month, e) ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || status != 0) std::abort();
+    fs::rename(part, path);
+    return path;
+}
+
+// The process's peak resident memory so far, in MB.
+inline double PeakMegabytes()
+{
+    rusage use{};
+    ::getrusage(RUSAGE_SELF, &use);
+    return double(use.ru_maxrss) / 1024.0;
 }
 
 }  // namespace tolvo::office::bench

@@ -1,13 +1,12 @@
 #include "register_window.h"
 
-#include "arrears_pdf.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,17 +17,23 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cstdio>
 #include <map>
 
+#include "arabic_causes.h"
 #include "arrears_pdf.h"
 #include "document_request.h"
+#include "file_dialog.h"
+#include "register_models.h"
+#include "register_reader.h"
 #include "render.h"
 #include "report.h"
 #include "rules_in_force.h"
@@ -40,67 +45,95 @@ namespace tolvo::ui {
 namespace {
 
 QString U(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-QString Amount(Money m) { return QString::fromStdString(office::AmountText(m)); }
 // A path or a month kept left to right inside the Arabic text.
 QString Ltr(const QString& s) { return QChar(0x2066) + s + QChar(0x2069); }
 
-const char* const kStaffHeader[] = {
-    "الاسم",      "المستخدم",    "السلك",     "المنصب",   "الدرجة",    "الحالة العائلية", "الأولاد",
-    "أكبر من 10", "سنوات سابقة", "التعاضدية", "ابن شهيد", "منصب عالي", "النقطة",          "المنحة"};
-const char* const kRunHeader[] = {"الاسم",       "الأجر الخام", "الاقتطاعات", "المنح العائلية",
-                                  "أيام الغياب", "خصم الغياب",  "الصافي"};
-constexpr int kAbsenceDaysColumn = 4;
-const char* const kArrearsHeader[] = {"الاسم", "الشهر", "المدفوع", "المستحق", "الفرق"};
-
 constexpr int kRowsMeasured = 50;  // rows a column's width is taken from
+constexpr int kTotalsSlice = 2000;  // servants summed between two looks at the window
 
-template <std::size_t N>
-QTableWidget* Table(const char* const (&header)[N], QWidget* parent)
+// The options of every table of the window: whole rows selected, the columns
+// sized from their first rows (Fitted), rows of one height (a large office
+// scrolls without measuring every row).
+void Tabular(QTableView* t)
 {
-    auto* t = new QTableWidget(0, int(N), parent);
-    QStringList labels;
-    for (const char* h : header) labels << QString::fromUtf8(h);
-    t->setHorizontalHeaderLabels(labels);
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->verticalHeader()->hide();
-    // Columns sized once a table is filled (Fitted), from its first rows: sized
-    // to every cell on every change, 1,000 servants took seconds.
+    t->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     t->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     t->horizontalHeader()->setResizeContentsPrecision(kRowsMeasured);
     t->horizontalHeader()->setStretchLastSection(true);
-    return t;
 }
 
-// The columns to the width of their texts, once a table is filled; the last
-// one keeps the rest of the width.
-void Fitted(QTableWidget* t)
+// The columns to the width of their texts, once a table is filled; a column
+// that stretches keeps the rest of the width.
+void Fitted(QTableView* t)
 {
-    for (int c = 0; c + 1 < t->columnCount(); ++c) t->resizeColumnToContents(c);
+    QHeaderView* h = t->horizontalHeader();
+    const int last = t->model()->columnCount() - (h->stretchLastSection() ? 1 : 0);
+    for (int c = 0; c < last; ++c)
+        if (h->sectionResizeMode(c) != QHeaderView::Stretch) t->resizeColumnToContents(c);
 }
 
-QTableWidgetItem* Cell(const QString& text, bool number = false)
+// The names take the width the figures leave, the figures beside them.
+void NameTakesTheRoom(QTableView* t)
 {
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    if (number) item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return item;
+    t->horizontalHeader()->setStretchLastSection(false);
+    t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
 }
 
-// The rules the window pays with: the user's rules file whole when it reads,
-// else the built-in rules (the main window reports a file it refuses).
-RuleBook LoadBook()
+// The staff's columns within the table's width: each as wide as its texts
+// (from the first rows); when that is wider than the table, the name, employer
+// and job columns narrow to as little as half their text and their texts wrap
+// on the rows' two lines, so that no column is cut or pushed out of sight.
+void FitStaffColumns(QTableView* t)
 {
-    QFile f(UserRulesPath());
-    RuleBook book;
-    std::string error;
-    if (f.open(QIODevice::ReadOnly) &&
-        LoadRules(f.readAll().toStdString(), f.fileName().toStdString(), book, error))
-        return book;
-    return BuiltinRuleBook();
+    constexpr int kWrapping[] = {0, 1, 3};
+    Fitted(t);
+    int total = 0;
+    for (int c = 0; c < t->model()->columnCount(); ++c) total += t->columnWidth(c);
+    // What each wrapping column can give: down to half its texts, never below its caption.
+    int give[std::size(kWrapping)] = {};
+    int room = 0;
+    for (std::size_t k = 0; k < std::size(kWrapping); ++k) {
+        const int w = t->columnWidth(kWrapping[k]);
+        const int floor = std::max(w / 2 + 1, t->horizontalHeader()->sectionSizeHint(kWrapping[k]));
+        give[k] = std::max(0, w - floor);
+        room += give[k];
+    }
+    const int excess = std::min(total - t->viewport()->width(), room);
+    if (excess <= 0) return;
+    for (std::size_t k = 0; k < std::size(kWrapping); ++k)
+        t->setColumnWidth(kWrapping[k],
+                          t->columnWidth(kWrapping[k]) - (excess * give[k] + room - 1) / room);
 }
+
+QString RunTotalsText(const office::RunAmounts& t)
+{
+    return QStringLiteral("المجموع: الخام %1 - الاقتطاعات %2 - المنح العائلية %3 - "
+                          "الغياب %4 - الصافي %5")
+        .arg(SlipAmount(t.gross), SlipAmount(t.deductions), SlipAmount(t.family),
+             SlipAmount(t.absence), SlipAmount(t.net));
+}
+
+const QStringList kCsvFilter{QStringLiteral("CSV (*.csv)")};
+const QStringList kPdfFilter{QStringLiteral("PDF (*.pdf)")};
 
 }  // namespace
+
+// The month's totals being summed: where the sum stands.
+struct RegisterWindow::Totals {
+    YearMonth month;
+    bool closed = false;
+    const RuleSet* rules = nullptr;
+    std::shared_ptr<const RuleBook> paidRules;
+    std::map<std::int64_t, int> absences;
+    std::int64_t cursor = 0;  // the last servant id summed, or the next paid row
+    office::RunAmounts sum;
+    int summed = 0, refused = 0, count = 0;
+    bool done = false;
+    std::string error;
+};
 
 QString RegisterWindow::DefaultPath()
 {
@@ -114,20 +147,31 @@ RegisterWindow::RegisterWindow(const QString& path, QWidget* parent) : QDialog(p
     setWindowTitle(QStringLiteral("سجل الموظفين"));
     setLayoutDirection(Qt::RightToLeft);
     setAttribute(Qt::WA_DeleteOnClose, false);
-    resize(1000, 600);
-    book_ = LoadBook();
+    // Wide enough for the staff's columns, within the screen.
+    const QRect screen = this->screen()->availableGeometry();
+    resize(std::min(1200, screen.width() - 40), std::min(650, screen.height() - 80));
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     file_ = new QLabel(this);
     auto* other = new QPushButton(QStringLiteral("فتح سجل آخر"), this);
     connect(other, &QPushButton::clicked, this, [this] {
-        const QString p = QFileDialog::getOpenFileName(this, QStringLiteral("فتح سجل"), QString(),
-                                                       QStringLiteral("سجل (*.tolvo);;*"));
+        const QString p = report::AskForFile(
+            this, QFileDialog::AcceptOpen, QStringLiteral("فتح سجل"), QString(),
+            {QStringLiteral("سجل (*.tolvo)"), QStringLiteral("الملفات كلها (*)")});
         if (!p.isEmpty()) openFile(p);
     });
     top->addWidget(file_, 1);
     top->addWidget(other);
     layout->addLayout(top);
+    rulesNote_ = new QLabel(this);
+    rulesNote_->setObjectName(QStringLiteral("rulesNote"));
+    rulesNote_->setAccessibleName(QStringLiteral("قواعد الأجر المعمول بها"));
+    rulesNote_->setWordWrap(true);
+    layout->addWidget(rulesNote_);
+    totalsTimer_ = new QTimer(this);
+    totalsTimer_->setSingleShot(true);
+    connect(totalsTimer_, &QTimer::timeout, this, &RegisterWindow::sumTotals);
+    reloadRules();
     auto* tabs = new QTabWidget(this);
     buildStaffPage(tabs);
     buildRunPage(tabs);
@@ -144,7 +188,49 @@ RegisterWindow::~RegisterWindow() = default;
 
 void RegisterWindow::fail(const QString& what, const std::string& why)
 {
-    QMessageBox::warning(this, windowTitle(), what + QStringLiteral("\n") + U(why));
+    QMessageBox::warning(this, windowTitle(), what + QStringLiteral("\n") + ArabicRefusal(U(why)));
+}
+
+bool RegisterWindow::reloadRules()
+{
+    const QString path = UserRulesPath();
+    QFile f(path);
+    QByteArray text;  // null: no file
+    if (f.exists()) {
+        text = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("");
+        if (text.isNull()) text = QByteArray("");
+    }
+    if (rulesRead_ && text == rulesText_ && text.isNull() == rulesText_.isNull()) return false;
+    rulesRead_ = true;
+    rulesText_ = text;
+    QString error;
+    const RulesInForce rules = LoadRulesInForce(path, YearMonth::current(), error);
+    // The address stays: the register and the models keep pointing at it.
+    book_ = rules.book;
+    if (!error.isEmpty()) {
+        rulesNote_->setStyleSheet(QStringLiteral("color: #b00020"));
+        rulesNote_->setText(QStringLiteral("رُفض ملف قواعد الأجر، والقواعد المدمجة هي المعمول "
+                                           "بها في الحساب:\n") +
+                            ArabicRefusal(error));
+    } else {
+        rulesNote_->setStyleSheet(QString());
+        RulesInForce latest = rules;
+        latest.set = book_.sets.back();
+        rulesNote_->setText(
+            RulesInForceCaption(latest) +
+            (rules.fromFile() ? QStringLiteral(" (آخر مجموعة في الملف)") : QString()));
+    }
+    if (reg_) reg_->setRules(book_);
+    if (staffModel_) staffModel_->reload(reader_.get());
+    // The month's lines and totals pointed into the rules replaced: read again.
+    if (runModel_ && (totals_ || runModel_->rowCount() > 0)) {
+        totalsTimer_->stop();
+        totals_.reset();
+        runModel_->clear();
+        runTotals_->clear();
+        QMetaObject::invokeMethod(this, &RegisterWindow::refreshRun, Qt::QueuedConnection);
+    }
+    return true;
 }
 
 bool RegisterWindow::openFile(const QString& path)
@@ -155,6 +241,13 @@ bool RegisterWindow::openFile(const QString& path)
         fail(QStringLiteral("تعذر فتح السجل:"), error);
         return false;
     }
+    auto reader = office::RegisterReader::Open(path.toStdString(), error);
+    if (!reader) {
+        fail(QStringLiteral("تعذر فتح السجل:"), error);
+        return false;
+    }
+    runModel_->clear();
+    reader_ = std::move(reader);
     reg_ = std::move(reg);
     reg_->setRules(book_);
     file_->setText(QStringLiteral("الملف: ") + Ltr(QDir::toNativeSeparators(path)));
@@ -174,14 +267,22 @@ void RegisterWindow::buildStaffPage(QTabWidget* tabs)
     search_->setPlaceholderText(QStringLiteral("بحث بالاسم"));
     search_->setClearButtonEnabled(true);
     v->addWidget(search_);
-    staff_ = Table(kStaffHeader, page);
+    search_->setAccessibleName(QStringLiteral("بحث بالاسم"));
+    staffModel_ = new StaffModel(book_, this);
+    staff_ = new QTableView(page);
+    staff_->setObjectName(QStringLiteral("staffTable"));
+    staff_->setAccessibleName(QStringLiteral("الموظفون"));
+    staff_->setModel(staffModel_);
+    Tabular(staff_);
+    staff_->horizontalHeader()->setStretchLastSection(false);
+    staff_->setWordWrap(true);
+    staff_->setTextElideMode(Qt::ElideNone);
+    staff_->verticalHeader()->setDefaultSectionSize(2 * staff_->fontMetrics().lineSpacing() + 8);
     staff_->setSortingEnabled(true);
+    staff_->sortByColumn(0, Qt::AscendingOrder);
+    staff_->viewport()->installEventFilter(this);
     v->addWidget(staff_);
-    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
-        for (int r = 0; r < staff_->rowCount(); ++r)
-            staff_->setRowHidden(r,
-                                 !staff_->item(r, 0)->text().contains(text, Qt::CaseInsensitive));
-    });
+    connect(search_, &QLineEdit::textChanged, staffModel_, &StaffModel::setNameFilter);
     auto* buttons = new QHBoxLayout;
     auto button = [&](const char* caption, auto handler) {
         auto* b = new QPushButton(QString::fromUtf8(caption), page);
@@ -189,8 +290,7 @@ void RegisterWindow::buildStaffPage(QTabWidget* tabs)
         buttons->addWidget(b);
     };
     auto selected = [this]() -> std::int64_t {
-        const int r = staff_->currentRow();
-        return r < 0 ? 0 : staff_->item(r, 0)->data(Qt::UserRole).toLongLong();
+        return staffModel_->idAt(staff_->currentIndex().row());
     };
     button("إضافة", [this] {
         office::Servant s;
@@ -201,12 +301,12 @@ void RegisterWindow::buildStaffPage(QTabWidget* tabs)
         refreshStaff();
     });
     button("تعديل", [this, selected] {
-        std::vector<office::Servant> all;
+        const std::int64_t id = selected();
+        if (!id) return;
+        office::Servant s;
         std::string e;
-        if (!reg_->servants(all, e)) return fail(QStringLiteral("تعذرت القراءة:"), e);
-        for (office::Servant& s : all)
-            if (s.id == selected() && editServant(s) && !reg_->update(s, e))
-                fail(QStringLiteral("لم يتم التعديل:"), e);
+        if (!reader_->servant(id, s, e)) return fail(QStringLiteral("تعذرت القراءة:"), e);
+        if (editServant(s) && !reg_->update(s, e)) fail(QStringLiteral("لم يتم التعديل:"), e);
         refreshStaff();
     });
     button("حذف", [this, selected] {
@@ -221,13 +321,14 @@ void RegisterWindow::buildStaffPage(QTabWidget* tabs)
     });
     button("فتح في النافذة الرئيسية", [this, selected] { openServant(selected()); });
     button("استيراد CSV", [this] {
-        const QString p = QFileDialog::getOpenFileName(this, QStringLiteral("استيراد"), QString(),
-                                                       QStringLiteral("CSV (*.csv);;*"));
+        const QString p =
+            report::AskForFile(this, QFileDialog::AcceptOpen, QStringLiteral("استيراد"), QString(),
+                               {QStringLiteral("CSV (*.csv)"), QStringLiteral("الملفات كلها (*)")});
         if (!p.isEmpty()) importCsv(p);
     });
     button("تصدير CSV", [this] {
-        const QString p = QFileDialog::getSaveFileName(this, QStringLiteral("تصدير"), QString(),
-                                                       QStringLiteral("CSV (*.csv)"));
+        const QString p = report::AskForFile(this, QFileDialog::AcceptSave, QStringLiteral("تصدير"),
+                                             QStringLiteral("الموظفون.csv"), kCsvFilter);
         if (!p.isEmpty()) exportStaff(p);
     });
     buttons->addStretch(1);
@@ -237,62 +338,26 @@ void RegisterWindow::buildStaffPage(QTabWidget* tabs)
 
 bool RegisterWindow::openServant(std::int64_t id)
 {
-    std::vector<office::Servant> all;
+    office::Servant s;
     std::string e;
-    if (!reg_->servants(all, e)) {
-        fail(QStringLiteral("تعذرت القراءة:"), e);
-        return false;
-    }
-    for (const office::Servant& s : all)
-        if (s.id == id) {
-            emit servantOpened(s);
-            return true;
-        }
-    return false;
+    if (!id || !reader_ || !reader_->servant(id, s, e)) return false;
+    emit servantOpened(s);
+    return true;
 }
 
 void RegisterWindow::refreshStaff()
 {
-    std::vector<office::Servant> all;
-    std::string e;
-    if (!reg_ || !reg_->servants(all, e)) return;
-    staff_->setSortingEnabled(false);
-    // New rows, not items replaced one by one: each replacement re-sizes the columns.
-    staff_->setRowCount(0);
-    staff_->setRowCount(int(all.size()));
-    const RuleSet& rules = *book_.inForce(YearMonth::current());
-    for (int r = 0; r < int(all.size()); ++r) {
-        const office::Servant& s = all[std::size_t(r)];
-        const CorpsRules* corps = rules.corpsRules(s.in.corps);
-        auto* name = Cell(U(s.name));
-        name->setData(Qt::UserRole, qlonglong(s.id));
-        staff_->setItem(r, 0, name);
-        const QString job = corps && s.in.job < int(corps->jobs.size())
-                                ? U(corps->jobs[std::size_t(s.in.job)].title)
-                                : QString::number(s.in.job);
-        char mark[40] = {};
-        if (s.mark) *WriteMarkText(mark, *s.mark) = '\0';
-        const QString texts[] = {
-            U(s.employer),
-            QString::number(s.in.corps),
-            job,
-            QString::number(s.in.echelon),
-            U(StatusText(s.in.status)),
-            QString::number(s.in.children),
-            QString::number(s.in.older),
-            QStringLiteral("%1 / %2").arg(s.in.publicYears).arg(s.in.otherYears),
-            U(kMutualItems[s.in.mutual ? 0 : 1]),
-            s.in.martyr ? QStringLiteral("نعم") : QString(),
-            s.higherPost >= 0 ? QString::number(s.higherPost) : QString(),
-            QString::fromLatin1(mark),
-            s.bonus ? QStringLiteral("نعم") : QStringLiteral("لا"),
-        };
-        for (int c = 0; c < int(std::size(texts)); ++c) staff_->setItem(r, c + 1, Cell(texts[c]));
-    }
-    staff_->setSortingEnabled(true);
-    staff_->sortByColumn(0, Qt::AscendingOrder);
-    Fitted(staff_);
-    if (search_) emit search_->textChanged(search_->text());
+    if (!reader_) return;
+    staffModel_->reload(reader_.get());
+    FitStaffColumns(staff_);
+}
+
+bool RegisterWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The columns fitted again to the room the table has, once it is laid out.
+    if (staff_ && watched == staff_->viewport() && event->type() == QEvent::Resize)
+        FitStaffColumns(staff_);
+    return QDialog::eventFilter(watched, event);
 }
 
 bool RegisterWindow::editServant(office::Servant& s)
@@ -416,11 +481,15 @@ bool RegisterWindow::importCsv(const QString& path)
         fail(QStringLiteral("لم يتم الاستيراد:"), e);
         return false;
     }
-    std::string lines;
+    // Each refused line: its cause in Arabic, then the line, column and value as written.
+    QStringList lines;
     for (const auto& r : refused)
-        lines += "line " + std::to_string(r.line) + ": column " + r.error.column + ": value '" +
-                 calc::Escaped(r.error.value) + "': " + r.error.message + "\n";
-    fail(QStringLiteral("لم يستورد أي موظف، الأسطر المرفوضة:"), lines);
+        lines << ArabicRefusal(U("line " + std::to_string(r.line) + ": column " + r.error.column +
+                                 ": value '" + calc::Escaped(r.error.value) +
+                                 "': " + r.error.message));
+    QMessageBox::warning(this, windowTitle(),
+                         QStringLiteral("لم يستورد أي موظف، الأسطر المرفوضة:\n") +
+                             lines.join(QStringLiteral("\n\n")));
     return false;
 }
 
@@ -444,8 +513,8 @@ bool RegisterWindow::saveCsv(const QString& path, const std::string& text)
 
 void RegisterWindow::saveCsvAs(const std::string& text)
 {
-    const QString p = QFileDialog::getSaveFileName(this, QStringLiteral("تصدير"), QString(),
-                                                   QStringLiteral("CSV (*.csv)"));
+    const QString p = report::AskForFile(this, QFileDialog::AcceptSave, QStringLiteral("تصدير"),
+                                         QString(), kCsvFilter);
     if (!p.isEmpty()) saveCsv(p, text);
 }
 
@@ -483,8 +552,8 @@ void RegisterWindow::buildRunPage(QTabWidget* tabs)
     top->addWidget(print);
     top->addWidget(csv);
     connect(pdf, &QPushButton::clicked, this, [this, kind] {
-        const QString p = QFileDialog::getSaveFileName(this, QStringLiteral("حفظ"), QString(),
-                                                       QStringLiteral("PDF (*.pdf)"));
+        const QString p = report::AskForFile(this, QFileDialog::AcceptSave, QStringLiteral("حفظ"),
+                                             QString(), kPdfFilter);
         if (!p.isEmpty()) writeRunPdf(p, DocumentFor(kind->currentText().toStdString()));
     });
     connect(print, &QPushButton::clicked, this, [this, kind] {
@@ -494,87 +563,145 @@ void RegisterWindow::buildRunPage(QTabWidget* tabs)
             printRun(printer, DocumentFor(kind->currentText().toStdString()));
     });
     v->addLayout(top);
-    run_ = Table(kRunHeader, page);
+    runModel_ = new RunModel(this);
+    runModel_->onAbsenceTyped = [this](std::int64_t servant, const QString& typed) {
+        absenceTyped(servant, typed);
+    };
+    run_ = new QTableView(page);
+    run_->setObjectName(QStringLiteral("runTable"));
+    run_->setAccessibleName(QStringLiteral("أجور الشهر"));
+    run_->setModel(runModel_);
+    Tabular(run_);
+    NameTakesTheRoom(run_);
     v->addWidget(run_);
     runTotals_ = new QLabel(page);
+    runTotals_->setAccessibleName(QStringLiteral("مجموع الشهر"));
     v->addWidget(runTotals_);
     connect(month_, &QSpinBox::valueChanged, this, &RegisterWindow::refreshRun);
     connect(year_, &QSpinBox::valueChanged, this, &RegisterWindow::refreshRun);
     connect(close, &QPushButton::clicked, this, &RegisterWindow::closeMonth);
     connect(reopen, &QPushButton::clicked, this, [this] { reopenMonth(false); });
     connect(csv, &QPushButton::clicked, this, [this] {
+        reloadRules();
         office::MonthRun run;
         std::string e;
-        if (!reg_->run(month(), run, e) || !run.complete())
+        if (!reg_->run(month(), run, e) || !run.complete()) {
+            for (const auto& l : run.lines)
+                if (!l.error.empty()) e = l.name + ": " + l.error;
             return fail(QStringLiteral("لم يتم الحساب:"), e);
+        }
         saveCsvAs(office::RunCsv(run));
     });
-    connect(run_, &QTableWidget::cellChanged, this, &RegisterWindow::absenceEdited);
     tabs->addTab(page, QStringLiteral("أجور الشهر"));
 }
 
 void RegisterWindow::refreshRun()
 {
     if (!reg_) return;
-    office::MonthRun run;
+    reloadRules();
+    const YearMonth m = month();
+    const bool closed = reg_->isClosed(m);
     std::string e;
-    filling_ = true;
-    run_->setRowCount(0);
-    if (!reg_->run(month(), run, e)) {
-        runState_->setText(U(e));
+    totalsTimer_->stop();
+    totals_.reset();
+    const RuleSet* rules = book_.inForce(m);
+    if (!closed && !rules)
+        e = "no rules of pay in force in " + m.text() + " (before the first set)";
+    if (!e.empty() || !runModel_->reload(reader_.get(), m, closed, rules, e)) {
+        runModel_->clear();
+        runState_->setText(ArabicRefusal(U(e)));
         runTotals_->clear();
-        filling_ = false;
         return;
     }
-    runState_->setText(run.closed ? QStringLiteral("الشهر مغلق: الأجور المدفوعة")
-                                  : QStringLiteral("الشهر مفتوح"));
-    run_->setRowCount(int(run.lines.size()));
-    for (int r = 0; r < int(run.lines.size()); ++r) {
-        const office::RunLine& l = run.lines[std::size_t(r)];
-        auto* name = Cell(U(l.name));
-        name->setData(Qt::UserRole, qlonglong(l.servant));
-        run_->setItem(r, 0, name);
-        if (!l.error.empty()) {
-            run_->setItem(r, 1, Cell(U(l.error)));
-            run_->setSpan(r, 1, 1, int(std::size(kRunHeader)) - 1);
-            continue;
-        }
-        const office::RunAmounts& a = l.amounts;
-        const QString texts[] = {Amount(a.gross),   Amount(a.deductions),
-                                 Amount(a.family),  QString::number(l.row.in.absence),
-                                 Amount(a.absence), Amount(a.net)};
-        for (int c = 0; c < 6; ++c) {
-            auto* item = Cell(texts[c], true);
-            if (c + 1 == kAbsenceDaysColumn && !run.closed)
-                item->setFlags(item->flags() | Qt::ItemIsEditable);
-            run_->setItem(r, c + 1, item);
-        }
-    }
-    const office::RunAmounts& t = run.totals;
-    runTotals_->setText(QStringLiteral("المجموع: الخام %1 - الاقتطاعات %2 - المنح العائلية %3 - "
-                                       "الغياب %4 - الصافي %5")
-                            .arg(Amount(t.gross), Amount(t.deductions), Amount(t.family),
-                                 Amount(t.absence), Amount(t.net)));
+    runState_->setText(closed ? QStringLiteral("الشهر مغلق: الأجور المدفوعة")
+                              : QStringLiteral("الشهر مفتوح"));
     Fitted(run_);
-    filling_ = false;
+    startTotals();
 }
 
-void RegisterWindow::absenceEdited(int row, int column)
+bool RegisterWindow::totalsReady() const { return !totals_ || totals_->done; }
+
+void RegisterWindow::startTotals()
 {
-    if (filling_ || column != kAbsenceDaysColumn) return;
-    const std::int64_t id = run_->item(row, 0)->data(Qt::UserRole).toLongLong();
+    totals_ = std::make_unique<Totals>();
+    Totals& t = *totals_;
+    t.month = month();
+    t.closed = reg_->isClosed(t.month);
+    t.rules = book_.inForce(t.month);
+    t.count = runModel_->rowCount();
+    std::string e;
+    if (t.closed && reader_->paidRules(t.month, t.paidRules, e) && t.paidRules)
+        t.rules = &t.paidRules->sets.front();
+    if (!t.closed) reader_->absences(t.month, t.absences, t.error);
+    if (!t.rules) t.error = "no rules of pay in force in " + t.month.text();
+    if (!t.error.empty()) t.done = true;
+    runTotals_->setText(QStringLiteral("المجموع: جار الحساب..."));
+    sumTotals();
+}
+
+void RegisterWindow::sumTotals()
+{
+    if (!totals_) return;
+    Totals& t = *totals_;
+    // A slice at a time for a few hundredths of a second, then the window answers.
+    QElapsedTimer slice;
+    slice.start();
+    while (!t.done && slice.elapsed() < 40) {
+        std::vector<office::RunLine> lines;
+        if (t.closed) {
+            if (!reader_->paidLines(t.month, t.cursor, kTotalsSlice, *t.rules, lines, t.error,
+                                    &t.cursor))
+                t.done = true;
+        } else {
+            std::vector<office::Servant> staff;
+            if (!reader_->servantsAfter(t.cursor, kTotalsSlice, staff, t.error)) t.done = true;
+            for (const office::Servant& s : staff) {
+                const auto a = t.absences.find(s.id);
+                lines.push_back(
+                    office::ComputedLine(s, *t.rules, a == t.absences.end() ? 0 : a->second));
+                t.cursor = s.id;
+            }
+        }
+        for (const office::RunLine& l : lines) {
+            if (l.error.empty())
+                t.sum += l.amounts;
+            else
+                ++t.refused;
+            ++t.summed;
+        }
+        if (lines.size() < std::size_t(kTotalsSlice)) t.done = true;
+    }
+    if (!t.error.empty()) {
+        runTotals_->setText(ArabicRefusal(U(t.error)));
+        return;
+    }
+    if (!t.done) {
+        runTotals_->setText(
+            QStringLiteral("المجموع: جار الحساب... %1 من %2").arg(t.summed).arg(t.count));
+        totalsTimer_->start(0);
+        return;
+    }
+    QString text = RunTotalsText(t.sum);
+    if (t.refused)
+        text += QStringLiteral(" - لم يحسب أجر %1 من الموظفين ولا يدخل في المجموع").arg(t.refused);
+    runTotals_->setText(text);
+}
+
+void RegisterWindow::absenceTyped(std::int64_t servant, const QString& typed)
+{
     int days = 0;
     std::string e;
-    if (!ParseInteger(run_->item(row, column)->text().toStdString(), days))
-        fail(QStringLiteral("أيام الغياب:"), run_->item(row, column)->text().toStdString());
-    else if (!reg_->setAbsence(month(), id, days, e))
+    if (!ParseInteger(typed.toStdString(), days))
+        fail(QStringLiteral("أيام الغياب:"), typed.toStdString());
+    else if (!reg_->setAbsence(month(), servant, days, e))
         fail(QStringLiteral("أيام الغياب:"), e);
-    // Deferred: the table is rebuilt outside its own edit signal.
+    // Deferred: the table is read again outside its own edit.
     QMetaObject::invokeMethod(this, &RegisterWindow::refreshRun, Qt::QueuedConnection);
 }
 
 bool RegisterWindow::closeMonth()
 {
+    reloadRules();
     std::string e;
     const bool ok = reg_->close(month(), e);
     if (!ok) fail(QStringLiteral("لم يغلق الشهر:"), e);
@@ -600,6 +727,7 @@ bool RegisterWindow::runPages(DocumentKind kind,
                               const std::function<bool(const report::PreparedPage&)>& take,
                               QStringList* rules)
 {
+    reloadRules();
     office::MonthRun run;
     std::string e;
     if (!reg_->run(month(), run, e) || !run.complete()) {
@@ -708,7 +836,13 @@ void RegisterWindow::buildArrearsPage(QTabWidget* tabs)
 {
     auto* page = new QWidget(tabs);
     auto* v = new QVBoxLayout(page);
-    arrears_ = Table(kArrearsHeader, page);
+    arrearsModel_ = new ArrearsModel(this);
+    arrears_ = new QTableView(page);
+    arrears_->setObjectName(QStringLiteral("arrearsTable"));
+    arrears_->setAccessibleName(QStringLiteral("المستحقات"));
+    arrears_->setModel(arrearsModel_);
+    Tabular(arrears_);
+    NameTakesTheRoom(arrears_);
     v->addWidget(arrears_);
     auto* bottom = new QHBoxLayout;
     arrearsTotal_ = new QLabel(page);
@@ -716,16 +850,21 @@ void RegisterWindow::buildArrearsPage(QTabWidget* tabs)
     auto* csv = new QPushButton(QStringLiteral("تصدير CSV"), page);
     bottom->addWidget(csv);
     connect(csv, &QPushButton::clicked, this, [this] {
+        reloadRules();
         std::vector<office::ArrearsLine> lines;
         std::string e;
         if (!reg_->arrears(lines, e)) return fail(QStringLiteral("تعذر الحساب:"), e);
         saveCsvAs(office::ArrearsCsv(lines));
     });
+    // The rules file read again and every difference computed again.
+    auto* again = new QPushButton(QStringLiteral("إعادة الحساب"), page);
+    bottom->addWidget(again);
+    connect(again, &QPushButton::clicked, this, &RegisterWindow::refreshArrears);
     auto* pdf = new QPushButton(QStringLiteral("كشوف المخلفات PDF"), page);
     bottom->addWidget(pdf);
     connect(pdf, &QPushButton::clicked, this, [this] {
-        const QString p = QFileDialog::getSaveFileName(this, QStringLiteral("حفظ"), QString(),
-                                                       QStringLiteral("PDF (*.pdf)"));
+        const QString p = report::AskForFile(this, QFileDialog::AcceptSave, QStringLiteral("حفظ"),
+                                             QString(), kPdfFilter);
         if (!p.isEmpty()) writeArrearsPdf(p);
     });
     v->addLayout(bottom);
@@ -735,46 +874,23 @@ void RegisterWindow::buildArrearsPage(QTabWidget* tabs)
 void RegisterWindow::refreshArrears()
 {
     if (!reg_) return;
+    reloadRules();
     std::vector<office::ArrearsLine> lines;
     std::string e;
-    arrears_->setRowCount(0);
     if (!reg_->arrears(lines, e)) {
-        arrearsTotal_->setText(U(e));
+        arrearsModel_->reset({});
+        arrearsTotal_->setText(ArabicRefusal(U(e)));
         return;
     }
-    Money office;
-    auto addRow = [this](const QString(&texts)[5], bool bold) {
-        const int r = arrears_->rowCount();
-        arrears_->insertRow(r);
-        for (int c = 0; c < 5; ++c) {
-            auto* item = Cell(texts[c], c >= 2);
-            QFont f = item->font();
-            f.setBold(bold);
-            item->setFont(f);
-            arrears_->setItem(r, c, item);
-        }
-    };
     // One servant's months, then their total.
-    for (const report::ArrearsStatement& s : office::ArrearsStatements(lines)) {
-        Money paid, owed;
-        for (const report::ArrearsMonth& m : s.months) {
-            addRow({U(s.name), Ltr(QString::fromStdString(m.month.text())), Amount(m.paid),
-                    Amount(m.owed), Amount(m.owed - m.paid)},
-                   false);
-            paid = paid + m.paid;
-            owed = owed + m.owed;
-        }
-        addRow({QStringLiteral("مجموع ") + U(s.name), QString(), Amount(paid), Amount(owed),
-                Amount(owed - paid)},
-               true);
-        office = office + (owed - paid);
-    }
+    const Money office = arrearsModel_->reset(office::ArrearsStatements(lines));
     Fitted(arrears_);
-    arrearsTotal_->setText(QStringLiteral("مجموع المستحقات للمؤسسة: ") + Amount(office));
+    arrearsTotal_->setText(QStringLiteral("مجموع المستحقات للمؤسسة: ") + SlipAmount(office));
 }
 
 bool RegisterWindow::writeArrearsPdf(const QString& path)
 {
+    reloadRules();
     std::vector<office::ArrearsLine> lines;
     std::string e;
     if (!reg_->arrears(lines, e)) {

@@ -1,7 +1,10 @@
 // The office's register window: the staff, the month's run and the arrears,
-// each a page over one register file (the core's tolvo::office::Register).
+// each a page over one register file (the core's tolvo::office::Register). The
+// staff and the month are models reading only the rows on screen; the rules
+// are the user's rules file as it is whenever a page is computed.
 #pragma once
 
+#include <QByteArray>
 #include <QDialog>
 #include <functional>
 #include <memory>
@@ -14,10 +17,19 @@ class QLabel;
 class QPrinter;
 class QLineEdit;
 class QSpinBox;
-class QTableWidget;
+class QTableView;
 class QTabWidget;
+class QTimer;
+
+namespace tolvo::office {
+class RegisterReader;
+}
 
 namespace tolvo::ui {
+
+class ArrearsModel;
+class RunModel;
+class StaffModel;
 
 class RegisterWindow : public QDialog {
     Q_OBJECT
@@ -31,10 +43,14 @@ public:
     // The register file in the user's data folder.
     static QString DefaultPath();
 
-    QTableWidget* staffTable() const { return staff_; }
-    QTableWidget* runTable() const { return run_; }
-    QTableWidget* arrearsTable() const { return arrears_; }
+    QTableView* staffTable() const { return staff_; }
+    QTableView* runTable() const { return run_; }
+    QTableView* arrearsTable() const { return arrears_; }
     QLabel* runTotals() const { return runTotals_; }
+    // False while the month's totals are still being summed.
+    bool totalsReady() const;
+    // What the window says of the rules it computes with.
+    QLabel* rulesNote() const { return rulesNote_; }
     QLabel* arrearsTotal() const { return arrearsTotal_; }
     QSpinBox* monthBox() const { return month_; }
     QSpinBox* yearBox() const { return year_; }
@@ -62,6 +78,9 @@ public slots:
 signals:
     void servantOpened(const tolvo::office::Servant& servant);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildStaffPage(QTabWidget* tabs);
     void buildRunPage(QTabWidget* tabs);
@@ -72,7 +91,13 @@ private:
     bool runPages(DocumentKind kind, const std::function<bool(const report::PreparedPage&)>& take,
                   QStringList* rules = nullptr);
     bool editServant(office::Servant& s);
-    void absenceEdited(int row, int column);
+    void absenceTyped(std::int64_t servant, const QString& typed);
+    // Reads the user's rules file again when it changed since last read; true
+    // when the rules changed.
+    bool reloadRules();
+    // The month's totals summed a slice at a time, the window answering between.
+    void startTotals();
+    void sumTotals();
     YearMonth month() const;
     void fail(const QString& what, const std::string& why);
     // An export's CSV written whole, or the reason it was not said.
@@ -81,18 +106,27 @@ private:
     void saveCsvAs(const std::string& text);
 
     std::unique_ptr<office::Register> reg_;
+    std::unique_ptr<office::RegisterReader> reader_;
     RuleBook book_;
-    QTableWidget* staff_ = nullptr;
+    QByteArray rulesText_;  // the rules file as last read; null when there was none
+    bool rulesRead_ = false;
+    QLabel* rulesNote_ = nullptr;
+    StaffModel* staffModel_ = nullptr;
+    QTableView* staff_ = nullptr;
     QLineEdit* search_ = nullptr;
-    QTableWidget* run_ = nullptr;
+    RunModel* runModel_ = nullptr;
+    QTableView* run_ = nullptr;
+    QTimer* totalsTimer_ = nullptr;
+    struct Totals;
+    std::unique_ptr<Totals> totals_;
     QLabel* runTotals_ = nullptr;
     QLabel* runState_ = nullptr;
     QSpinBox* month_ = nullptr;
     QSpinBox* year_ = nullptr;
-    QTableWidget* arrears_ = nullptr;
+    ArrearsModel* arrearsModel_ = nullptr;
+    QTableView* arrears_ = nullptr;
     QLabel* arrearsTotal_ = nullptr;
     QLabel* file_ = nullptr;
-    bool filling_ = false;
 };
 
 }  // namespace tolvo::ui

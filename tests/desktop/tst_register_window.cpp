@@ -5,26 +5,39 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardPaths>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <sqlite3.h>
 
+#include <cstring>
+
+#include "file_dialog.h"
 #include "format.h"
+#include "office/arabic_causes.h"
+#include "office/register_models.h"
 #include "office/register_window.h"
 #include "pay.h"
 #include "register.h"
 #include "rules_in_force.h"
+#include "translations.h"
 
 using tolvo::ui::RegisterWindow;
 
@@ -47,6 +60,42 @@ std::string RaisedRules()
     return text;
 }
 
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Runs `look` on the modal dialog of type D once it shows, then closes it.
+template <typename D>
+void WhenUp(std::function<void(D*)> look)
+{
+    QTimer::singleShot(0, [look] {
+        for (int i = 0; i < 100; ++i) {
+            if (auto* d = qobject_cast<D*>(QApplication::activeModalWidget())) {
+                look(d);
+                if (d->isVisible()) d->reject();
+                return;
+            }
+            QTest::qWait(20);
+        }
+    });
+}
+
+QPushButton* Button(QWidget& w, const QString& caption)
+{
+    for (auto* b : w.findChildren<QPushButton*>())
+        if (b->text() == caption) return b;
+    return nullptr;
+}
+
+QString Text(const QAbstractItemModel* m, int row, int column)
+{
+    return m->data(m->index(row, column)).toString();
+}
+
 }  // namespace
 
 class RegisterWindowTest : public QObject {
@@ -58,6 +107,8 @@ private slots:
         qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
         qputenv("XDG_DATA_HOME", config_.path().toLocal8Bit());
         QStandardPaths::setTestModeEnabled(false);
+        // The program's messages in Arabic, as start-up installs them.
+        QVERIFY(tolvo::app::InstallTranslators(*QCoreApplication::instance()) >= 1);
     }
 
     void journey()
@@ -90,23 +141,33 @@ private slots:
             RegisterWindow w(path);
             QVERIFY(w.isOpen());
             QVERIFY(w.importCsv(csv));
-            QCOMPARE(w.staffTable()->rowCount(), 30);
+            QAbstractItemModel* people = w.staffTable()->model();
+            QCOMPARE(people->rowCount(), 30);
             // Sorted by name.
-            QVERIFY(w.staffTable()->item(0, 0)->text() <= w.staffTable()->item(1, 0)->text());
+            QVERIFY(Text(people, 0, 0) <= Text(people, 1, 0));
 
             w.monthBox()->setValue(1);
             w.yearBox()->setValue(2026);
             w.refreshRun();
-            QTableWidget* run = w.runTable();
+            QAbstractItemModel* run = w.runTable()->model();
             QCOMPARE(run->rowCount(), 30);
             // Two days of absence for the first servant, typed into the table.
-            run->item(0, 4)->setText("2");
+            QVERIFY(run->setData(run->index(0, 4), QStringLiteral("2")));
             QTest::qWait(0);
-            QCOMPARE(run->item(0, 4)->text(), QStringLiteral("2"));
-            QVERIFY(run->item(0, 5)->text() != QStringLiteral("0.00"));
-            QVERIFY(w.closeMonth());
-            QVERIFY(!(run->item(0, 4)->flags() & Qt::ItemIsEditable));
+            QCOMPARE(Text(run, 0, 4), QStringLiteral("2"));
+            QVERIFY(Text(run, 0, 5) != QStringLiteral("0.00"));
             std::string e;
+            // The totals, summed a slice at a time, are the register's own.
+            QVERIFY(QTest::qWaitFor([&] { return w.totalsReady(); }));
+            tolvo::office::MonthRun whole;
+            QVERIFY(w.registerFile()->run({2026, 1}, whole, e));
+            QVERIFY2(w.runTotals()->text().endsWith(tolvo::ui::SlipAmount(whole.totals.net)),
+                     qPrintable(w.runTotals()->text()));
+            QCOMPARE(Text(run, 0, 6), tolvo::ui::SlipAmount(whole.lines[0].amounts.net));
+            QVERIFY(w.closeMonth());
+            QVERIFY(!(run->flags(run->index(0, 4)) & Qt::ItemIsEditable));
+            QVERIFY(QTest::qWaitFor([&] { return w.totalsReady(); }));
+            QVERIFY(w.runTotals()->text().endsWith(tolvo::ui::SlipAmount(whole.totals.net)));
             QVERIFY(w.registerFile()->servants(staff, e));
 
             // All the slips in one PDF; a run cancelled from its progress bar leaves no file.
@@ -152,7 +213,7 @@ private slots:
         }
         RegisterWindow w(path);
         w.refreshArrears();
-        QTableWidget* t = w.arrearsTable();
+        QAbstractItemModel* t = w.arrearsTable()->model();
         // One month and one total per servant.
         QCOMPARE(t->rowCount(), 60);
         std::string error;
@@ -161,7 +222,7 @@ private slots:
         const tolvo::YearMonth jan{2026, 1};
         tolvo::Money office;
         for (int r = 0; r < 60; r += 2) {
-            const QString name = t->item(r, 0)->text();
+            const QString name = Text(t, r, 0);
             const tolvo::office::Servant* s = nullptr;
             for (const auto& c : staff)
                 if (QString::fromStdString(c.name) == name) s = &c;
@@ -181,16 +242,16 @@ private slots:
             };
             const tolvo::Money paid = net(*tolvo::BuiltinRuleBook().inForce(jan));
             const tolvo::Money owed = net(*raised.inForce(jan));
-            QCOMPARE(t->item(r, 1)->text().remove(QChar(0x2066)).remove(QChar(0x2069)),
+            QCOMPARE(Text(t, r, 1).remove(QChar(0x2066)).remove(QChar(0x2069)),
                      QStringLiteral("2026-01"));
-            QCOMPARE(t->item(r, 2)->text().toStdString(), tolvo::office::AmountText(paid));
-            QCOMPARE(t->item(r, 3)->text().toStdString(), tolvo::office::AmountText(owed));
-            QCOMPARE(t->item(r, 4)->text().toStdString(), tolvo::office::AmountText(owed - paid));
+            // Amounts as the slip writes them: "26,010.00".
+            QCOMPARE(Text(t, r, 2), tolvo::ui::SlipAmount(paid));
+            QCOMPARE(Text(t, r, 3), tolvo::ui::SlipAmount(owed));
+            QCOMPARE(Text(t, r, 4), tolvo::ui::SlipAmount(owed - paid));
             QVERIFY((owed - paid).raw() > 0);
             office = office + (owed - paid);
         }
-        QVERIFY(w.arrearsTotal()->text().endsWith(
-            QString::fromStdString(tolvo::office::AmountText(office))));
+        QVERIFY(w.arrearsTotal()->text().endsWith(tolvo::ui::SlipAmount(office)));
 
         // The arrears statements: a page per servant carrying their differences.
         const QString pdf = QDir(config_.path()).filePath("arrears.pdf");
@@ -204,14 +265,219 @@ private slots:
         QCOMPARE(pages.size(), 30);
         for (int r = 0; r < 60; r += 2) {
             const QString& page = pages[r / 2];
-            QVERIFY2(page.contains(t->item(r, 0)->text()), qPrintable(page));
-            tolvo::Exact diff;
-            QVERIFY(tolvo::ParseNumber(t->item(r, 4)->text().toStdString(), {}, diff));
-            const QString grouped =
-                QString::fromStdString(tolvo::FormatGroupedNumber(diff, {".", ","}));
+            QVERIFY2(page.contains(Text(t, r, 0)), qPrintable(page));
+            const QString grouped = Text(t, r, 4);
             QVERIFY2(page.count(grouped) >= 2,
                      qPrintable(grouped + "\n" + page));  // line and total
         }
+    }
+
+    // A set of rules added to the rules file while the window is open: the
+    // arrears are computed with the file as it is when asked, and the window
+    // names the set it uses; a file it refuses is said, with its cause in Arabic.
+    void rulesReadAgainWhenAsked()
+    {
+        const QString rulesPath = tolvo::ui::UserRulesPath();
+        QFile::remove(rulesPath);
+        const QString path = QDir(config_.path()).filePath("law.tolvo");
+        RegisterWindow w(path);
+        QVERIFY(w.isOpen());
+        std::string e;
+        for (int k = 0; k < 3; ++k) {
+            tolvo::office::Servant s;
+            s.name = "servant " + std::to_string(k);
+            s.in.corps = 1 + k;
+            s.in.job = 0;
+            s.in.echelon = k;
+            QVERIFY2(w.registerFile()->add(s, e), e.c_str());
+        }
+        w.monthBox()->setValue(1);
+        w.yearBox()->setValue(2026);
+        QVERIFY(w.closeMonth());
+        w.refreshArrears();
+        QVERIFY(w.arrearsTotal()->text().endsWith(QStringLiteral("0.00")));
+        QVERIFY2(w.rulesNote()->text().contains(QStringLiteral("المدمجة")),
+                 qPrintable(w.rulesNote()->text()));
+        // February, open, shown under the built-in rules.
+        w.monthBox()->setValue(2);
+        w.refreshRun();
+        const QString before = Text(w.runTable()->model(), 0, 6);
+
+        WriteFile(rulesPath, QByteArray::fromStdString(RaisedRules()));
+        QPushButton* again = Button(w, QStringLiteral("إعادة الحساب"));
+        QVERIFY(again);
+        again->click();
+        // What the calculator finds with the same file.
+        tolvo::RuleBook raised;
+        QVERIFY(tolvo::LoadRules(RaisedRules(), "rules.json", raised, e));
+        auto other = tolvo::office::Register::Open(path.toStdString(), e);
+        QVERIFY2(other, e.c_str());
+        other->setRules(raised);
+        std::vector<tolvo::office::ArrearsLine> owed;
+        QVERIFY(other->arrears(owed, e));
+        tolvo::Money total;
+        for (const auto& a : owed) total = total + a.difference();
+        QVERIFY(total.raw() > 0);
+        QVERIFY2(w.arrearsTotal()->text().endsWith(tolvo::ui::SlipAmount(total)),
+                 qPrintable(w.arrearsTotal()->text()));
+        // The month's page follows the new set too, and its totals.
+        QVERIFY(QTest::qWaitFor([&] {
+            return w.runTable()->model()->rowCount() == 3 && w.totalsReady() &&
+                   !w.runTotals()->text().isEmpty();
+        }));
+        tolvo::office::MonthRun february;
+        QVERIFY(other->run({2026, 2}, february, e));
+        QCOMPARE(Text(w.runTable()->model(), 0, 6),
+                 tolvo::ui::SlipAmount(february.lines[0].amounts.net));
+        QVERIFY(Text(w.runTable()->model(), 0, 6) != before);
+        QVERIFY(w.runTotals()->text().endsWith(tolvo::ui::SlipAmount(february.totals.net)));
+        QVERIFY2(w.rulesNote()->text().contains(QStringLiteral("rules.json")) &&
+                     w.rulesNote()->text().contains(QStringLiteral("2026-01")),
+                 qPrintable(w.rulesNote()->text()));
+
+        // A file the loader refuses: the built-in rules, said plainly with the cause.
+        std::string bad = RaisedRules();
+        const std::size_t pv = bad.rfind("\"point_value\": 50");
+        QVERIFY(pv != std::string::npos);
+        bad.replace(pv, std::strlen("\"point_value\": 50"), "\"point_value\": -5");
+        WriteFile(rulesPath, QByteArray::fromStdString(bad));
+        w.refreshArrears();
+        const QString note = w.rulesNote()->text();
+        QVERIFY2(note.contains(QStringLiteral("القواعد المدمجة")) &&
+                     note.contains(QStringLiteral("القيم السالبة غير مقبولة")) &&
+                     note.contains(QStringLiteral("point_value: value -5")) &&
+                     note.contains(QStringLiteral("line ")),
+                 qPrintable(note));
+        QVERIFY(w.arrearsTotal()->text().endsWith(QStringLiteral("0.00")));
+        QFile::remove(rulesPath);
+    }
+
+    // A reader's cause in Arabic; the place it names kept as written.
+    void causesInArabic_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("arabic");
+        QTest::newRow("rules file") << "rules.json: line 35, column 22: sets[1].point_value: value "
+                                       "-5: negative values are not allowed"
+                                    << "القيم السالبة غير مقبولة";
+        QTest::newRow("bounds") << "line 2: column corps: value '13': out of range (1 to 12)"
+                                << "خارج المجال (من \u20661\u2069 إلى \u206612\u2069)";
+        QTest::newRow("key") << "rules.json: line 1, column 1: (top): value an object: missing "
+                                "key \"sets\""
+                             << "المفتاح \u2066\"sets\"\u2069 ناقص";
+        QTest::newRow("fields") << "line 4: column -: value '-': wrong number of fields (3, "
+                                   "expected 11)"
+                                << "عدد الحقول خاطئ (\u20663\u2069، والمطلوب \u206611\u2069)";
+        QTest::newRow("no Arabic yet") << "line 4: column x: value 'y': something new" << QString();
+    }
+    void causesInArabic()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, arabic);
+        const QString told = tolvo::ui::ArabicRefusal(message);
+        const QString kept = QChar(0x2066) + message + QChar(0x2069);
+        QCOMPARE(told, arabic.isEmpty() ? kept : arabic + u'\n' + kept);
+    }
+
+    // Through the window: a refused CSV line is told in Arabic with its line,
+    // column and value as written.
+    void refusedLineInArabic()
+    {
+        RegisterWindow w(QDir(config_.path()).filePath("refused.tolvo"));
+        const QString csv = QDir(config_.path()).filePath("bad.csv");
+        WriteFile(csv, "name,corps,job\nA,1,0\nB,13,0\n");
+        QString shown;
+        WhenUp<QMessageBox>([&](QMessageBox* box) { shown = box->text(); });
+        QVERIFY(!w.importCsv(csv));
+        QVERIFY2(shown.contains(QStringLiteral("خارج المجال")) &&
+                     shown.contains(QStringLiteral("line 3: column corps: value '13'")),
+                 qPrintable(shown));
+        QCOMPARE(w.staffTable()->model()->rowCount(), 0);
+    }
+
+    // The register's file dialogs are the program's: they start in the folder
+    // used last, and keep the dates left to right.
+    void fileDialogsRememberTheFolder()
+    {
+        RegisterWindow w(QDir(config_.path()).filePath("dialogs.tolvo"));
+        QTemporaryDir last;
+        tolvo::report::RememberFolder(QDir(last.path()).filePath("slips.pdf"));
+        const char* const captions[] = {"استيراد CSV", "تصدير CSV", "فتح سجل آخر", "كل الكشوف PDF",
+                                        "كشوف المخلفات PDF"};
+        for (const char* caption : captions) {
+            QPushButton* b = Button(w, QString::fromUtf8(caption));
+            QVERIFY2(b, caption);
+            QString folder;
+            bool datesIsolated = false;
+            WhenUp<QFileDialog>([&](QFileDialog* d) {
+                folder = d->directory().absolutePath();
+                auto* view = d->findChild<QTreeView*>(QStringLiteral("treeView"));
+                datesIsolated = view && view->itemDelegateForColumn(3) != view->itemDelegate();
+            });
+            b->click();
+            QCOMPARE(folder, QDir(last.path()).absolutePath());
+            QVERIFY2(datesIsolated, caption);
+        }
+    }
+
+    // The staff of a large office at the window's default size: every column
+    // as wide as its header and its texts, all within the window; the name
+    // filter and the sort read through the register.
+    void staffColumnsWholeAndFiltered()
+    {
+        RegisterWindow w(QDir(config_.path()).filePath("columns.tolvo"));
+        std::string e;
+        for (int k = 0; k < 300; ++k) {
+            tolvo::office::Servant s;
+            s.name = (k % 2 ? "عبد الرحمن بن محمد الأمين " : "سعاد ") + std::to_string(k);
+            s.employer = "المعهد الوطني المتخصص في التكوين المهني";
+            s.in.corps = 1 + k % 12;
+            s.in.job = 0;
+            s.in.echelon = k % 10;
+            s.in.children = k % 5;
+            s.mark = tolvo::Decimal{35, 0};
+            QVERIFY2(w.registerFile()->add(s, e), e.c_str());
+        }
+        w.refreshStaff();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // The offscreen screen is 800 wide: the size the window takes on an office's 1280.
+        if (w.width() < 1200) w.resize(1200, w.height());
+        QTableView* t = w.staffTable();
+        QCOMPARE(t->model()->rowCount(), 300);
+        // Every text within its cell, on the row's lines where it wraps.
+        const QFontMetrics metrics = t->fontMetrics();
+        for (int c = 0; c < t->model()->columnCount(); ++c) {
+            QVERIFY2(t->columnWidth(c) >= t->horizontalHeader()->sectionSizeHint(c),
+                     qPrintable(QString::number(c)));
+            for (int r = 0; r < 50; ++r) {
+                const QString text = Text(t->model(), r, c);
+                const QRect cell(0, 0, t->columnWidth(c) - 8, t->rowHeight(r));
+                const QRect needed = metrics.boundingRect(cell, Qt::TextWordWrap, text);
+                QVERIFY2(
+                    needed.width() <= cell.width() && needed.height() <= cell.height(),
+                    qPrintable(QStringLiteral("column %1 row %2: %3").arg(c).arg(r).arg(text)));
+            }
+        }
+        QVERIFY2(t->horizontalHeader()->length() <= t->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 > %2")
+                                .arg(t->horizontalHeader()->length())
+                                .arg(t->viewport()->width())));
+
+        QLineEdit* search = nullptr;
+        for (auto* e : w.findChildren<QLineEdit*>())
+            if (e->accessibleName() == QStringLiteral("بحث بالاسم")) search = e;
+        QVERIFY(search);
+        search->setText(QStringLiteral("سعاد 1"));
+        // سعاد 10, 12, ... 18, 100, 102, ... 198: the even numbers from 1.
+        int expected = 0;
+        for (int k = 0; k < 300; k += 2)
+            if (std::to_string(k).rfind("1", 0) == 0) ++expected;
+        QCOMPARE(t->model()->rowCount(), expected);
+        search->clear();
+        t->sortByColumn(0, Qt::DescendingOrder);
+        QVERIFY(Text(t->model(), 0, 0) >= Text(t->model(), 1, 0));
+        QVERIFY(Text(t->model(), 0, 0).startsWith(QStringLiteral("عبد الرحمن")));
     }
 
     void refusedFileKeepsTheWindowClosed()

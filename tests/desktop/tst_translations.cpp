@@ -31,6 +31,13 @@ private slots:
         QVERIFY2(refused.startsWith(QString::fromUtf8("رُفض ملف قواعد الأجر")), qPrintable(refused));
         QVERIFY(refused.contains(QString::fromUtf8("القواعد المدمجة")));
         QVERIFY(refused.endsWith(QString::fromUtf8("\u2066rules.json: line 35: value -9\u2069")));
+        // A cause the program knows is told in Arabic first, the place kept as written.
+        const QString negative = tolvo::ui::RefusedRulesMessage(
+            "rules.json: line 3, column 9: sets[0].point_value: value -9: negative values are not "
+            "allowed");
+        QVERIFY2(negative.contains(QString::fromUtf8("القيم السالبة غير مقبولة\n\u2066rules.json: "
+                                                     "line 3, column 9: sets[0].point_value")),
+                 qPrintable(negative));
 
         // The application's message box: Qt's button in Arabic, laid out right to left.
         QString button, text;

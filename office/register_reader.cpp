@@ -1,0 +1,200 @@
+#include "register_reader.h"
+
+#include "register_rows.h"
+#include "sqlite_db.h"
+
+namespace tolvo::office {
+
+namespace {
+
+// The SQL of each StaffOrder, in its order.
+constexpr const char* kOrderColumns[] = {"name",
+                                         "employer",
+                                         "corps",
+                                         "job",
+                                         "echelon",
+                                         "status",
+                                         "children",
+                                         "older",
+                                         "public_years + other_years",
+                                         "mutual",
+                                         "martyr",
+                                         "higher_post",
+                                         "CAST(mark AS REAL)",
+                                         "bonus",
+                                         "id"};
+
+bool Failed(sqlite3* db, int rc, std::string& error)
+{
+    if (rc == SQLITE_DONE) return true;
+    error = ErrorText(db, rc);
+    return false;
+}
+
+}  // namespace
+
+RunLine ComputedLine(const Servant& s, const RuleSet& rules, int absence)
+{
+    RunLine line;
+    line.servant = s.id;
+    line.name = s.name;
+    line.employer = s.employer;
+    line.row = s.row(rules, absence);
+    calc::RowError err;
+    if (!line.row.finish(err) || !line.row.compute(line.state, err)) {
+        line.error = err.column + ": value '" + calc::Escaped(err.value) + "': " + err.message;
+        return line;
+    }
+    char buf[calc::kMaxResultRow];
+    char* end = calc::WriteResultRow(buf, line.state);
+    line.figures.assign(buf, static_cast<std::size_t>(end - buf - 1));
+    line.amounts = AmountsOf(line.state);
+    return line;
+}
+
+RegisterReader::~RegisterReader() = default;
+
+std::unique_ptr<RegisterReader> RegisterReader::Open(const std::string& path, std::string& error)
+{
+    std::unique_ptr<RegisterReader> r(new RegisterReader);
+    r->db_ = std::make_unique<Database>();
+    if (!r->db_->open(path, false, error)) return nullptr;
+    // Reads never change the file; sorting a large office stays in memory.
+    if (!r->db_->exec("PRAGMA query_only = ON; PRAGMA temp_store = MEMORY", error)) return nullptr;
+    return r;
+}
+
+bool RegisterReader::staffIds(StaffOrder order, bool descending, const std::string& namePart,
+                              std::vector<std::int64_t>& ids, std::string& error) const
+{
+    ids.clear();
+    const char* dir = descending ? " DESC" : "";
+    std::string sql = "SELECT id FROM servants";
+    if (!namePart.empty()) sql += " WHERE instr(lower(name), lower(?1)) > 0";
+    sql += std::string(" ORDER BY ") + kOrderColumns[int(order)] + dir + ", id" + dir;
+    Statement st(db_->handle(), sql);
+    if (!st.ok()) {
+        error = db_->lastError();
+        return false;
+    }
+    if (!namePart.empty()) st.bind(1, namePart);
+    int rc;
+    while ((rc = st.step()) == SQLITE_ROW) ids.push_back(st.integer(0));
+    return Failed(db_->handle(), rc, error);
+}
+
+bool RegisterReader::servant(std::int64_t id, Servant& out, std::string& error) const
+{
+    Statement st(db_->handle(),
+                 std::string("SELECT id, ") + kServantColumns + " FROM servants WHERE id=?");
+    st.bind(1, id);
+    const int rc = st.step();
+    if (rc == SQLITE_ROW) {
+        out.id = st.integer(0);
+        ReadServant(st, 1, out);
+        return true;
+    }
+    error = rc == SQLITE_DONE ? "no such servant in the register" : ErrorText(db_->handle(), rc);
+    return false;
+}
+
+bool RegisterReader::servantsAfter(std::int64_t afterId, int limit, std::vector<Servant>& out,
+                                   std::string& error) const
+{
+    out.clear();
+    Statement st(db_->handle(), std::string("SELECT id, ") + kServantColumns +
+                                    " FROM servants WHERE id > ? ORDER BY id LIMIT ?");
+    st.bind(1, afterId).bind(2, std::int64_t{limit});
+    int rc;
+    while ((rc = st.step()) == SQLITE_ROW) {
+        Servant& s = out.emplace_back();
+        s.id = st.integer(0);
+        ReadServant(st, 1, s);
+    }
+    return Failed(db_->handle(), rc, error);
+}
+
+bool RegisterReader::absences(YearMonth month, std::map<std::int64_t, int>& out,
+                              std::string& error) const
+{
+    out.clear();
+    Statement st(db_->handle(), "SELECT servant, days FROM absences WHERE month=?");
+    st.bind(1, month.text());
+    int rc;
+    while ((rc = st.step()) == SQLITE_ROW) out[st.integer(0)] = int(st.integer(1));
+    return Failed(db_->handle(), rc, error);
+}
+
+int RegisterReader::absence(YearMonth month, std::int64_t servant) const
+{
+    Statement st(db_->handle(), "SELECT days FROM absences WHERE month=? AND servant=?");
+    st.bind(1, month.text()).bind(2, servant);
+    return st.step() == SQLITE_ROW ? int(st.integer(0)) : 0;
+}
+
+bool RegisterReader::paidRules(YearMonth month, std::shared_ptr<const RuleBook>& out,
+                               std::string& error) const
+{
+    out.reset();
+    Statement st(db_->handle(), "SELECT rules FROM months WHERE month=?");
+    st.bind(1, month.text());
+    const int rc = st.step();
+    if (rc == SQLITE_DONE) return true;
+    if (rc != SQLITE_ROW) return Failed(db_->handle(), rc, error);
+    if (st.isNull(0)) return true;
+    auto paid = std::make_shared<RuleBook>();
+    std::string why;
+    if (!LoadRules(st.text(0), "register", *paid, why) || paid->sets.size() != 1) {
+        error = "the register file is damaged (the rules " + month.text() +
+                " was paid under do not read)";
+        return false;
+    }
+    out = std::move(paid);
+    return true;
+}
+
+bool RegisterReader::paidRows(YearMonth month, std::vector<std::int64_t>& seqs,
+                              std::string& error) const
+{
+    seqs.clear();
+    Statement st(db_->handle(), "SELECT seq FROM payments WHERE month=? ORDER BY seq");
+    st.bind(1, month.text());
+    int rc;
+    while ((rc = st.step()) == SQLITE_ROW) seqs.push_back(st.integer(0));
+    return Failed(db_->handle(), rc, error);
+}
+
+bool RegisterReader::paidLines(YearMonth month, std::int64_t fromSeq, int limit,
+                               const RuleSet& rules, std::vector<RunLine>& out, std::string& error,
+                               std::int64_t* next) const
+{
+    out.clear();
+    Statement st(db_->handle(),
+                 std::string("SELECT servant, ") + kServantColumns +
+                     ", absence, figures, seq FROM payments WHERE month=? AND seq >= ? "
+                     "ORDER BY seq LIMIT ?");
+    st.bind(1, month.text()).bind(2, fromSeq).bind(3, std::int64_t{limit});
+    int rc;
+    while ((rc = st.step()) == SQLITE_ROW) {
+        RunLine& line = out.emplace_back();
+        Servant s;
+        ReadServant(st, 1, s);
+        line.servant = st.isNull(0) ? 0 : st.integer(0);
+        line.name = s.name;
+        line.employer = s.employer;
+        line.row = s.row(rules, int(st.integer(1 + kServantColumnCount)));
+        calc::RowError ignored;
+        line.row.finish(ignored);
+        line.figures = st.text(2 + kServantColumnCount);
+        if (!StateFromFigures(line.figures, line.state)) {
+            error =
+                "the register file is damaged (a paid row of " + month.text() + " does not read)";
+            return false;
+        }
+        line.amounts = AmountsOf(line.state);
+        if (next) *next = st.integer(3 + kServantColumnCount) + 1;
+    }
+    return Failed(db_->handle(), rc, error);
+}
+
+}  // namespace tolvo::office
