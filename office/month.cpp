@@ -21,20 +21,6 @@ std::string RowErrorText(const calc::RowError& e)
     return e.column + ": value " + calc::Quoted(e.value) + ": " + e.message;
 }
 
-// Computes one line: `line.row` already holds the situation.
-void ComputeLine(RunLine& line)
-{
-    calc::RowError err;
-    if (!line.row.finish(err) || !line.row.compute(line.state, err)) {
-        line.error = RowErrorText(err);
-        return;
-    }
-    char buf[calc::kMaxResultRow];
-    char* end = calc::WriteResultRow(buf, line.state);
-    line.figures.assign(buf, static_cast<std::size_t>(end - buf - 1));
-    line.amounts = AmountsOf(line.state);
-}
-
 std::string NoRules(YearMonth month)
 {
     return "no rules of pay in force in " + month.text() + " (before the first set)";
@@ -129,12 +115,78 @@ std::string PaidRowFault(const TPayState& st, std::int64_t storedNet)
     return {};
 }
 
+}  // namespace
+
 std::string Damaged(const std::string& what)
 {
     return "the register file is damaged (" + what + "): nothing is computed from it";
 }
 
-}  // namespace
+// Computes one line: `line.row` already holds the situation.
+void ComputeLine(RunLine& line)
+{
+    calc::RowError err;
+    if (!line.row.finish(err) || !line.row.compute(line.state, err)) {
+        line.error = RowErrorText(err);
+        return;
+    }
+    char buf[calc::kMaxResultRow];
+    char* end = calc::WriteResultRow(buf, line.state);
+    line.figures.assign(buf, static_cast<std::size_t>(end - buf - 1));
+    line.amounts = AmountsOf(line.state);
+}
+
+int PaidCount(sqlite3* db, YearMonth month, std::int64_t& count)
+{
+    {
+        Statement st(db, "SELECT servants FROM months WHERE month=?");
+        st.bind(1, month.text());
+        if (st.step() == SQLITE_ROW && !st.isNull(0)) {
+            count = st.integer(0);
+            return SQLITE_OK;
+        }
+    }
+    // A month closed before the count was kept: the table's own rows, past its
+    // index (a scan of every payment, so only then).
+    Statement st(db, "SELECT count(*) FROM payments NOT INDEXED WHERE month=?");
+    st.bind(1, month.text());
+    const int rc = st.step();
+    if (rc != SQLITE_ROW) return rc;
+    count = st.integer(0);
+    return SQLITE_OK;
+}
+
+std::string PaidShort(YearMonth month, std::int64_t read, std::int64_t paid)
+{
+    return std::to_string(read) + " of the " + std::to_string(paid) + " servants paid in " +
+           month.text() + " read";
+}
+
+bool ReadPaidLine(const Statement& st, YearMonth month, const RuleSet& rules, RunLine& line,
+                  std::string& damage)
+{
+    Servant s;
+    ReadServant(st, 1, s);
+    line.servant = st.isNull(0) ? 0 : st.integer(0);
+    line.name = s.name;
+    line.employer = s.employer;
+    line.row = s.row(rules, int(st.integer(1 + kServantColumnCount)));
+    calc::RowError ignored;
+    line.row.finish(ignored);
+    line.figures = st.text(2 + kServantColumnCount);
+    const std::string where = "the paid row of '" + calc::Escaped(s.name) + "' in " + month.text();
+    if (!StateFromFigures(line.figures, line.state)) {
+        damage = where + " does not read";
+        return false;
+    }
+    if (const std::string fault = PaidRowFault(line.state, st.integer(3 + kServantColumnCount));
+        !fault.empty()) {
+        damage = where + ": " + fault;
+        return false;
+    }
+    line.amounts = AmountsOf(line.state);
+    return true;
+}
 
 RunAmounts& RunAmounts::operator+=(const RunAmounts& o)
 {
@@ -259,25 +311,10 @@ bool Register::readPaid(YearMonth month, const RuleSet& rules, MonthRun& out,
         error = Damaged(what);
         return false;
     };
-    // How many were paid: as stored with the month, and as the table itself
-    // holds them, read past its index. A damaged index would read short.
-    std::int64_t stored = -1, held = -1;
-    {
-        Statement st(db_->handle(), "SELECT servants FROM months WHERE month=?");
-        st.bind(1, month.text());
-        if (st.step() == SQLITE_ROW && !st.isNull(0)) stored = st.integer(0);
-    }
-    // A month closed before the count was kept: the table's own rows, past its
-    // index (a scan of every payment, so only then).
-    if (stored < 0) {
-        Statement st(db_->handle(), "SELECT count(*) FROM payments NOT INDEXED WHERE month=?");
-        st.bind(1, month.text());
-        const int rc = st.step();
-        if (rc != SQLITE_ROW) {
-            error = fileError(rc);
-            return false;
-        }
-        held = st.integer(0);
+    std::int64_t paid = 0;
+    if (const int rc = PaidCount(db_->handle(), month, paid); rc != SQLITE_OK) {
+        error = fileError(rc);
+        return false;
     }
     Statement st(db_->handle(), std::string("SELECT servant, ") + kServantColumns +
                                     ", absence, figures, net, seq FROM payments WHERE month=? "
@@ -289,33 +326,16 @@ bool Register::readPaid(YearMonth month, const RuleSet& rules, MonthRun& out,
         if (seq != std::int64_t(out.lines.size()))
             return damaged("the servants paid in " + month.text() + " are not all there");
         RunLine& line = out.lines.emplace_back();
-        Servant s;
-        ReadServant(st, 1, s);
-        line.servant = st.isNull(0) ? 0 : st.integer(0);
-        line.name = s.name;
-        line.employer = s.employer;
-        line.row = s.row(rules, int(st.integer(1 + kServantColumnCount)));
-        calc::RowError ignored;
-        line.row.finish(ignored);
-        line.figures = st.text(2 + kServantColumnCount);
-        if (!StateFromFigures(line.figures, line.state))
-            return damaged("the paid row of '" + calc::Escaped(s.name) + "' in " + month.text() +
-                           " does not read");
-        if (const std::string fault = PaidRowFault(line.state, st.integer(3 + kServantColumnCount));
-            !fault.empty())
-            return damaged("the paid row of '" + calc::Escaped(s.name) + "' in " + month.text() +
-                           ": " + fault);
-        line.amounts = AmountsOf(line.state);
+        std::string damage;
+        if (!ReadPaidLine(st, month, rules, line, damage)) return damaged(damage);
         out.totals += line.amounts;
     }
     if (rc != SQLITE_DONE) {
         error = fileError(rc);
         return false;
     }
-    const auto read = std::int64_t(out.lines.size());
-    if (read != (stored >= 0 ? stored : held))
-        return damaged(std::to_string(read) + " of the " + std::to_string(std::max(held, stored)) +
-                       " servants paid in " + month.text() + " read");
+    if (const auto read = std::int64_t(out.lines.size()); read != paid)
+        return damaged(PaidShort(month, read, paid));
     return true;
 }
 

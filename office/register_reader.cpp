@@ -40,15 +40,7 @@ RunLine ComputedLine(const Servant& s, const RuleSet& rules, int absence)
     line.name = s.name;
     line.employer = s.employer;
     line.row = s.row(rules, absence);
-    calc::RowError err;
-    if (!line.row.finish(err) || !line.row.compute(line.state, err)) {
-        line.error = err.column + ": value '" + calc::Escaped(err.value) + "': " + err.message;
-        return line;
-    }
-    char buf[calc::kMaxResultRow];
-    char* end = calc::WriteResultRow(buf, line.state);
-    line.figures.assign(buf, static_cast<std::size_t>(end - buf - 1));
-    line.amounts = AmountsOf(line.state);
+    ComputeLine(line);
     return line;
 }
 
@@ -160,8 +152,23 @@ bool RegisterReader::paidRows(YearMonth month, std::vector<std::int64_t>& seqs,
     Statement st(db_->handle(), "SELECT seq FROM payments WHERE month=? ORDER BY seq");
     st.bind(1, month.text());
     int rc;
-    while ((rc = st.step()) == SQLITE_ROW) seqs.push_back(st.integer(0));
-    return Failed(db_->handle(), rc, error);
+    // The places run 0, 1, 2... and are as many as the month paid: a damaged
+    // file is refused, never shown short.
+    bool inOrder = true;
+    while ((rc = st.step()) == SQLITE_ROW) {
+        inOrder = inOrder && st.integer(0) == std::int64_t(seqs.size());
+        seqs.push_back(st.integer(0));
+    }
+    if (!Failed(db_->handle(), rc, error)) return false;
+    std::int64_t paid = 0;
+    if (const int c = PaidCount(db_->handle(), month, paid); c != SQLITE_OK)
+        return Failed(db_->handle(), c, error);
+    if (!inOrder || std::int64_t(seqs.size()) != paid) {
+        error = Damaged(PaidShort(month, std::int64_t(seqs.size()), paid));
+        seqs.clear();
+        return false;
+    }
+    return true;
 }
 
 bool RegisterReader::paidLines(YearMonth month, std::int64_t fromSeq, int limit,
@@ -171,28 +178,18 @@ bool RegisterReader::paidLines(YearMonth month, std::int64_t fromSeq, int limit,
     out.clear();
     Statement st(db_->handle(),
                  std::string("SELECT servant, ") + kServantColumns +
-                     ", absence, figures, seq FROM payments WHERE month=? AND seq >= ? "
+                     ", absence, figures, net, seq FROM payments WHERE month=? AND seq >= ? "
                      "ORDER BY seq LIMIT ?");
     st.bind(1, month.text()).bind(2, fromSeq).bind(3, std::int64_t{limit});
     int rc;
     while ((rc = st.step()) == SQLITE_ROW) {
         RunLine& line = out.emplace_back();
-        Servant s;
-        ReadServant(st, 1, s);
-        line.servant = st.isNull(0) ? 0 : st.integer(0);
-        line.name = s.name;
-        line.employer = s.employer;
-        line.row = s.row(rules, int(st.integer(1 + kServantColumnCount)));
-        calc::RowError ignored;
-        line.row.finish(ignored);
-        line.figures = st.text(2 + kServantColumnCount);
-        if (!StateFromFigures(line.figures, line.state)) {
-            error =
-                "the register file is damaged (a paid row of " + month.text() + " does not read)";
+        std::string damage;
+        if (!ReadPaidLine(st, month, rules, line, damage)) {
+            error = Damaged(damage);
             return false;
         }
-        line.amounts = AmountsOf(line.state);
-        if (next) *next = st.integer(3 + kServantColumnCount) + 1;
+        if (next) *next = st.integer(4 + kServantColumnCount) + 1;
     }
     return Failed(db_->handle(), rc, error);
 }

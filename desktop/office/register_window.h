@@ -47,6 +47,7 @@ public:
     QTableView* runTable() const { return run_; }
     QTableView* arrearsTable() const { return arrears_; }
     QLabel* runTotals() const { return runTotals_; }
+    QLabel* runState() const { return runState_; }
     // False while the month's totals are still being summed.
     bool totalsReady() const;
     // What the window says of the rules it computes with.

@@ -27,6 +27,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "file_dialog.h"
@@ -530,6 +531,52 @@ private slots:
             QVERIFY(after.open(QIODevice::ReadOnly));
             QCOMPARE(after.readAll(), bytes);
         }
+    }
+
+    // A closed month whose stored rows were changed or cut short: the window
+    // names the damage and never shows the figures or totals of what is left.
+    void damagedClosedMonthIsRefused_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("a net raised") << "UPDATE payments SET net = net + 1 WHERE seq = 1";
+        QTest::newRow("a row gone") << "DELETE FROM payments WHERE seq = 2";
+    }
+    void damagedClosedMonthIsRefused()
+    {
+        QFETCH(QString, damage);
+        const QDir dir(config_.path());
+        const QString path =
+            dir.filePath(QStringLiteral("damaged %1.tolvo").arg(QTest::currentDataTag()));
+        const QString csv = dir.filePath("four.csv");
+        WriteFile(csv, "name,corps,job,echelon\nA,1,0,1\nB,2,0,3\nC,3,0,5\nD,4,0,7\n");
+        const tolvo::YearMonth jan{2026, 1};
+        {
+            std::string e;
+            auto reg = tolvo::office::Register::Open(path.toStdString(), e);
+            QVERIFY2(reg, e.c_str());
+            std::FILE* in = std::fopen(csv.toUtf8().constData(), "rb");
+            QVERIFY(in);
+            std::vector<tolvo::office::RefusedLine> refused;
+            const bool imported = reg->importCsv(in, refused, e);
+            std::fclose(in);
+            QVERIFY2(imported && refused.empty(), e.c_str());
+            QVERIFY2(reg->close(jan, e), e.c_str());
+        }
+        sqlite3* db = nullptr;
+        QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, damage.toUtf8().constData(), nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+
+        RegisterWindow w(path);
+        QVERIFY(w.isOpen());
+        w.monthBox()->setValue(1);
+        w.yearBox()->setValue(2026);
+        w.refreshRun();
+        QVERIFY(QTest::qWaitFor([&] { return w.totalsReady(); }));
+        const QString shown = w.runState()->text() + u'\n' + w.runTotals()->text();
+        QVERIFY2(shown.contains(QStringLiteral("the register file is damaged")), qPrintable(shown));
+        QVERIFY2(!w.runTotals()->text().startsWith(QStringLiteral("المجموع")), qPrintable(shown));
     }
 
 private:
