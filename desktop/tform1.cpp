@@ -337,11 +337,25 @@ void TForm1::ElComboBox2Change()
 
 void TForm1::ElEdit2Change()
 {
+    const QString text = ElEdit2->text();
+    // Arabic-Indic digits are the box's digits too: shown as they are read.
+    const QString written = QString::fromStdString(tolvo::WesternDigits(text.toStdString()));
+    if (written != text) {
+        ElEdit2->setText(written);  // raises this handler again with the text to read
+        return;
+    }
+    // The way back from a refused text: the points already in force, nothing to compute.
+    if (refusingHigherPost_) return;
     tolvo::InputError error;
-    if (!situation_.setHigherPost(ElEdit2->text().toStdString(), &error)) {
+    if (!situation_.setHigherPost(text.toStdString(), &error)) {
+        // Back to the points the figures use, so that the box never shows others; then the message.
+        refusingHigherPost_ = true;
+        ElEdit2->setText(lastHigherPostRead_);
+        refusingHigherPost_ = false;
         ShowError(this, InputErrorMessage(error));
         return;
     }
+    lastHigherPostRead_ = text;
     Recompute();
 }
 
@@ -383,13 +397,27 @@ void TForm1::ElEdit1Enter()
     LMDGraphicLabel2->setText(QString());
 }
 
+namespace {
+
+// A typed Arabic-Indic digit as the digit 0 to 9 it stands for.
+void WesternDigit(QChar& key)
+{
+    const char16_t c = key.unicode();
+    if (c >= 0x0660 && c <= 0x0669) key = QChar(u'0' + (c - 0x0660));
+    if (c >= 0x06F0 && c <= 0x06F9) key = QChar(u'0' + (c - 0x06F0));
+}
+
+}  // namespace
+
 void TForm1::ElEdit1KeyPress(QChar& key)
 {
     if (key.isNull()) return;
+    WesternDigit(key);
     if (key >= QLatin1Char('0') && key <= QLatin1Char('9')) return;
     const QString separator = QString::fromStdString(situation_.numberSettings().decimalSeparator);
     const bool isSeparator = (separator.size() == 1 && key == separator.at(0));
-    if (key == QLatin1Char('.') || key == QLatin1Char(',') || isSeparator) {
+    // "٫" is what Arabic keyboards type.
+    if (key == QLatin1Char('.') || key == QLatin1Char(',') || key == QChar(0x066B) || isSeparator) {
         // What keyboards type is the settings' separator.
         if (separator.size() == 1) key = separator.at(0);
         return;
@@ -403,7 +431,9 @@ void TForm1::ElEdit1KeyPress(QChar& key)
 void TForm1::ElEdit2KeyPress(QChar& key)
 {
     // Whole points: a digit, or a message.
-    if (key.isNull() || (key >= QLatin1Char('0') && key <= QLatin1Char('9'))) return;
+    if (key.isNull()) return;
+    WesternDigit(key);
+    if (key >= QLatin1Char('0') && key <= QLatin1Char('9')) return;
     const QString refused = ElEdit2->text() + key;
     key = QChar();
     ShowError(this, InvalidIntegerMessage(refused));

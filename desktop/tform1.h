@@ -241,6 +241,9 @@ private:
     tolvo::Situation situation_;
     // The mark box's text read last (empty for none): what a refused text gives way to.
     QString lastMarkRead_;
+    // The higher-post box's text read last, and whether the box is going back to it.
+    QString lastHigherPostRead_;
+    bool refusingHigherPost_ = false;
     // Why the user's rules file was refused; told over the window at its first paint.
     QString refusedRules_;
 };

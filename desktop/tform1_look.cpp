@@ -14,6 +14,7 @@
 #include "amount_label.h"
 #include "controls/controls.h"
 #include "controls/look.h"
+#include "conversion.h"
 #include "explanation_tip.h"
 #include "hotspot.h"
 #include "pictures.h"
@@ -369,6 +370,11 @@ void TForm1::BuildControls()
             tolvo::MarkInSettings(text.toStdString(), Situation().numberSettings()));
     };
     ElEdit2->onKeyPress = [this](QChar& key) { ElEdit2KeyPress(key); };
+    // A text longer than a box holds is refused whole, never cut to another figure.
+    for (ElEdit* box : {ElEdit1, ElEdit2})
+        box->onTooLong = [this, box](const QString& text) {
+            ShowError(this, TooLongMessage(text, box->maxLength()));
+        };
     ElCheckBox3->onClick = [this] { ElCheckBox3Click(); };
 
     // A press on the background, the covers, the labels and the tickers moves the window.

@@ -49,9 +49,10 @@ void ElEdit::setText(const QString& t)
     sync();
 }
 
-void ElEdit::setMaxLength(int n) { m_edit->setMaxLength(n > 0 ? n : 32767); }
+// The line edit itself takes any length, so that nothing is cut without a word.
+void ElEdit::setMaxLength(int n) { m_maxLength = n > 0 ? n : 32767; }
 
-int ElEdit::maxLength() const { return m_edit->maxLength(); }
+int ElEdit::maxLength() const { return m_maxLength; }
 
 void ElEdit::setAlignment(Qt::Alignment a) { m_edit->setAlignment(a); }
 
@@ -71,12 +72,24 @@ void ElEdit::sync()
 {
     const QString now = m_edit->text();
     if (now == m_notified) return;
+    if (now.size() > m_maxLength) {
+        {
+            const QSignalBlocker block(m_edit);
+            m_edit->setText(m_notified);
+        }
+        if (onTooLong) {
+            auto tell = onTooLong;
+            tell(now);
+        }
+        return;
+    }
     m_notified = now;
     detail::raise(onChange);
 }
 
-// Runs the key filter over the typed characters. Returns true when the key event was handled here
-// (some character was dropped or replaced), false when it may go on unchanged.
+// Runs the key filter over the typed characters and keeps what the box has room
+// for. Returns true when the key event was handled here (some character was
+// dropped or replaced), false when it may go on unchanged.
 bool ElEdit::filterTyped(const QString& typed)
 {
     QString kept;
@@ -88,6 +101,8 @@ bool ElEdit::filterTyped(const QString& typed)
         }
         if (!key.isNull()) kept.append(key);
     }
+    const qsizetype room = m_maxLength - (m_edit->text().size() - m_edit->selectedText().size());
+    if (kept.size() > room) kept.truncate(std::max<qsizetype>(room, 0));
     if (kept == typed) return false;
     if (!kept.isEmpty() && !m_edit->isReadOnly()) m_edit->insert(kept);
     return true;
@@ -111,7 +126,7 @@ bool ElEdit::eventFilter(QObject* watched, QEvent* event)
             const Qt::KeyboardModifiers mods = key->modifiers();
             const bool shortcut =
                 mods.testFlag(Qt::ControlModifier) && !mods.testFlag(Qt::AltModifier);
-            if (onKeyPress && !typed.isEmpty() && !shortcut &&
+            if (!typed.isEmpty() && !shortcut &&
                 std::all_of(typed.begin(), typed.end(), isTypedCharacter))
                 return filterTyped(typed);
             break;

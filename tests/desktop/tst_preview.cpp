@@ -9,11 +9,13 @@
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QWheelEvent>
 
 #include "controls/controls.h"
 #include "conversion.h"
@@ -111,6 +113,37 @@ private slots:
         // Pressed, it goes back to 100%.
         box->trigger();
         QCOMPARE(box->text(), Ltr("100%"));
+    }
+
+    // Ctrl with the wheel zooms a step a notch (halves add up); the wheel alone does not zoom.
+    void ctrlWheelZooms()
+    {
+        tolvo::report::PreviewWindow preview(slip);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        preview.zoomIn();
+        preview.zoomIn();
+        auto* scroll = preview.findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        // Where the wheel over the page arrives once the page lets it go.
+        QWidget* viewport = scroll->viewport();
+        auto turn = [&](int delta, Qt::KeyboardModifiers mods) {
+            const QPointF at = viewport->rect().center();
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta),
+                              Qt::NoButton, mods, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+        };
+        const double before = preview.zoom();
+        turn(-120, Qt::NoModifier);
+        QCOMPARE(preview.zoom(), before);
+        const struct {
+            int delta;
+            double factor;
+        } turns[] = {{120, 1.25}, {-120, 1.0}, {-120, 0.8}, {60, 0.8}, {60, 1.0}};
+        for (const auto& t : turns) {
+            turn(t.delta, Qt::ControlModifier);
+            QCOMPARE(preview.zoom(), before * t.factor);
+        }
     }
 
     // Save and open start in the documents folder, then where a file was last

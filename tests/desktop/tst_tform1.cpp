@@ -789,6 +789,118 @@ private slots:
         QVERIFY(errors.isEmpty());
     }
 
+    // Texts a clerk pastes or types into the two boxes: each box shows what the
+    // figures were computed from, and what it refuses it refuses with one
+    // message, never cut or taken as another number.
+    void pastedAndTypedTextsAreReadWholeOrRefused_data()
+    {
+        QTest::addColumn<bool>("markBox");
+        QTest::addColumn<bool>("paste");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QStringList>("said");
+        const QString at10 = QStringLiteral("10");
+        const QString mark = "12" + Sep() + "5";
+        auto notInteger = [](const QString& t) {
+            return "'" + t + "' is not a valid integer value";
+        };
+        auto tooLong = [](const QString& t, int n) {
+            return QStringList{"'" + t + "' is longer than " + QString::number(n) + " characters"};
+        };
+        QTest::newRow("points: letters")
+            << false << true << "abc" << at10 << QStringList{notInteger("abc")};
+        QTest::newRow("points: negative")
+            << false << true << "-5" << at10 << QStringList{notInteger("-5")};
+        QTest::newRow("points: too long")
+            << false << true << "123456" << at10 << tooLong("123456", 5);
+        QTest::newRow("points: Arabic-Indic") << false << true << U("١٥") << "15" << QStringList();
+        QTest::newRow("points: typed Arabic-Indic")
+            << false << false << U("٢٠") << "20" << QStringList();
+        QTest::newRow("mark: two decimals") << true << true << "12.75"
+                                            << "35" << tooLong("12" + Sep() + "75", 4);
+        QTest::newRow("mark: eight digits") << true << true << "99999999"
+                                            << "35" << tooLong("99999999", 4);
+        QTest::newRow("mark: Arabic-Indic, Arabic separator")
+            << true << true << U("١٢٫٥") << mark << QStringList();
+        QTest::newRow("mark: Arabic-Indic, point")
+            << true << true << U("١٢.٥") << mark << QStringList();
+        QTest::newRow("mark: typed Arabic-Indic")
+            << true << false << U("١٢٫٥") << mark << QStringList();
+    }
+
+    void pastedAndTypedTextsAreReadWholeOrRefused()
+    {
+        QFETCH(bool, markBox);
+        QFETCH(bool, paste);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QFETCH(QStringList, said);
+        Session s;
+        TForm1& f = s.f();
+        QLineEdit* markInner = TeacherMarkBox(f, 1);
+        QVERIFY(markInner);
+        f.ElEdit2->setText(QStringLiteral("10"));
+        markInner->setFocus(Qt::TabFocusReason);
+        Type(markInner, QStringLiteral("35"));
+        QVERIFY(errors.isEmpty());
+        QLineEdit* inner = markBox ? markInner : f.ElEdit2->findChild<QLineEdit*>();
+        inner->setFocus(Qt::TabFocusReason);
+        inner->selectAll();
+        if (paste) {
+            QApplication::clipboard()->setText(text);
+            QTest::keyClick(inner, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            inner->clear();
+            Type(inner, text);
+        }
+        QCOMPARE(errors, said);
+        QCOMPARE((markBox ? f.ElEdit1 : f.ElEdit2)->text(), shown);
+        // The figures are the ones of the text shown.
+        if (markBox) {
+            tolvo::Decimal read;
+            QVERIFY(tolvo::ParseMark(shown.toStdString(), tolvo::ui::UserNumberSettings(), read));
+            QCOMPARE(f.PayState.PerformanceRate.toDouble(), read.toDouble());
+            QCOMPARE(f.LMDGraphicLabel2->text(),
+                     Amount(tolvo::PerformanceBonusExact(f.PayState, 0)));
+        } else {
+            QCOMPARE(f.PayState.HigherPostBonus.toDouble(), shown.toInt() * 45.0);
+        }
+    }
+
+    // The explanation stays while the mouse rests: the Enter that the tip's
+    // window gets when it maps under the mouse (X11) does not send it away; a
+    // figure with nothing to explain shows no empty box.
+    void theExplanationStaysWhileTheMouseRests()
+    {
+        Session s;
+        TForm1& f = s.f();
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        TeacherWithHigherPost(f);
+        auto hover = [&](QWidget* label) {
+            f.Tip->hide();
+            QHelpEvent help(QEvent::ToolTip, label->rect().center(),
+                            label->mapToGlobal(label->rect().center()));
+            QApplication::sendEvent(label, &help);
+            return f.Tip->isVisible();
+        };
+        // A figure with no chain shows no empty box.
+        f.Tip->showFor(f.LMDGraphicLabel2, tolvo::Explanation{},
+                       tolvo::Figure::PerformanceBonusEstimate, f.mapToGlobal(QPoint(40, 300)),
+                       QRect(f.mapToGlobal(QPoint(0, 0)), f.size()));
+        QVERIFY(!f.Tip->isVisible());
+        QVERIFY(hover(f.LMDGraphicLabel2));
+        QVERIFY(hover(f.LMDGraphicLabel1));
+        QVERIFY(f.Tip->windowHandle());
+        // X11 gives the tip's own window an Enter as it maps under the resting mouse.
+        QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), f.Tip->mapToGlobal(QPointF(1, 1)));
+        QApplication::sendEvent(f.Tip->windowHandle(), &enter);
+        QVERIFY(f.Tip->isVisible());
+        // The mouse moving onto another control sends it away.
+        QApplication::sendEvent(f.ElSpinEdit2, &enter);
+        QVERIFY(!f.Tip->isVisible());
+    }
+
     void specialCorpsJourney()
     {
         Session s;
@@ -1293,6 +1405,7 @@ private slots:
         f.ElEdit2->setText(QStringLiteral("1,5"));
         QCOMPARE(errors, QStringList{QStringLiteral("'1,5' is not a valid integer value")});
         QCOMPARE(f.PayState.HigherPostBonus.toDouble(), 450.0);
+        QCOMPARE(f.ElEdit2->text(), QStringLiteral("10"));
         QVERIFY(!f.LMDGraphicLabel1->text().isEmpty());
 
         // A lone separator as the mark: rate and label keep their state, the box its mark.
