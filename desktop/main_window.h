@@ -22,92 +22,92 @@ class QMenu;
 class QAction;
 class QMenuBar;
 class QShortcut;
-class TForm2;
-class TForm3;
+class PaySlipDialog;
+class SplashFrame;
 
 namespace tolvo::report {
 class Report;
 }
 
 namespace tolvo::ui {
-class ElSpinEdit;
-class ElComboBox;
-class ElEdit;
-class ElCheckBox;
-class LMDScrollText;
-class LMDGraphicLabel;
-class THotSpot;
+class SpinBox;
+class PickList;
+class TextBox;
+class CheckBox;
+class Ticker;
+class EffectLabel;
+class HotSpot;
 class ExplanationTip;
 }  // namespace tolvo::ui
 
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // --- controls, by their designer names ------------------------------------
     QWidget* Client = nullptr;  // the 682 x 456 area under the menu bar
 
-    QLabel* Image1 = nullptr;  // background
-    QLabel* Image2 = nullptr;  // cover of the details hot spot
-    QLabel* Image4 = nullptr;  // cover of the higher-post row
-    QLabel* Image5 = nullptr;  // "years of work" caption over the echelon caption
-    QLabel* Image6 = nullptr;  // cover of the single-salary and children rows
-    QLabel* Image7 = nullptr;  // cover of the single-salary row
-    QLabel* Image8 = nullptr;  // cover of the whole input panel
-    tolvo::ui::THotSpot* Shape1 = nullptr;  // details
-    tolvo::ui::THotSpot* Shape2 = nullptr;  // exit
-    QLabel* Label1 = nullptr;  // category
-    QLabel* Label2 = nullptr;  // corps heading
-    QLabel* Label3 = nullptr;  // performance ceiling
-    tolvo::ui::LMDGraphicLabel* LMDGraphicLabel1 = nullptr;  // net pay
-    tolvo::ui::LMDGraphicLabel* LMDGraphicLabel2 = nullptr;  // performance-bonus estimate
-    tolvo::ui::LMDScrollText* LMDScrollText1 = nullptr;  // credits
-    tolvo::ui::LMDScrollText* LMDScrollText2 = nullptr;
-    tolvo::ui::LMDScrollText* LMDScrollText3 = nullptr;
+    QLabel* background = nullptr;  // background
+    QLabel* detailsCover = nullptr;  // cover of the details hot spot
+    QLabel* higherPostCover = nullptr;  // cover of the higher-post row
+    QLabel* yearsCaption = nullptr;  // "years of work" caption over the echelon caption
+    QLabel* familyCover = nullptr;  // cover of the single-salary and children rows
+    QLabel* singleSalaryCover = nullptr;  // cover of the single-salary row
+    QLabel* inputPanelCover = nullptr;  // cover of the whole input panel
+    tolvo::ui::HotSpot* detailsSpot = nullptr;  // details
+    tolvo::ui::HotSpot* exitSpot = nullptr;  // exit
+    QLabel* categoryLabel = nullptr;  // category
+    QLabel* corpsHeading = nullptr;  // corps heading
+    QLabel* ceilingLabel = nullptr;  // performance ceiling
+    tolvo::ui::EffectLabel* netPayLabel = nullptr;  // net pay
+    tolvo::ui::EffectLabel* estimateLabel = nullptr;  // performance-bonus estimate
+    tolvo::ui::Ticker* creditsTicker = nullptr;  // credits
+    tolvo::ui::Ticker* rightBanner = nullptr;
+    tolvo::ui::Ticker* leftBanner = nullptr;
 
-    tolvo::ui::ElComboBox* ElComboBox1 = nullptr;  // shared list of the common corps
-    tolvo::ui::ElComboBox* ElComboBox2 = nullptr;  // family situation
-    tolvo::ui::ElComboBox* ElComboBox3 = nullptr;  // spouse's occupation
-    tolvo::ui::ElComboBox* ElComboBox4 = nullptr;  // mutual
-    tolvo::ui::ElComboBox* ElComboBox6 = nullptr;  // jobs, code 1
-    tolvo::ui::ElComboBox* ElComboBox7 = nullptr;  // jobs, code 2
-    tolvo::ui::ElComboBox* ElComboBox8 = nullptr;  // jobs, code 3
-    tolvo::ui::ElComboBox* ElComboBox9 = nullptr;  // jobs, code 4
-    tolvo::ui::ElComboBox* ElComboBox10 = nullptr;  // jobs, code 5
-    tolvo::ui::ElSpinEdit* ElSpinEdit1 = nullptr;  // children
-    tolvo::ui::ElSpinEdit* ElSpinEdit2 = nullptr;  // echelon / years of work
-    tolvo::ui::ElSpinEdit* ElSpinEdit3 = nullptr;  // days of absence
-    tolvo::ui::ElSpinEdit* ElSpinEdit4 = nullptr;  // public-sector experience
-    tolvo::ui::ElSpinEdit* ElSpinEdit5 = nullptr;  // children older than ten
-    tolvo::ui::ElSpinEdit* ElSpinEdit6 = nullptr;  // other experience
-    tolvo::ui::ElEdit* ElEdit1 = nullptr;  // performance mark
-    tolvo::ui::ElEdit* ElEdit2 = nullptr;  // higher-post points
-    tolvo::ui::ElCheckBox* ElCheckBox3 = nullptr;  // martyr's child
+    tolvo::ui::PickList* commonJobList = nullptr;  // shared list of the common corps
+    tolvo::ui::PickList* familyStatusList = nullptr;  // family situation
+    tolvo::ui::PickList* spouseWorkList = nullptr;  // spouse's occupation
+    tolvo::ui::PickList* mutualList = nullptr;  // mutual
+    tolvo::ui::PickList* teachingJobList = nullptr;  // jobs, code 1
+    tolvo::ui::PickList* supportJobList = nullptr;  // jobs, code 2
+    tolvo::ui::PickList* inspectionJobList = nullptr;  // jobs, code 3
+    tolvo::ui::PickList* guidanceJobList = nullptr;  // jobs, code 4
+    tolvo::ui::PickList* stewardshipJobList = nullptr;  // jobs, code 5
+    tolvo::ui::SpinBox* childrenBox = nullptr;  // children
+    tolvo::ui::SpinBox* echelonBox = nullptr;  // echelon / years of work
+    tolvo::ui::SpinBox* absenceBox = nullptr;  // days of absence
+    tolvo::ui::SpinBox* publicYearsBox = nullptr;  // public-sector experience
+    tolvo::ui::SpinBox* olderChildrenBox = nullptr;  // children older than ten
+    tolvo::ui::SpinBox* otherYearsBox = nullptr;  // other experience
+    tolvo::ui::TextBox* markBox = nullptr;  // performance mark
+    tolvo::ui::TextBox* higherPostBox = nullptr;  // higher-post points
+    tolvo::ui::CheckBox* martyrBox = nullptr;  // martyr's child
 
     // --- menu -------------------------------------------------------------------
-    QMenuBar* MainMenu = nullptr;
-    QMenu* N12 = nullptr;
-    QAction* N18 = nullptr;
-    QMenu* N1 = nullptr;
-    QAction* N2 = nullptr;
-    QAction* N3 = nullptr;
-    QAction* N4 = nullptr;
-    QAction* N5 = nullptr;
-    QAction* N6 = nullptr;
-    QMenu* N7 = nullptr;
-    QAction* N8 = nullptr;
-    QAction* N9 = nullptr;
-    QMenu* N11 = nullptr;
-    QAction* N13 = nullptr;
-    QAction* N14 = nullptr;
-    QMenu* N10 = nullptr;
-    QAction* N15 = nullptr;
-    QAction* N16 = nullptr;
-    QAction* N17 = nullptr;
+    QMenuBar* mainMenu = nullptr;
+    QMenu* fileMenu = nullptr;
+    QAction* exitEntry = nullptr;
+    QMenu* specialMenu = nullptr;
+    QAction* teachingEntry = nullptr;
+    QAction* supportEntry = nullptr;
+    QAction* inspectionEntry = nullptr;
+    QAction* guidanceEntry = nullptr;
+    QAction* stewardshipEntry = nullptr;
+    QMenu* commonMenu = nullptr;
+    QAction* administrativeEntry = nullptr;
+    QAction* technicalEntry = nullptr;
+    QMenu* professionalMenu = nullptr;
+    QAction* workersEntry = nullptr;
+    QAction* driversEntry = nullptr;
+    QMenu* contractMenu = nullptr;
+    QAction* contractWorkersEntry = nullptr;
+    QAction* contractAgentsEntry = nullptr;
+    QAction* preventionEntry = nullptr;
     QAction* RegisterEntry = nullptr;  // opens the office's register window
-    QAction* RulesEntry = nullptr;  // last of N12, disabled: the set of rules in force
+    QAction* RulesEntry = nullptr;  // last of fileMenu, disabled: the set of rules in force
     // Opens the pay-slip dialog where a click on the details spot would.
     QShortcut* DetailsShortcut = nullptr;
 
@@ -124,69 +124,69 @@ public:
     tolvo::report::DocumentRequest DocumentRequest() const;
     // The corps chosen in the menus, 0 before any: the situation's.
     int CorpsCode() const { return situation_.in.corps; }
-    TForm2* Form2 = nullptr;  // the pay-slip dialog, set at start-up
-    TForm3* Form3 = nullptr;  // the splash frame, set at start-up
+    PaySlipDialog* paySlipDialog = nullptr;  // the pay-slip dialog, set at start-up
+    SplashFrame* splashFrame = nullptr;  // the splash frame, set at start-up
     // The two documents; the pay-slip dialog fills and shows them.
-    std::unique_ptr<tolvo::report::Report> frxReport1;  // monthly pay slip
-    std::unique_ptr<tolvo::report::Report> frxReport2;  // annual statement
+    std::unique_ptr<tolvo::report::Report> monthlySlip;  // monthly pay slip
+    std::unique_ptr<tolvo::report::Report> annualStatement;  // annual statement
 
     // Ends the program; replaceable so that a test can watch it.
     std::function<void()> Terminate;
 
     // --- handlers ---------------------------------------------------------------
-    void FormCreate();
-    void FormKeyPress(QChar& key);
-    void LMDForm1Move();
-    void Image1MouseDown(const QPoint& globalPos = QCursor::pos());
-    void Shape1MouseUp();
-    void Shape2MouseUp();
-    void N18Click();
+    void showInitialState();
+    void onKeyTyped(QChar& key);
+    void onMoved();
+    void startMove(const QPoint& globalPos = QCursor::pos());
+    void onDetailsClicked();
+    void onExitClicked();
+    void onExitChosen();
     void OpenRegister();  // the office's register window, opened once and raised after
     // A situation shown as a user would enter it: the corps through its menus,
     // then the boxes and lists, the job last (which computes).
     void ShowServant(const tolvo::PayInputs& in, int higherPostPoints,
                      const std::optional<tolvo::Decimal>& mark);
 
-    void N1Click();
-    void N2Click();
-    void N3Click();
-    void N4Click();
-    void N5Click();
-    void N6Click();
-    void N7Click();
-    void N8Click();
-    void N9Click();
-    void N10Click();
-    void N11Click();
-    void N13Click();
-    void N14Click();
-    void N15Click();
-    void N16Click();
-    void N17Click();
+    void onSpecialMenuOpened();
+    void onTeachingChosen();
+    void onSupportChosen();
+    void onInspectionChosen();
+    void onGuidanceChosen();
+    void onStewardshipChosen();
+    void onCommonMenuOpened();
+    void onAdministrativeChosen();
+    void onTechnicalChosen();
+    void onContractMenuOpened();
+    void onProfessionalMenuOpened();
+    void onWorkersChosen();
+    void onDriversChosen();
+    void onContractWorkersChosen();
+    void onContractAgentsChosen();
+    void onPreventionChosen();
 
     // The corps computations, raised by the job lists and by the bound inputs.
-    void ElComboBox6Change();
-    void ElComboBox7Change();
-    void ElComboBox8Change();
-    void ElComboBox9Change();
-    void ElComboBox10Change();
-    void ElComboBox1Change();
-    void ElComboBox1MouseDown();
+    void onTeachingJobChanged();
+    void onSupportJobChanged();
+    void onInspectionJobChanged();
+    void onGuidanceJobChanged();
+    void onStewardshipJobChanged();
+    void onCommonJobChanged();
+    void onJobListPressed();
 
-    void ElSpinEdit1Change();
-    void ElComboBox2Change();
-    void ElEdit2Change();
-    void ElEdit1Change();
-    void ElCheckBox3Click();
-    void ElEdit1Enter();
-    void ElEdit1KeyPress(QChar& key);
-    void ElEdit2KeyPress(QChar& key);
+    void onChildrenChanged();
+    void onFamilyStatusChanged();
+    void onHigherPostChanged();
+    void onMarkChanged();
+    void onMartyrClicked();
+    void onMarkEntered();
+    void onMarkKeyTyped(QChar& key);
+    void onHigherPostKeyTyped(QChar& key);
 
     // Runs the computation of the current CorpsCode (nothing for 0 or an unknown code).
     void Recompute();
 
-    // The job list of a corps code (ElComboBox1 for the corps that share one), or nullptr.
-    tolvo::ui::ElComboBox* JobListFor(int corpsCode) const;
+    // The job list of a corps code (commonJobList for the corps that share one), or nullptr.
+    tolvo::ui::PickList* JobListFor(int corpsCode) const;
 
     int MenuBarHeight() const;
 
@@ -212,7 +212,7 @@ private:
     void ChooseSpecialCorps(int code, bool emptyHigherPost, bool coverDetails);
     void ChooseCommonGroup(int code);
     void ResetSituationInputs(bool specialOrder);
-    void ComputeCorps(int corps, tolvo::ui::ElComboBox* list);
+    void ComputeCorps(int corps, tolvo::ui::PickList* list);
     void SetDetailsReady(bool ready);
     void SetCeiling(int ceiling);
     void ShowEstimate();
@@ -222,7 +222,7 @@ private:
     void SetAutoLabel(QLabel* label, const QString& text);
     void ShowFamilyRows(const tolvo::FamilyRows& rows);
     // A box's whole number; false after the toolkit's error.
-    bool ReadInteger(tolvo::ui::ElSpinEdit* box, int& out);
+    bool ReadInteger(tolvo::ui::SpinBox* box, int& out);
     void DragTo(const QPoint& globalPos);
 
     // The pictures, labels and tickers a press on which moves the window.
@@ -231,7 +231,7 @@ private:
     bool dragging_ = false;
     QPoint dragStartGlobal_;
     QPoint dragStartWindow_;
-    // N10 opened and no contract group chosen from it yet.
+    // contractMenu opened and no contract group chosen from it yet.
     bool contractMenuPending_ = false;
     // True while the pay state holds a completed computation of a job of the
     // current corps: only then is the details spot uncovered.

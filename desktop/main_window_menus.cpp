@@ -1,6 +1,6 @@
 // The corps menus: what each menu and entry resets, shows and binds before a
 // job of the chosen corps is computed.
-#include "tform1.h"
+#include "main_window.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -9,117 +9,119 @@
 
 #include "amount_label.h"
 #include "controls/controls.h"
+#include "main_window_parts.h"
+#include "main_window_texts.h"
 #include "office/register_window.h"
-#include "tform1_parts.h"
-#include "tform1_texts.h"
-#include "tform2.h"
+#include "pay_slip_dialog.h"
 
 using namespace tolvo::ui;
-using namespace tolvo::ui::form1;
+using namespace tolvo::ui::main_window;
 namespace texts = tolvo::ui::texts;
 
-void TForm1::ResetSituationInputs(bool specialOrder)
+void MainWindow::ResetSituationInputs(bool specialOrder)
 {
     // Each assignment raises the input's own handler when the value changes.
     if (!specialOrder) {
-        ElSpinEdit6->setValue(0);
-        ElSpinEdit4->setValue(0);
+        otherYearsBox->setValue(0);
+        publicYearsBox->setValue(0);
     }
-    ElSpinEdit2->setValue(0);
-    ElComboBox2->setItemIndex(tolvo::IndexOf(tolvo::MaritalStatus::Single));
-    ElComboBox3->setItemIndex(tolvo::IndexOf(tolvo::SpouseWork::Idle));
-    ElSpinEdit1->setValue(0);
-    ElSpinEdit5->setValue(0);
-    ElComboBox4->setItemIndex(tolvo::IndexOf(tolvo::Mutual::No));
-    ElSpinEdit3->setValue(0);
+    echelonBox->setValue(0);
+    familyStatusList->setItemIndex(tolvo::IndexOf(tolvo::MaritalStatus::Single));
+    spouseWorkList->setItemIndex(tolvo::IndexOf(tolvo::SpouseWork::Idle));
+    childrenBox->setValue(0);
+    olderChildrenBox->setValue(0);
+    mutualList->setItemIndex(tolvo::IndexOf(tolvo::Mutual::No));
+    absenceBox->setValue(0);
     if (specialOrder) {
-        ElSpinEdit6->setValue(0);
-        ElSpinEdit4->setValue(0);
+        otherYearsBox->setValue(0);
+        publicYearsBox->setValue(0);
     }
 }
 
-void TForm1::RestoreEchelonCaption()
+void MainWindow::RestoreEchelonCaption()
 {
-    Image5->hide();
-    ElSpinEdit2->setMaxValue(tolvo::EchelonLimit(Rules(), false));
+    yearsCaption->hide();
+    echelonBox->setMaxValue(tolvo::EchelonLimit(Rules(), false));
 }
 
-void TForm1::N1Click()
+void MainWindow::onSpecialMenuOpened()
 {
     RestoreEchelonCaption();
-    Label1->hide();
-    if (Form2) {
-        Form2->Edit1->clear();
-        Form2->Edit2->clear();
+    categoryLabel->hide();
+    if (paySlipDialog) {
+        paySlipDialog->nameBox->clear();
+        paySlipDialog->jobTitleBox->clear();
     }
-    Image4->show();
-    Image8->hide();
-    LMDGraphicLabel1->setText(QString());
-    LMDGraphicLabel2->setText(QString());
-    Image6->show();
+    higherPostCover->show();
+    inputPanelCover->hide();
+    netPayLabel->setText(QString());
+    estimateLabel->setText(QString());
+    familyCover->show();
     ResetSituationInputs(true);
     tolvo::ResetPayState(PayState);
-    ElEdit2->setText(QString());
-    ElEdit1->setText(QString());
+    higherPostBox->setText(QString());
+    markBox->setText(QString());
     for (QWidget* w : std::initializer_list<QWidget*>{
-             ElEdit2, ElSpinEdit1, ElSpinEdit5, ElSpinEdit2, ElSpinEdit4, ElSpinEdit6, ElSpinEdit3,
-             ElComboBox4, ElComboBox3, ElComboBox2, ElComboBox1, ElComboBox6, ElComboBox7,
-             ElComboBox8, ElComboBox9, ElComboBox10})
+             higherPostBox, childrenBox, olderChildrenBox, echelonBox, publicYearsBox,
+             otherYearsBox, absenceBox, mutualList, spouseWorkList, familyStatusList, commonJobList,
+             teachingJobList, supportJobList, inspectionJobList, guidanceJobList,
+             stewardshipJobList})
         w->hide();
-    Label2->setText(Utf8(texts::kHeadingSpecial));
+    corpsHeading->setText(Utf8(texts::kHeadingSpecial));
     // Last: the resets above may have recomputed the corps left behind.
     SetCeiling(tolvo::GroupCeiling(Rules(), tolvo::CorpsGroup::Special));
     SetDetailsReady(false);
 }
 
-void TForm1::N7Click()
+void MainWindow::onCommonMenuOpened()
 {
-    Image4->show();
-    Image6->show();
-    LMDGraphicLabel1->setText(QString());
-    LMDGraphicLabel2->setText(QString());
-    Image8->hide();
+    higherPostCover->show();
+    familyCover->show();
+    netPayLabel->setText(QString());
+    estimateLabel->setText(QString());
+    inputPanelCover->hide();
     tolvo::ResetPayState(PayState);
     // The points go with the bonus they gave, so that the box never shows points
     // the pay does not count.
-    ElEdit2->setText(QString());
+    higherPostBox->setText(QString());
     ResetSituationInputs(false);
-    ElEdit2->hide();
-    ElSpinEdit1->hide();
-    ElSpinEdit5->hide();
-    Label1->hide();
-    if (Form2) {
-        Form2->Edit1->clear();
-        Form2->Edit2->clear();
+    higherPostBox->hide();
+    childrenBox->hide();
+    olderChildrenBox->hide();
+    categoryLabel->hide();
+    if (paySlipDialog) {
+        paySlipDialog->nameBox->clear();
+        paySlipDialog->jobTitleBox->clear();
     }
-    ElComboBox1->clearItems();
-    for (QWidget* w : std::initializer_list<QWidget*>{ElComboBox1, ElComboBox6, ElComboBox7,
-                                                      ElComboBox8, ElComboBox9, ElComboBox10})
+    commonJobList->clearItems();
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{commonJobList, teachingJobList, supportJobList,
+                                         inspectionJobList, guidanceJobList, stewardshipJobList})
         w->hide();
-    Label2->setText(Utf8(texts::kHeadingCommon));
+    corpsHeading->setText(Utf8(texts::kHeadingCommon));
     // Last: the resets above may have recomputed the corps left behind.
     SetCeiling(tolvo::GroupCeiling(Rules(), tolvo::CorpsGroup::Common));
     SetDetailsReady(false);
 }
 
-void TForm1::N10Click()
+void MainWindow::onContractMenuOpened()
 {
-    ElEdit2->hide();
-    Image4->show();
-    Image5->show();
-    ElSpinEdit2->setMaxValue(tolvo::EchelonLimit(Rules(), true));
-    Label2->setText(Utf8(texts::kHeadingContract));
+    higherPostBox->hide();
+    higherPostCover->show();
+    yearsCaption->show();
+    echelonBox->setMaxValue(tolvo::EchelonLimit(Rules(), true));
+    corpsHeading->setText(Utf8(texts::kHeadingContract));
     contractMenuPending_ = true;
 }
 
-void TForm1::N11Click()
+void MainWindow::onProfessionalMenuOpened()
 {
-    ElEdit2->hide();
-    Image4->show();
-    Label2->setText(Utf8(texts::kHeadingProfessional));
+    higherPostBox->hide();
+    higherPostCover->show();
+    corpsHeading->setText(Utf8(texts::kHeadingProfessional));
 }
 
-void TForm1::ContractMenuClosed()
+void MainWindow::ContractMenuClosed()
 {
     if (!contractMenuPending_) return;
     contractMenuPending_ = false;
@@ -129,90 +131,92 @@ void TForm1::ContractMenuClosed()
     if (!corps || !corps->countsYears()) RestoreEchelonCaption();
 }
 
-void TForm1::BindSituationInputs(const std::function<void()>& computation)
+void MainWindow::BindSituationInputs(const std::function<void()>& computation)
 {
-    for (ElSpinEdit* s : {ElSpinEdit2, ElSpinEdit5, ElSpinEdit4, ElSpinEdit6, ElSpinEdit3})
+    for (SpinBox* s : {echelonBox, olderChildrenBox, publicYearsBox, otherYearsBox, absenceBox})
         s->onChange = computation;
-    ElComboBox3->onChange = computation;
-    ElComboBox4->onChange = computation;
+    spouseWorkList->onChange = computation;
+    mutualList->onChange = computation;
 }
 
-void TForm1::ChooseSpecialCorps(int code, bool emptyHigherPost, bool coverDetails)
+void MainWindow::ChooseSpecialCorps(int code, bool emptyHigherPost, bool coverDetails)
 {
     situation_.setCorps(code);
-    Label2->setText(Utf8(Rules().corpsRules(code)->heading));
-    if (emptyHigherPost) ElEdit2->setText(QString());
+    corpsHeading->setText(Utf8(Rules().corpsRules(code)->heading));
+    if (emptyHigherPost) higherPostBox->setText(QString());
     JobListFor(code)->show();
-    static constexpr void (TForm1::*kComputations[])() = {
-        &TForm1::ElComboBox6Change, &TForm1::ElComboBox7Change, &TForm1::ElComboBox8Change,
-        &TForm1::ElComboBox9Change, &TForm1::ElComboBox10Change};
+    static constexpr void (MainWindow::*kComputations[])() = {
+        &MainWindow::onTeachingJobChanged, &MainWindow::onSupportJobChanged,
+        &MainWindow::onInspectionJobChanged, &MainWindow::onGuidanceJobChanged,
+        &MainWindow::onStewardshipJobChanged};
     BindSituationInputs([this, computation = kComputations[code - 1]] { (this->*computation)(); });
-    for (ElComboBox* c : {ElComboBox6, ElComboBox7, ElComboBox8, ElComboBox9, ElComboBox10})
+    for (PickList* c :
+         {teachingJobList, supportJobList, inspectionJobList, guidanceJobList, stewardshipJobList})
         c->setItemIndex(-1);
     if (coverDetails) {
-        Label1->hide();
-        ElEdit1->hide();
+        categoryLabel->hide();
+        markBox->hide();
     }
     SetDetailsReady(false);  // no job of the new corps yet
 }
 
-void TForm1::N2Click() { ChooseSpecialCorps(1, true, true); }
-void TForm1::N3Click() { ChooseSpecialCorps(2, false, true); }
-void TForm1::N4Click() { ChooseSpecialCorps(3, false, false); }
-void TForm1::N5Click() { ChooseSpecialCorps(4, true, false); }
-void TForm1::N6Click() { ChooseSpecialCorps(5, false, false); }
+void MainWindow::onTeachingChosen() { ChooseSpecialCorps(1, true, true); }
+void MainWindow::onSupportChosen() { ChooseSpecialCorps(2, false, true); }
+void MainWindow::onInspectionChosen() { ChooseSpecialCorps(3, false, false); }
+void MainWindow::onGuidanceChosen() { ChooseSpecialCorps(4, true, false); }
+void MainWindow::onStewardshipChosen() { ChooseSpecialCorps(5, false, false); }
 
-void TForm1::ChooseCommonGroup(int code)
+void MainWindow::ChooseCommonGroup(int code)
 {
     situation_.setCorps(code);
-    Label2->setText(Utf8(Rules().corpsRules(code)->heading));
+    corpsHeading->setText(Utf8(Rules().corpsRules(code)->heading));
     contractMenuPending_ = false;
     if (!Rules().corpsRules(code)->countsYears()) RestoreEchelonCaption();
-    if (code == 8) ElComboBox1->clearItems();
-    ElComboBox1->setItemIndex(-1);
+    if (code == 8) commonJobList->clearItems();
+    commonJobList->setItemIndex(-1);
     for (const tolvo::JobEntry& job : Rules().corpsRules(code)->jobs)
-        ElComboBox1->addItem(Utf8(job.title));
-    ElComboBox1->show();
-    BindSituationInputs([this] { ElComboBox1Change(); });
+        commonJobList->addItem(Utf8(job.title));
+    commonJobList->show();
+    BindSituationInputs([this] { onCommonJobChanged(); });
     SetDetailsReady(false);  // no job of the new corps yet
 }
 
-void TForm1::N8Click() { ChooseCommonGroup(6); }
-void TForm1::N9Click() { ChooseCommonGroup(7); }
-void TForm1::N13Click() { ChooseCommonGroup(8); }
-void TForm1::N14Click() { ChooseCommonGroup(9); }
-void TForm1::N15Click() { ChooseCommonGroup(10); }
-void TForm1::N16Click() { ChooseCommonGroup(11); }
-void TForm1::N17Click() { ChooseCommonGroup(12); }
+void MainWindow::onAdministrativeChosen() { ChooseCommonGroup(6); }
+void MainWindow::onTechnicalChosen() { ChooseCommonGroup(7); }
+void MainWindow::onWorkersChosen() { ChooseCommonGroup(8); }
+void MainWindow::onDriversChosen() { ChooseCommonGroup(9); }
+void MainWindow::onContractWorkersChosen() { ChooseCommonGroup(10); }
+void MainWindow::onContractAgentsChosen() { ChooseCommonGroup(11); }
+void MainWindow::onPreventionChosen() { ChooseCommonGroup(12); }
 
-ElComboBox* TForm1::JobListFor(int corpsCode) const
+PickList* MainWindow::JobListFor(int corpsCode) const
 {
     switch (corpsCode) {
     case 1:
-        return ElComboBox6;
+        return teachingJobList;
     case 2:
-        return ElComboBox7;
+        return supportJobList;
     case 3:
-        return ElComboBox8;
+        return inspectionJobList;
     case 4:
-        return ElComboBox9;
+        return guidanceJobList;
     case 5:
-        return ElComboBox10;
+        return stewardshipJobList;
     default: {
         const tolvo::CorpsRules* rules = Rules().corpsRules(corpsCode);
-        return rules && rules->jobList == tolvo::JobList::Shared ? ElComboBox1 : nullptr;
+        return rules && rules->jobList == tolvo::JobList::Shared ? commonJobList : nullptr;
     }
     }
 }
 
-void TForm1::ElComboBox1MouseDown()
+void MainWindow::onJobListPressed()
 {
-    LMDGraphicLabel1->setText(QString());
-    LMDGraphicLabel2->setText(QString());
-    Label1->hide();
+    netPayLabel->setText(QString());
+    estimateLabel->setText(QString());
+    categoryLabel->hide();
 }
 
-void TForm1::OpenRegister()
+void MainWindow::OpenRegister()
 {
     if (!registerWindow_) {
         auto* w = new tolvo::ui::RegisterWindow(tolvo::ui::RegisterWindow::DefaultPath(), this);

@@ -14,24 +14,27 @@ inline QString Padded(int before, const char* words, int after = 0)
 }
 
 // Menu captions.
-inline QString CaptionN12() { return Padded(12, "مــلــف", 8); }
-inline QString CaptionN18() { return Padded(0, "خـــروج"); }
-inline QString CaptionN1() { return Padded(15, "الأسلاك الخاصة", 13); }
-inline QString CaptionN2() { return Padded(50, "التعليم"); }
-inline QString CaptionN3() { return Padded(27, "التأطير و الدعم التقني"); }
-inline QString CaptionN4() { return Padded(48, "التفتيش"); }
-inline QString CaptionN5() { return Padded(8, "التوجيه و التقييم و الإدماج المهنيين"); }
-inline QString CaptionN6() { return Padded(45, "المقتصدية"); }
-inline QString CaptionN7() { return Padded(15, "الأسلاك المشتركة", 9); }
-inline QString CaptionN8() { return Padded(33, "الإدارية"); }
-inline QString CaptionN9() { return Padded(33, "التقنية"); }
-inline QString CaptionN11() { return Padded(33, "المهنية"); }
-inline QString CaptionN13() { return Padded(0, "العمال المهنيين"); }
-inline QString CaptionN14() { return Padded(0, "سائقو السيارات و الحجاب"); }
-inline QString CaptionN10() { return Padded(27, "المتعاقدين"); }
-inline QString CaptionN15() { return Padded(37, "العمال المهنيين"); }
-inline QString CaptionN16() { return Padded(0, "أعوان الخدمة، سائقو السيارات و الحراس"); }
-inline QString CaptionN17() { return Padded(42, "أعوان الوقاية"); }
+inline QString FileMenuCaption() { return Padded(12, "مــلــف", 8); }
+inline QString ExitCaption() { return Padded(0, "خـــروج"); }
+inline QString SpecialMenuCaption() { return Padded(15, "الأسلاك الخاصة", 13); }
+inline QString TeachingCaption() { return Padded(50, "التعليم"); }
+inline QString SupportCaption() { return Padded(27, "التأطير و الدعم التقني"); }
+inline QString InspectionCaption() { return Padded(48, "التفتيش"); }
+inline QString GuidanceCaption() { return Padded(8, "التوجيه و التقييم و الإدماج المهنيين"); }
+inline QString StewardshipCaption() { return Padded(45, "المقتصدية"); }
+inline QString CommonMenuCaption() { return Padded(15, "الأسلاك المشتركة", 9); }
+inline QString AdministrativeCaption() { return Padded(33, "الإدارية"); }
+inline QString TechnicalCaption() { return Padded(33, "التقنية"); }
+inline QString ProfessionalMenuCaption() { return Padded(33, "المهنية"); }
+inline QString WorkersCaption() { return Padded(0, "العمال المهنيين"); }
+inline QString DriversCaption() { return Padded(0, "سائقو السيارات و الحجاب"); }
+inline QString ContractMenuCaption() { return Padded(27, "المتعاقدين"); }
+inline QString ContractWorkersCaption() { return Padded(37, "العمال المهنيين"); }
+inline QString ContractAgentsCaption()
+{
+    return Padded(0, "أعوان الخدمة، سائقو السيارات و الحراس");
+}
+inline QString PreventionCaption() { return Padded(42, "أعوان الوقاية"); }
 
 // The items of the situation lists are the situation model's (situation.h).
 inline const char* const kMartyrCaption = "ابن شهيد";

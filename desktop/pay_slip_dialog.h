@@ -17,32 +17,32 @@ class QComboBox;
 class QPushButton;
 
 namespace tolvo::ui {
-class ElCheckBox;
+class CheckBox;
 }
 
-class TForm1;
+class MainWindow;
 
-class TForm2 : public QDialog {
+class PaySlipDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm2(TForm1* owner, QWidget* parent = nullptr);
+    explicit PaySlipDialog(MainWindow* owner, QWidget* parent = nullptr);
 
     // The dialog's result when the mark does not read, or the bonus is asked
     // for without a mark within the ceiling: it closes so that the user can
     // mend the mark on the main window.
     enum { MarkRejected = QDialog::Accepted + 1 };
 
-    QLineEdit* Edit3 = nullptr;  // employer
-    QLineEdit* Edit1 = nullptr;  // employee's name
-    QLineEdit* Edit2 = nullptr;  // job title, disabled while shown
-    tolvo::ui::ElCheckBox* ElCheckBox1 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QPushButton* CnButton1 = nullptr;
+    QLineEdit* employerBox = nullptr;  // employer
+    QLineEdit* nameBox = nullptr;  // employee's name
+    QLineEdit* jobTitleBox = nullptr;  // job title, disabled while shown
+    tolvo::ui::CheckBox* bonusBox = nullptr;
+    QComboBox* documentList = nullptr;
+    QPushButton* confirmButton = nullptr;
 
-    void FormShow();
-    void CnButton1Click();
+    void onShown();
+    void onConfirmed();
     // Enter in one of the edits: swallowed, the focus moves on once it is handled.
-    void Edit1KeyPress();
+    void onEnterTyped();
 
     // The main window's request with the dialog's own texts and choices.
     tolvo::report::DocumentRequest Request() const;
@@ -60,7 +60,7 @@ private:
     // Tells why no document is issued; a mark to mend sends the user back to it.
     void Refuse(const tolvo::report::DocumentRefusal& refusal);
 
-    TForm1* owner_;
+    MainWindow* owner_;
     QPixmap face_;
     QFont font_;
     std::vector<std::pair<QWidget*, QString>> styleSheets_;

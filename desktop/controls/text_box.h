@@ -9,16 +9,16 @@ class QLineEdit;
 namespace tolvo::ui {
 
 // Text box with key filter.
-class ElEdit : public QWidget {
+class TextBox : public QWidget {
     Q_OBJECT
 public:
     // Plain: black text on white in a thin frame. YellowOnBlack: bold yellow 13-pixel text on black (the
     // performance mark and higher-post boxes).
     enum class Look { Plain, YellowOnBlack };
 
-    explicit ElEdit(QWidget* parent = nullptr);
+    explicit TextBox(QWidget* parent = nullptr);
     // Built in the given look (its text laid out once, in that look's font).
-    explicit ElEdit(Look look, QWidget* parent = nullptr);
+    explicit TextBox(Look look, QWidget* parent = nullptr);
 
     QString text() const;
     void setText(const QString& t);  // raises onChange if different

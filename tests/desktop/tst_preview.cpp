@@ -19,12 +19,12 @@
 
 #include "controls/controls.h"
 #include "conversion.h"
+#include "main_window.h"
+#include "pay_slip_dialog.h"
 #include "preview.h"
 #include "report.h"
 #include "rules_in_force.h"
 #include "startup.h"
-#include "tform1.h"
-#include "tform2.h"
 
 namespace {
 
@@ -67,21 +67,21 @@ private slots:
         tolvo::ui::SetErrorSink([](QWidget*, const QString& m) { QFAIL(qPrintable(m)); });
         // A teacher's monthly slip, made through the window and its dialog.
         w = tolvo::app::CreateWindows(*qobject_cast<QApplication*>(QCoreApplication::instance()));
-        w.Form1->Terminate = [] {};
-        TForm1& f = *w.Form1;
-        f.frxReport1->setDialogPageHandler([](const auto&, QWidget*) {
+        w.mainWindow->Terminate = [] {};
+        MainWindow& f = *w.mainWindow;
+        f.monthlySlip->setDialogPageHandler([](const auto&, QWidget*) {
             return std::optional<tolvo::report::DialogAnswers>(
                 tolvo::report::DialogAnswers{U("مارس"), "2026"});
         });
-        f.frxReport1->setPreviewHandler(
+        f.monthlySlip->setPreviewHandler(
             [this](const tolvo::report::PreparedReport& r, QWidget*) { slip = r; });
-        emit f.N1->aboutToShow();
-        f.N2->trigger();
-        f.ElComboBox6->setItemIndex(0);
-        w.Form2->Edit1->setText(U("علي بن أحمد"));
-        w.Form2->ComboBox1->setCurrentText(U("شهري"));
-        w.Form2->show();
-        w.Form2->CnButton1->click();
+        emit f.specialMenu->aboutToShow();
+        f.teachingEntry->trigger();
+        f.teachingJobList->setItemIndex(0);
+        w.paySlipDialog->nameBox->setText(U("علي بن أحمد"));
+        w.paySlipDialog->documentList->setCurrentText(U("شهري"));
+        w.paySlipDialog->show();
+        w.paySlipDialog->confirmButton->click();
         QCOMPARE(slip.pages.size(), 1);
     }
 
