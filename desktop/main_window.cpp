@@ -39,7 +39,6 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent, Qt::Window | Qt::F
     monthlySlip = std::make_unique<tolvo::report::Report>(tolvo::report::Document::MonthlySlip);
     annualStatement =
         std::make_unique<tolvo::report::Report>(tolvo::report::Document::AnnualStatement);
-    setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tolvo"));
     setLayoutDirection(Qt::RightToLeft);
     Terminate = [] { QCoreApplication::quit(); };
@@ -55,6 +54,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent, Qt::Window | Qt::F
     Client->setFocusPolicy(Qt::ClickFocus);
     setCentralWidget(Client);
     BuildControls();
+    NameControls();
     setFixedSize(kClientWidth, kClientHeight + MenuBarHeight());
     layout()->activate();
 

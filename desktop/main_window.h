@@ -206,6 +206,8 @@ protected:
 private:
     void BuildMenu();
     void BuildControls();
+    // Designer names as objectNames, captions as accessible names: one table.
+    void NameControls();
     void StyleMenu();
     void ApplyWindowShape();
     void BindSituationInputs(const std::function<void()>& computation);

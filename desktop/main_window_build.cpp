@@ -68,71 +68,60 @@ void SetTextColour(QWidget* w, const QColor& c)
 void MainWindow::BuildMenu()
 {
     mainMenu = new QMenuBar(this);
-    mainMenu->setObjectName(QStringLiteral("MainMenu"));
     mainMenu->setNativeMenuBar(false);
     setMenuBar(mainMenu);
     // Styled before the entries exist, so that their sizes are measured once.
     StyleMenu();
 
-    auto submenu = [](QWidget* parent, QMenu*& menu, const char* name, const QString& caption) {
+    auto submenu = [](QWidget* parent, QMenu*& menu, const QString& caption) {
         menu = new QMenu(caption, parent);
         menu->setFont(TahomaFont(11, false));
-        menu->setObjectName(QString::fromLatin1(name));
-        menu->menuAction()->setObjectName(QString::fromLatin1(name));
         return menu;
     };
     // The blanks of a drop-down's entries pushed them right in a left-to-right
     // menu; in ours they would push them left, so the entries go without them.
-    auto item = [this](QMenu* parent, QAction*& action, const char* name, const QString& caption,
+    auto item = [this](QMenu* parent, QAction*& action, const QString& caption,
                        void (MainWindow::*handler)()) {
         action = parent->addAction(caption.trimmed());
-        action->setObjectName(QString::fromLatin1(name));
         connect(action, &QAction::triggered, this, handler);
     };
 
-    mainMenu->addMenu(submenu(mainMenu, fileMenu, "N12", texts::FileMenuCaption()));
-    item(fileMenu, exitEntry, "N18", texts::ExitCaption(), &MainWindow::onExitChosen);
-    item(fileMenu, RegisterEntry, "RegisterEntry", QStringLiteral("سجل الموظفين"),
-         &MainWindow::OpenRegister);
+    mainMenu->addMenu(submenu(mainMenu, fileMenu, texts::FileMenuCaption()));
+    item(fileMenu, exitEntry, texts::ExitCaption(), &MainWindow::onExitChosen);
+    item(fileMenu, RegisterEntry, QStringLiteral("سجل الموظفين"), &MainWindow::OpenRegister);
     RulesEntry = fileMenu->addAction(RulesInForceCaption(rules_));
-    RulesEntry->setObjectName(QStringLiteral("RulesEntry"));
     RulesEntry->setEnabled(false);
 
-    mainMenu->addMenu(submenu(mainMenu, specialMenu, "N1", texts::SpecialMenuCaption()));
+    mainMenu->addMenu(submenu(mainMenu, specialMenu, texts::SpecialMenuCaption()));
     connect(specialMenu, &QMenu::aboutToShow, this, &MainWindow::onSpecialMenuOpened);
-    item(specialMenu, teachingEntry, "N2", texts::TeachingCaption(), &MainWindow::onTeachingChosen);
-    item(specialMenu, supportEntry, "N3", texts::SupportCaption(), &MainWindow::onSupportChosen);
-    item(specialMenu, inspectionEntry, "N4", texts::InspectionCaption(),
-         &MainWindow::onInspectionChosen);
-    item(specialMenu, guidanceEntry, "N5", texts::GuidanceCaption(), &MainWindow::onGuidanceChosen);
-    item(specialMenu, stewardshipEntry, "N6", texts::StewardshipCaption(),
+    item(specialMenu, teachingEntry, texts::TeachingCaption(), &MainWindow::onTeachingChosen);
+    item(specialMenu, supportEntry, texts::SupportCaption(), &MainWindow::onSupportChosen);
+    item(specialMenu, inspectionEntry, texts::InspectionCaption(), &MainWindow::onInspectionChosen);
+    item(specialMenu, guidanceEntry, texts::GuidanceCaption(), &MainWindow::onGuidanceChosen);
+    item(specialMenu, stewardshipEntry, texts::StewardshipCaption(),
          &MainWindow::onStewardshipChosen);
 
-    mainMenu->addMenu(submenu(mainMenu, commonMenu, "N7", texts::CommonMenuCaption()));
+    mainMenu->addMenu(submenu(mainMenu, commonMenu, texts::CommonMenuCaption()));
     connect(commonMenu, &QMenu::aboutToShow, this, &MainWindow::onCommonMenuOpened);
     // Whether the contract submenu was left without a choice is known only once
     // the menu has closed and any chosen entry has run.
     connect(commonMenu, &QMenu::aboutToHide, this,
             [this] { QTimer::singleShot(0, this, &MainWindow::ContractMenuClosed); });
-    item(commonMenu, administrativeEntry, "N8", texts::AdministrativeCaption(),
+    item(commonMenu, administrativeEntry, texts::AdministrativeCaption(),
          &MainWindow::onAdministrativeChosen);
-    item(commonMenu, technicalEntry, "N9", texts::TechnicalCaption(),
-         &MainWindow::onTechnicalChosen);
+    item(commonMenu, technicalEntry, texts::TechnicalCaption(), &MainWindow::onTechnicalChosen);
     commonMenu->addMenu(
-        submenu(commonMenu, professionalMenu, "N11", texts::ProfessionalMenuCaption().trimmed()));
+        submenu(commonMenu, professionalMenu, texts::ProfessionalMenuCaption().trimmed()));
     connect(professionalMenu, &QMenu::aboutToShow, this, &MainWindow::onProfessionalMenuOpened);
-    item(professionalMenu, workersEntry, "N13", texts::WorkersCaption(),
-         &MainWindow::onWorkersChosen);
-    item(professionalMenu, driversEntry, "N14", texts::DriversCaption(),
-         &MainWindow::onDriversChosen);
-    commonMenu->addMenu(
-        submenu(commonMenu, contractMenu, "N10", texts::ContractMenuCaption().trimmed()));
+    item(professionalMenu, workersEntry, texts::WorkersCaption(), &MainWindow::onWorkersChosen);
+    item(professionalMenu, driversEntry, texts::DriversCaption(), &MainWindow::onDriversChosen);
+    commonMenu->addMenu(submenu(commonMenu, contractMenu, texts::ContractMenuCaption().trimmed()));
     connect(contractMenu, &QMenu::aboutToShow, this, &MainWindow::onContractMenuOpened);
-    item(contractMenu, contractWorkersEntry, "N15", texts::ContractWorkersCaption(),
+    item(contractMenu, contractWorkersEntry, texts::ContractWorkersCaption(),
          &MainWindow::onContractWorkersChosen);
-    item(contractMenu, contractAgentsEntry, "N16", texts::ContractAgentsCaption(),
+    item(contractMenu, contractAgentsEntry, texts::ContractAgentsCaption(),
          &MainWindow::onContractAgentsChosen);
-    item(contractMenu, preventionEntry, "N17", texts::PreventionCaption(),
+    item(contractMenu, preventionEntry, texts::PreventionCaption(),
          &MainWindow::onPreventionChosen);
 }
 
@@ -194,40 +183,35 @@ QMenu::right-arrow, QMenu::left-arrow {
 
 void MainWindow::BuildControls()
 {
-    auto picture = [this](QLabel*& label, const char* name, const QRect& place,
-                          const char* resource) {
+    auto picture = [this](QLabel*& label, const QRect& place, const char* resource) {
         label = new QLabel(Client);
-        label->setObjectName(QString::fromLatin1(name));
         label->setGeometry(place);
         label->setScaledContents(true);
         label->setPixmap(LoadPicture(QString::fromLatin1(resource), place.size()));
         return label;
     };
-    auto hotSpot = [this](HotSpot*& spot, const char* name, const QRect& place) {
+    auto hotSpot = [this](HotSpot*& spot, const QRect& place) {
         spot = new HotSpot(Client);
-        spot->setObjectName(QString::fromLatin1(name));
         spot->setGeometry(place);
     };
-    auto label = [this](QLabel*& l, const char* name, const QPoint& at) {
+    auto label = [this](QLabel*& l, const QPoint& at) {
         l = new QLabel(Client);
-        l->setObjectName(QString::fromLatin1(name));
         l->move(at);
         l->setAttribute(Qt::WA_TranslucentBackground);
     };
-    auto ticker = [this](Ticker*& t, const char* name, const QRect& place) {
+    auto ticker = [this](Ticker*& t, const QRect& place) {
         t = new Ticker(Client);
-        t->setObjectName(QString::fromLatin1(name));
         t->setGeometry(place);
     };
 
     // Stacking: each control lies above the ones created before it.
-    picture(background, "Image1", {0, 0, 682, 456}, ":/assets/main_background.png");
+    picture(background, {0, 0, 682, 456}, ":/assets/main_background.png");
 
-    label(categoryLabel, "Label1", {356, 130});
+    label(categoryLabel, {356, 130});
     categoryLabel->setFont(TahomaFont(13, true));
     SetTextColour(categoryLabel, QColor(236, 207, 4));
 
-    ticker(creditsTicker, "LMDScrollText1", {227, 402, 234, 42});
+    ticker(creditsTicker, {227, 402, 234, 42});
     creditsTicker->setDirection(Ticker::Direction::BottomToTop);
     creditsTicker->setInterval(100);
     creditsTicker->setFont(TahomaFont(16, true));
@@ -240,13 +224,12 @@ void MainWindow::BuildControls()
                              QStringLiteral("Tel: +213 (0)21 00 00 00"),
                              QStringLiteral("Mob: +213 (0)555 00 00 00"), QString(), QString()});
 
-    hotSpot(detailsSpot, "Shape1", {25, 352, 99, 46});
+    hotSpot(detailsSpot, {25, 352, 99, 46});
     detailsSpot->OnMouseUp = [this] { onDetailsClicked(); };
-    hotSpot(exitSpot, "Shape2", {22, 29, 77, 43});
+    hotSpot(exitSpot, {22, 29, 77, 43});
     exitSpot->OnMouseUp = [this] { onExitClicked(); };
 
     netPayLabel = new AmountLabel(Qt::AlignLeading | Qt::AlignVCenter, Client);
-    netPayLabel->setObjectName(QStringLiteral("LMDGraphicLabel1"));
     netPayLabel->move(54, 187);
     netPayLabel->setFont(ArialFont(32));
     netPayLabel->setEffect(EffectLabel::Effect::Sunken);
@@ -254,12 +237,11 @@ void MainWindow::BuildControls()
     netPayLabel->setTextColor(QColor(255, 214, 102));
     netPayLabel->setAutoSize(true);
 
-    for (auto [t, name, place, line, spare] :
-         {std::tuple{&rightBanner, "LMDScrollText2", QRect(483, 432, 199, 24), texts::TickerRight(),
-                     QString()},
-          std::tuple{&leftBanner, "LMDScrollText3", QRect(0, 432, 199, 24), texts::TickerLeft(),
+    for (auto [t, place, line, spare] :
+         {std::tuple{&rightBanner, QRect(483, 432, 199, 24), texts::TickerRight(), QString()},
+          std::tuple{&leftBanner, QRect(0, 432, 199, 24), texts::TickerLeft(),
                      QStringLiteral(" ")}}) {
-        ticker(*t, name, place);
+        ticker(*t, place);
         (*t)->setDirection(Ticker::Direction::LeftToRight);
         (*t)->setInterval(40);
         (*t)->setFont(TahomaFont(11, false));
@@ -267,10 +249,10 @@ void MainWindow::BuildControls()
         (*t)->setLines({line, spare});
     }
 
-    picture(detailsCover, "Image2", {17, 350, 138, 60}, ":/assets/cover_details.png");
-    picture(higherPostCover, "Image4", {376, 247, 267, 29}, ":/assets/cover_higherpost.png");
+    picture(detailsCover, {17, 350, 138, 60}, ":/assets/cover_details.png");
+    picture(higherPostCover, {376, 247, 267, 29}, ":/assets/cover_higherpost.png");
 
-    label(corpsHeading, "Label2", {501, 29});
+    label(corpsHeading, {501, 29});
     corpsHeading->setFixedSize(153, 46);
     corpsHeading->setWordWrap(true);
     corpsHeading->setAlignment(Qt::AlignCenter);
@@ -278,20 +260,19 @@ void MainWindow::BuildControls()
     SetTextColour(corpsHeading, QColor(255, 236, 170));
 
     // The ceiling ends a gap before the painted "من" and keeps clear of the band's edge.
-    label(ceilingLabel, "Label3", {489, 373});
+    label(ceilingLabel, {489, 373});
     ceilingLabel->setFixedSize(20, 16);
     ceilingLabel->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     ceilingLabel->setFont(TahomaFont(12, true));
     SetTextColour(ceilingLabel, QColor(255, 236, 170));
 
-    picture(yearsCaption, "Image5", {545, 131, 88, 27}, ":/assets/caption_years.png");
+    picture(yearsCaption, {545, 131, 88, 27}, ":/assets/caption_years.png");
     yearsCaption->hide();  // shown only by the contract-staff submenu
-    picture(familyCover, "Image6", {325, 185, 318, 61}, ":/assets/cover_family.png");
-    picture(singleSalaryCover, "Image7", {320, 190, 320, 21}, ":/assets/cover_single.png");
-    picture(inputPanelCover, "Image8", {304, 82, 352, 264}, ":/assets/cover_panel.png");
+    picture(familyCover, {325, 185, 318, 61}, ":/assets/cover_family.png");
+    picture(singleSalaryCover, {320, 190, 320, 21}, ":/assets/cover_single.png");
+    picture(inputPanelCover, {304, 82, 352, 264}, ":/assets/cover_panel.png");
 
     estimateLabel = new AmountLabel(Qt::AlignCenter, Client);
-    estimateLabel->setObjectName(QStringLiteral("LMDGraphicLabel2"));
     estimateLabel->setGeometry(37, 286, 148, 44);
     estimateLabel->setFont(ArialFont(21));
     estimateLabel->setEffect(EffectLabel::Effect::Raised);
@@ -300,50 +281,46 @@ void MainWindow::BuildControls()
     estimateLabel->setTextColor(QColor(255, 236, 170));
 
     // The inputs, the check box and the job lists lie above everything else.
-    auto spin = [this](SpinBox*& s, const char* name, const QRect& place, int max, bool typable) {
+    auto spin = [this](SpinBox*& s, const QRect& place, int max, bool typable) {
         s = new SpinBox(Client);
-        s->setObjectName(QString::fromLatin1(name));
         s->setGeometry(place);
         s->setMinValue(0);
         s->setMaxValue(max);
         s->setTypable(typable);
     };
     // The items in the order the situation model numbers them.
-    auto list = [this](PickList*& c, const char* name, const QRect& place, const auto& entries) {
+    auto list = [this](PickList*& c, const QRect& place, const auto& entries) {
         c = new PickList(Client);
-        c->setObjectName(QString::fromLatin1(name));
         c->setGeometry(place);
         for (std::string_view e : entries) c->addItem(Utf8(e));
     };
-    auto edit = [this](TextBox*& e, const char* name, const QRect& place, int maxLength) {
+    auto edit = [this](TextBox*& e, const QRect& place, int maxLength) {
         e = new TextBox(TextBox::Look::YellowOnBlack, Client);
-        e->setObjectName(QString::fromLatin1(name));
         e->setGeometry(place);
         e->setMaxLength(maxLength);
         e->setAlignment(Qt::AlignCenter);
     };
 
-    spin(echelonBox, "ElSpinEdit2", {474, 127, 50, 24}, tolvo::EchelonLimit(Rules(), false), false);
-    list(familyStatusList, "ElComboBox2", {443, 157, 81, 24}, tolvo::kStatusItems);
-    list(spouseWorkList, "ElComboBox3", {440, 187, 84, 24}, tolvo::kSpouseItems);
-    spin(childrenBox, "ElSpinEdit1", {483, 217, 41, 24}, tolvo::InputBounds::kChildren, false);
-    spin(olderChildrenBox, "ElSpinEdit5", {316, 217, 40, 24}, tolvo::InputBounds::kChildren, true);
-    edit(higherPostBox, "ElEdit2", {509, 251, 52, 24}, 5);
-    spin(publicYearsBox, "ElSpinEdit4", {419, 277, 42, 24}, tolvo::InputBounds::kYears, true);
-    spin(otherYearsBox, "ElSpinEdit6", {314, 277, 42, 24}, tolvo::InputBounds::kYears, true);
-    spin(absenceBox, "ElSpinEdit3", {482, 307, 42, 24}, tolvo::InputBounds::kAbsenceDays, true);
-    list(mutualList, "ElComboBox4", {314, 307, 42, 24}, tolvo::kMutualItems);
+    spin(echelonBox, {474, 127, 50, 24}, tolvo::EchelonLimit(Rules(), false), false);
+    list(familyStatusList, {443, 157, 81, 24}, tolvo::kStatusItems);
+    list(spouseWorkList, {440, 187, 84, 24}, tolvo::kSpouseItems);
+    spin(childrenBox, {483, 217, 41, 24}, tolvo::InputBounds::kChildren, false);
+    spin(olderChildrenBox, {316, 217, 40, 24}, tolvo::InputBounds::kChildren, true);
+    edit(higherPostBox, {509, 251, 52, 24}, 5);
+    spin(publicYearsBox, {419, 277, 42, 24}, tolvo::InputBounds::kYears, true);
+    spin(otherYearsBox, {314, 277, 42, 24}, tolvo::InputBounds::kYears, true);
+    spin(absenceBox, {482, 307, 42, 24}, tolvo::InputBounds::kAbsenceDays, true);
+    list(mutualList, {314, 307, 42, 24}, tolvo::kMutualItems);
     martyrBox = new CheckBox(Utf8(texts::kMartyrCaption), Client);
-    martyrBox->setObjectName(QStringLiteral("ElCheckBox3"));
     martyrBox->setGeometry(591, 352, 63, 17);
     martyrBox->setTextColor(QColor(255, 236, 170));
     // Four characters: a mark with one decimal, "35.5", is typed whole.
-    edit(markBox, "ElEdit1", {536, 368, 38, 21}, 4);
+    edit(markBox, {536, 368, 38, 21}, 4);
 
     // Job lists: the five special ones are fixed, the shared one is filled by the group items.
     const QRect jobPlace(320, 95, 259, 24);
-    auto jobList = [&](PickList*& c, const char* name, int code, int rows) {
-        list(c, name, jobPlace, std::array<std::string_view, 0>{});
+    auto jobList = [&](PickList*& c, int code, int rows) {
+        list(c, jobPlace, std::array<std::string_view, 0>{});
         c->setLook(PickList::Look::JobList);
         c->setDropDownWidth(323);
         c->setDropDownCount(rows);
@@ -353,12 +330,12 @@ void MainWindow::BuildControls()
         }
         c->onMouseDown = [this] { onJobListPressed(); };
     };
-    jobList(commonJobList, "ElComboBox1", 0, 15);
-    jobList(teachingJobList, "ElComboBox6", 1, 11);
-    jobList(supportJobList, "ElComboBox7", 2, 11);
-    jobList(inspectionJobList, "ElComboBox8", 3, 11);
-    jobList(guidanceJobList, "ElComboBox9", 4, 11);
-    jobList(stewardshipJobList, "ElComboBox10", 5, 11);
+    jobList(commonJobList, 0, 15);
+    jobList(teachingJobList, 1, 11);
+    jobList(supportJobList, 2, 11);
+    jobList(inspectionJobList, 3, 11);
+    jobList(guidanceJobList, 4, 11);
+    jobList(stewardshipJobList, 5, 11);
     commonJobList->hide();
 
     // Fixed handlers; the seven situation inputs are bound by the corps items.

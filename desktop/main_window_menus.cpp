@@ -41,6 +41,7 @@ void MainWindow::ResetSituationInputs(bool specialOrder)
 void MainWindow::RestoreEchelonCaption()
 {
     yearsCaption->hide();
+    echelonBox->setAccessibleName(Utf8(texts::kEchelonCaption));
     echelonBox->setMaxValue(tolvo::EchelonLimit(Rules(), false));
 }
 
@@ -109,6 +110,7 @@ void MainWindow::onContractMenuOpened()
     higherPostBox->hide();
     higherPostCover->show();
     yearsCaption->show();
+    echelonBox->setAccessibleName(Utf8(texts::kYearsCaption));
     echelonBox->setMaxValue(tolvo::EchelonLimit(Rules(), true));
     corpsHeading->setText(Utf8(texts::kHeadingContract));
     contractMenuPending_ = true;

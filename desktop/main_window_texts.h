@@ -38,6 +38,9 @@ inline QString PreventionCaption() { return Padded(42, "أعوان الوقاي�
 
 // The items of the situation lists are the situation model's (situation.h).
 inline const char* const kMartyrCaption = "ابن شهيد";
+// The echelon box's caption, or the picture's over it for contract staff.
+inline const char* const kEchelonCaption = "الدرجة";
+inline const char* const kYearsCaption = "سنوات العمل";
 
 // Headings written by the menus that open a submenu.
 inline const char* const kHeadingSpecial = "الأسلاك الخاصة";

@@ -102,6 +102,15 @@ PaySlipDialog::PaySlipDialog(MainWindow* owner, QWidget* parent) : QDialog(paren
                .arg(WinColor(1552891).name()));
     connect(confirmButton, &QPushButton::clicked, this, [this] { onConfirmed(); });
 
+    // What a screen reader says for each field: the caption painted beside it.
+    for (auto [field, caption] : {std::pair<QWidget*, const char*>{employerBox, "المؤسسة"},
+                                  {nameBox, "الاسم و اللقب"},
+                                  {jobTitleBox, "الوظيفة"},
+                                  {bonusBox, "حساب المردودية"},
+                                  {documentList, "الوثيقة"},
+                                  {confirmButton, "موافــق"}})
+        field->setAccessibleName(QString::fromUtf8(caption));
+
     setTabOrder(employerBox, nameBox);
     setTabOrder(nameBox, jobTitleBox);
     setTabOrder(jobTitleBox, bonusBox);

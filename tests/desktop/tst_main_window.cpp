@@ -1,5 +1,6 @@
 // User journeys through the real main window: menus, job lists, situation
 // inputs, the result labels, the covers and the window chrome.
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTemporaryDir>
 #include <QTest>
@@ -125,6 +127,15 @@ QString Amount(const tolvo::Exact& v)
 QString Sep() { return QString::fromStdString(tolvo::ui::UserNumberSettings().decimalSeparator); }
 
 bool Shown(QWidget* w) { return !w->isHidden(); }
+
+// A control as a screen reader names it: the caption beside it.
+template <class T = QWidget>
+T* Named(QWidget& window, const QString& caption)
+{
+    for (T* w : window.findChildren<T*>())
+        if (w->accessibleName() == caption) return w;
+    return nullptr;
+}
 
 // A click on the painted "تفصيل": whether the pay-slip dialog came up (it is sent away at once).
 bool DetailsOpenTheDialog(tolvo::app::Windows& w)
@@ -844,7 +855,9 @@ private slots:
         markInner->setFocus(Qt::TabFocusReason);
         Type(markInner, QStringLiteral("35"));
         QVERIFY(errors.isEmpty());
-        QLineEdit* inner = markBox ? markInner : f.higherPostBox->findChild<QLineEdit*>();
+        auto* box = Named<tolvo::ui::TextBox>(f, markBox ? U("نقطة المردودية") : U("منصب عالي"));
+        QVERIFY(box);
+        QLineEdit* inner = box->findChild<QLineEdit*>();
         inner->setFocus(Qt::TabFocusReason);
         inner->selectAll();
         if (paste) {
@@ -855,7 +868,7 @@ private slots:
             Type(inner, text);
         }
         QCOMPARE(errors, said);
-        QCOMPARE((markBox ? f.markBox : f.higherPostBox)->text(), shown);
+        QCOMPARE(box->text(), shown);
         // The figures are the ones of the text shown.
         if (markBox) {
             tolvo::Decimal read;
@@ -1422,6 +1435,64 @@ private slots:
 
     // The details spot from the keyboard: its key, named in its tip, and its place
     // after the mark in the Tab order, only where a click would open the dialog.
+    // Every control is found by the caption a screen reader says for it, and by
+    // its designer name; the echelon box takes the years' caption with the picture.
+    void controlsAreNamedByTheirCaptions()
+    {
+        Session s;
+        MainWindow& f = s.f();
+        const struct {
+            const char* caption;
+            QWidget* control;
+            const char* designer;
+        } controls[] = {
+            {"الدرجة", f.echelonBox, "ElSpinEdit2"},
+            {"الحالة العائلية", f.familyStatusList, "ElComboBox2"},
+            {"الأجر الوحيد", f.spouseWorkList, "ElComboBox3"},
+            {"عدد الأطفال", f.childrenBox, "ElSpinEdit1"},
+            {"منهم أكبر من 10 سنة", f.olderChildrenBox, "ElSpinEdit5"},
+            {"منصب عالي", f.higherPostBox, "ElEdit2"},
+            {"خبرة سابقة في القطاع العام", f.publicYearsBox, "ElSpinEdit4"},
+            {"ق. أخرى", f.otherYearsBox, "ElSpinEdit6"},
+            {"عدد أيام الغياب", f.absenceBox, "ElSpinEdit3"},
+            {"التعاضدية", f.mutualList, "ElComboBox4"},
+            {"ابن شهيد", f.martyrBox, "ElCheckBox3"},
+            {"نقطة المردودية", f.markBox, "ElEdit1"},
+            {"الأجر الشهري الصافي", f.netPayLabel, "LMDGraphicLabel1"},
+            {"المردودية كل ثلاثي", f.estimateLabel, "LMDGraphicLabel2"},
+            {"تفصيل", f.detailsSpot, "Shape1"},
+            {"خروج", f.exitSpot, "Shape2"},
+            {"الصنف", f.categoryLabel, "Label1"},
+        };
+        for (const auto& c : controls) {
+            QCOMPARE(Named(f, U(c.caption)), c.control);
+            QCOMPARE(f.findChild<QWidget*>(QString::fromLatin1(c.designer)), c.control);
+        }
+        // The job lists share their caption.
+        for (QWidget* jobs : {f.commonJobList, f.teachingJobList, f.supportJobList,
+                              f.inspectionJobList, f.guidanceJobList, f.stewardshipJobList})
+            QCOMPARE(jobs->accessibleName(), U("الوظيفة"));
+        QCOMPARE(f.findChild<QAction*>(QStringLiteral("N10")), f.contractMenu->menuAction());
+        QCOMPARE(f.findChild<QAction*>(QStringLiteral("N17")), f.preventionEntry);
+
+        emit f.commonMenu->aboutToShow();
+        emit f.contractMenu->aboutToShow();
+        QCOMPARE(Named(f, U("سنوات العمل")), f.echelonBox);
+        f.administrativeEntry->trigger();
+        emit f.commonMenu->aboutToHide();
+        QCOMPARE(Named(f, U("الدرجة")), f.echelonBox);
+
+        // The dialog's fields by the captions painted beside them.
+        PaySlipDialog& d = *s.w.paySlipDialog;
+        const struct {
+            const char* caption;
+            QWidget* field;
+        } fields[] = {{"المؤسسة", d.employerBox},  {"الاسم و اللقب", d.nameBox},
+                      {"الوظيفة", d.jobTitleBox},  {"حساب المردودية", d.bonusBox},
+                      {"الوثيقة", d.documentList}, {"موافــق", d.confirmButton}};
+        for (const auto& c : fields) QCOMPARE(Named(d, U(c.caption)), c.field);
+    }
+
     void detailsFromTheKeyboard()
     {
         Session s;
