@@ -36,9 +36,6 @@ QString AmountText(const tolvo::Exact& amount, const tolvo::NumberSettings& ns)
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent, Qt::Window | Qt::FramelessWindowHint)
 {
-    monthlySlip = std::make_unique<tolvo::report::Report>(tolvo::report::Document::MonthlySlip);
-    annualStatement =
-        std::make_unique<tolvo::report::Report>(tolvo::report::Document::AnnualStatement);
     setWindowTitle(QStringLiteral("Tolvo"));
     setLayoutDirection(Qt::RightToLeft);
     Terminate = [] { QCoreApplication::quit(); };

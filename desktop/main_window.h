@@ -25,10 +25,6 @@ class QShortcut;
 class PaySlipDialog;
 class SplashFrame;
 
-namespace tolvo::report {
-class Report;
-}
-
 namespace tolvo::ui {
 class SpinBox;
 class PickList;
@@ -127,8 +123,6 @@ public:
     PaySlipDialog* paySlipDialog = nullptr;  // the pay-slip dialog, set at start-up
     SplashFrame* splashFrame = nullptr;  // the splash frame, set at start-up
     // The two documents; the pay-slip dialog fills and shows them.
-    std::unique_ptr<tolvo::report::Report> monthlySlip;  // monthly pay slip
-    std::unique_ptr<tolvo::report::Report> annualStatement;  // annual statement
 
     // Ends the program; replaceable so that a test can watch it.
     std::function<void()> Terminate;

@@ -15,7 +15,6 @@
 #include "controls/controls.h"
 #include "controls/look.h"
 #include "conversion.h"
-#include "main_window.h"
 #include "main_window_parts.h"
 #include "picture_preload.h"
 #include "report.h"
@@ -27,8 +26,12 @@ QColor WinColor(unsigned v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16)
 
 }  // namespace
 
-PaySlipDialog::PaySlipDialog(MainWindow* owner, QWidget* parent) : QDialog(parent), owner_(owner)
+PaySlipDialog::PaySlipDialog(RequestSource source, QWidget* parent)
+    : QDialog(parent), source_(std::move(source))
 {
+    monthlySlip = std::make_unique<tolvo::report::Report>(tolvo::report::Document::MonthlySlip);
+    annualStatement =
+        std::make_unique<tolvo::report::Report>(tolvo::report::Document::AnnualStatement);
     setObjectName("Form2");
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setLayoutDirection(Qt::RightToLeft);
@@ -147,9 +150,7 @@ void PaySlipDialog::onShown()
 {
     jobTitleBox->setEnabled(false);
     // The title of the job the situation holds, not the list's text.
-    if (owner_)
-        jobTitleBox->setText(
-            tolvo::ui::main_window::Utf8(owner_->DocumentRequest().situation.jobTitle()));
+    if (source_) jobTitleBox->setText(tolvo::ui::main_window::Utf8(source_().situation.jobTitle()));
     nameBox->setFocus(Qt::OtherFocusReason);
 }
 
@@ -161,9 +162,11 @@ void PaySlipDialog::showEvent(QShowEvent* e)
     onShown();
 }
 
+PaySlipDialog::~PaySlipDialog() = default;
+
 tolvo::report::DocumentRequest PaySlipDialog::Request() const
 {
-    tolvo::report::DocumentRequest request = owner_->DocumentRequest();
+    tolvo::report::DocumentRequest request = source_();
     request.kind = tolvo::DocumentFor(documentList->currentText().toStdString());
     request.employer = employerBox->text().toStdString();
     request.name = nameBox->text().toStdString();
@@ -195,7 +198,7 @@ void PaySlipDialog::Refuse(const tolvo::report::DocumentRefusal& refusal)
 
 void PaySlipDialog::onConfirmed()
 {
-    if (!owner_) return;
+    if (!source_) return;
     tolvo::report::DocumentRequest request = Request();
     // Checked before the month is asked: a document that cannot be issued asks nothing.
     if (const auto refused = tolvo::report::CheckRequest(request)) {
@@ -203,7 +206,7 @@ void PaySlipDialog::onConfirmed()
         return;
     }
     const bool monthly = request.kind == tolvo::DocumentKind::MonthlySlip;
-    tolvo::report::Report& report = monthly ? *owner_->monthlySlip : *owner_->annualStatement;
+    tolvo::report::Report& report = monthly ? *monthlySlip : *annualStatement;
     // The month (or year) page comes first: the document's month picks its rules.
     const std::optional<tolvo::report::DialogAnswers> answers = report.AskDialogPage(true, this);
     if (!answers) {

@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -20,12 +22,17 @@ namespace tolvo::ui {
 class CheckBox;
 }
 
-class MainWindow;
+namespace tolvo::report {
+class Report;
+}
 
 class PaySlipDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit PaySlipDialog(MainWindow* owner, QWidget* parent = nullptr);
+    // The request for a document of the situation on view; the dialog adds its own texts.
+    using RequestSource = std::function<tolvo::report::DocumentRequest()>;
+    explicit PaySlipDialog(RequestSource source, QWidget* parent = nullptr);
+    ~PaySlipDialog() override;
 
     // The dialog's result when the mark does not read, or the bonus is asked
     // for without a mark within the ceiling: it closes so that the user can
@@ -39,12 +46,16 @@ public:
     QComboBox* documentList = nullptr;
     QPushButton* confirmButton = nullptr;
 
+    // The two documents it fills and shows.
+    std::unique_ptr<tolvo::report::Report> monthlySlip;
+    std::unique_ptr<tolvo::report::Report> annualStatement;
+
     void onShown();
     void onConfirmed();
     // Enter in one of the edits: swallowed, the focus moves on once it is handled.
     void onEnterTyped();
 
-    // The main window's request with the dialog's own texts and choices.
+    // The source's request with the dialog's own texts and choices.
     tolvo::report::DocumentRequest Request() const;
 
 protected:
@@ -60,7 +71,7 @@ private:
     // Tells why no document is issued; a mark to mend sends the user back to it.
     void Refuse(const tolvo::report::DocumentRefusal& refusal);
 
-    MainWindow* owner_;
+    RequestSource source_;
     QPixmap face_;
     QFont font_;
     std::vector<std::pair<QWidget*, QString>> styleSheets_;

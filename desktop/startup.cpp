@@ -59,7 +59,8 @@ Windows CreateWindows(QApplication& app)
 
     Windows w;
     w.mainWindow = new MainWindow;
-    w.paySlipDialog = new PaySlipDialog(w.mainWindow);
+    w.paySlipDialog =
+        new PaySlipDialog([mainWindow = w.mainWindow] { return mainWindow->DocumentRequest(); });
     w.mainWindow->paySlipDialog = w.paySlipDialog;
     w.splashFrame = new SplashFrame(w.mainWindow);
     w.mainWindow->splashFrame = w.splashFrame;

@@ -62,10 +62,12 @@ struct Session {
             if (cancelPage) return std::nullopt;
             return answers;
         };
-        f().monthlySlip->setDialogPageHandler(page);
-        f().annualStatement->setDialogPageHandler(page);
-        f().monthlySlip->setPreviewHandler([this](const auto&, QWidget*) { ++monthlyShown; });
-        f().annualStatement->setPreviewHandler([this](const auto&, QWidget*) { ++annualShown; });
+        w.paySlipDialog->monthlySlip->setDialogPageHandler(page);
+        w.paySlipDialog->annualStatement->setDialogPageHandler(page);
+        w.paySlipDialog->monthlySlip->setPreviewHandler(
+            [this](const auto&, QWidget*) { ++monthlyShown; });
+        w.paySlipDialog->annualStatement->setPreviewHandler(
+            [this](const auto&, QWidget*) { ++annualShown; });
     }
     ~Session()
     {
@@ -153,7 +155,7 @@ private slots:
         QCOMPARE(s.monthlyShown, 1);
         QCOMPARE(s.annualShown, 0);
         QVERIFY(!s.d().isVisible());
-        const auto& r = *s.f().monthlySlip;
+        const auto& r = *s.w.paySlipDialog->monthlySlip;
         QCOMPARE(Text(r, "np"), std::string("علي"));
         QCOMPARE(Text(r, "ent"), std::string("معهد"));
         QCOMPARE(Text(r, "sb"), Decimals("20385.00"));
@@ -176,10 +178,10 @@ private slots:
             s.d().confirmButton->click();
             QCOMPARE(s.annualShown, 1);
             QCOMPARE(s.monthlyShown, 0);
-            QCOMPARE(Text(*s.f().monthlySlip, "rr"), std::string("<unset>"));
-            QCOMPARE(Text(*s.f().annualStatement, "rr"), std::string("<int 0>"));
-            QCOMPARE(Text(*s.f().annualStatement, "R"), Decimals("40.00"));
-            QVERIFY(Text(*s.f().annualStatement, "netA") != "<unset>");
+            QCOMPARE(Text(*s.w.paySlipDialog->monthlySlip, "rr"), std::string("<unset>"));
+            QCOMPARE(Text(*s.w.paySlipDialog->annualStatement, "rr"), std::string("<int 0>"));
+            QCOMPARE(Text(*s.w.paySlipDialog->annualStatement, "R"), Decimals("40.00"));
+            QVERIFY(Text(*s.w.paySlipDialog->annualStatement, "netA") != "<unset>");
         }
     }
 
@@ -251,7 +253,7 @@ private slots:
         s.Confirm();
         QCOMPARE(s.errors, QStringList{said});
         QCOMPARE(s.monthlyShown + s.annualShown + s.dialogPages, 0);
-        QVERIFY(s.f().monthlySlip->preparedReport().pages.isEmpty());
+        QVERIFY(s.w.paySlipDialog->monthlySlip->preparedReport().pages.isEmpty());
         QVERIFY(!s.d().isVisible());
         QLineEdit* markBox = s.f().markBox->findChild<QLineEdit*>();
         QTRY_COMPARE(QApplication::focusWidget(), markBox);
@@ -260,8 +262,8 @@ private slots:
         s.d().bonusBox->setChecked(false);
         s.Confirm();
         QCOMPARE(s.monthlyShown + s.annualShown, 1);
-        tolvo::report::Report& r =
-            document == U("شهري") ? *s.f().monthlySlip : *s.f().annualStatement;
+        tolvo::report::Report& r = document == U("شهري") ? *s.w.paySlipDialog->monthlySlip
+                                                         : *s.w.paySlipDialog->annualStatement;
         QCOMPARE(Text(r, "rr"), std::string("<int 1>"));
         QCOMPARE(Text(r, "np"), std::string("علي"));
         // A mark within the ceiling: with the bonus again.
@@ -288,9 +290,9 @@ private slots:
                 s.d().confirmButton->click();
             }
             QCOMPARE(s.monthlyShown + s.annualShown, 2);
-            slipNet[absence] = Text(*s.f().monthlySlip, "net");
-            statementNet[absence] = Text(*s.f().annualStatement, "net");
-            yearNet[absence] = Text(*s.f().annualStatement, "netA");
+            slipNet[absence] = Text(*s.w.paySlipDialog->monthlySlip, "net");
+            statementNet[absence] = Text(*s.w.paySlipDialog->annualStatement, "net");
+            yearNet[absence] = Text(*s.w.paySlipDialog->annualStatement, "netA");
         }
         QVERIFY(slipNet[2] != slipNet[0]);
         QCOMPARE(statementNet[2], statementNet[0]);
@@ -310,9 +312,9 @@ private slots:
         const std::string december2026 =
             "rules from " + tolvo::BuiltinRuleBook().inForce({2026, 12})->from.text();
         tolvo::report::PreparedReport shown;
-        s.f().monthlySlip->setPreviewHandler(
+        s.w.paySlipDialog->monthlySlip->setPreviewHandler(
             [&](const tolvo::report::PreparedReport& r, QWidget*) { shown = r; });
-        s.f().annualStatement->setPreviewHandler(
+        s.w.paySlipDialog->annualStatement->setPreviewHandler(
             [&](const tolvo::report::PreparedReport& r, QWidget*) { shown = r; });
         struct Case {
             const char* document;
@@ -333,8 +335,9 @@ private slots:
             s.d().documentList->setCurrentText(U(c.document));
             s.d().show();
             s.d().confirmButton->click();
-            tolvo::report::Report& r =
-                U(c.document) == U("شهري") ? *s.f().monthlySlip : *s.f().annualStatement;
+            tolvo::report::Report& r = U(c.document) == U("شهري")
+                                           ? *s.w.paySlipDialog->monthlySlip
+                                           : *s.w.paySlipDialog->annualStatement;
             QCOMPARE(Text(r, c.value), c.amount);
             QCOMPARE(shown.keywords, QString::fromStdString(c.keywords));
             QCOMPARE(shown.pages.size(), 1);
@@ -358,7 +361,7 @@ private slots:
         QVERIFY(s.errors.isEmpty());
         QCOMPARE(s.monthlyShown, 1);
         // Within the ceiling: the performance line holds the month's bonus.
-        const auto& r = *s.f().monthlySlip;
+        const auto& r = *s.w.paySlipDialog->monthlySlip;
         QCOMPARE(Text(r, "pr"),
                  tolvo::FormatAmountText(tolvo::PerformanceMonthExact(s.f().PayState, false),
                                          r.numberSettings()));
@@ -374,7 +377,7 @@ private slots:
         QVERIFY(QDir(home.path()).mkpath("Documents"));
         Session s;
         tolvo::report::PreparedReport shown;
-        s.f().monthlySlip->setPreviewHandler(
+        s.w.paySlipDialog->monthlySlip->setPreviewHandler(
             [&](const tolvo::report::PreparedReport& r, QWidget*) { shown = r; });
         s.ComputeTeacher();
         s.d().nameBox->setText(U("علي بن أحمد"));
@@ -412,7 +415,7 @@ private slots:
     {
         Session s;
         tolvo::report::PreparedReport shown;
-        s.f().monthlySlip->setPreviewHandler(
+        s.w.paySlipDialog->monthlySlip->setPreviewHandler(
             [&](const tolvo::report::PreparedReport& r, QWidget*) { shown = r; });
         s.ComputeTeacher();
         const int most = int(tolvo::report::kFieldCharacters);
@@ -447,7 +450,7 @@ private slots:
         s.d().confirmButton->click();
         QCOMPARE(s.dialogPages, 1);
         QCOMPARE(s.monthlyShown, 0);
-        QVERIFY(s.f().monthlySlip->preparedReport().pages.isEmpty());
+        QVERIFY(s.w.paySlipDialog->monthlySlip->preparedReport().pages.isEmpty());
         QVERIFY(!s.d().isVisible());
     }
 

@@ -69,11 +69,11 @@ private slots:
         w = tolvo::app::CreateWindows(*qobject_cast<QApplication*>(QCoreApplication::instance()));
         w.mainWindow->Terminate = [] {};
         MainWindow& f = *w.mainWindow;
-        f.monthlySlip->setDialogPageHandler([](const auto&, QWidget*) {
+        w.paySlipDialog->monthlySlip->setDialogPageHandler([](const auto&, QWidget*) {
             return std::optional<tolvo::report::DialogAnswers>(
                 tolvo::report::DialogAnswers{U("مارس"), "2026"});
         });
-        f.monthlySlip->setPreviewHandler(
+        w.paySlipDialog->monthlySlip->setPreviewHandler(
             [this](const tolvo::report::PreparedReport& r, QWidget*) { slip = r; });
         emit f.specialMenu->aboutToShow();
         f.teachingEntry->trigger();
