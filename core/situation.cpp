@@ -210,6 +210,18 @@ std::optional<Decimal> Situation::mark() const
 
 void Situation::applyMark(TPayState& state) const { state.PerformanceRate = mark_; }
 
+Situation::Estimate Situation::estimateInto(TPayState& state) const
+{
+    applyMark(state);
+    if (corps()) state.PerformanceCeiling = ceiling(state.Category);
+    return estimate(state);
+}
+
+void Situation::openGroup(TPayState& state, CorpsGroup group) const
+{
+    state.PerformanceCeiling = GroupCeiling(*rules_, group);
+}
+
 bool Situation::setHigherPost(std::string_view text, InputError* error)
 {
     int points = 0;

@@ -149,6 +149,12 @@ public:
     const std::string& refusedMark() const { return refusedMark_; }
     // Puts the mark read last into a record shown before its next computation.
     void applyMark(TPayState& state) const;
+    // What the estimate shows after a computation or a mark read: the mark read
+    // last and, with a corps chosen, its ceiling for the record's category go
+    // into the record first.
+    Estimate estimateInto(TPayState& state) const;
+    // A group's menu opened: the group's ceiling, before a job gives a category.
+    void openGroup(TPayState& state, CorpsGroup group) const;
 
     // The higher-post points' text: empty is none; otherwise a whole number from
     // 0 to its bound. False, with the points set last kept, on any other text.

@@ -77,14 +77,14 @@ int MainWindow::MenuBarHeight() const
 
 void MainWindow::showInitialState()
 {
-    // 1-2. Shape, system menu.
+    // The round-cornered shape and the system menu in Arabic.
     ApplyWindowShape();
     RenameSystemMenu(this);
-    // 3. The tickers run for the whole session.
+    // The tickers run for the whole session.
     creditsTicker->start();
     rightBanner->start();
     leftBanner->start();
-    // 5. Nothing on view but the covers, the tickers and the martyr's-child box.
+    // Nothing on view but the covers, the tickers and the martyr's-child box.
     SetDetailsReady(false);
     categoryLabel->hide();
     corpsHeading->clear();
@@ -96,9 +96,9 @@ void MainWindow::showInitialState()
         w->hide();
     netPayLabel->setText(QString());
     estimateLabel->setText(QString());
-    // 6. Default situation (no computation is bound to the inputs yet).
+    // Default situation (no computation is bound to the inputs yet).
     ResetSituationInputs(true);
-    // 7-8.
+    // No figures, and the two boxes empty.
     tolvo::ResetPayState(PayState);
     higherPostBox->setText(QString());
     markBox->setText(QString());
@@ -108,35 +108,11 @@ void MainWindow::showInitialState()
 
 // ------------------------------------------------------------- computations
 
-void MainWindow::onTeachingJobChanged() { ComputeCorps(1, teachingJobList); }
-void MainWindow::onSupportJobChanged() { ComputeCorps(2, supportJobList); }
-void MainWindow::onInspectionJobChanged() { ComputeCorps(3, inspectionJobList); }
-void MainWindow::onGuidanceJobChanged() { ComputeCorps(4, guidanceJobList); }
-void MainWindow::onStewardshipJobChanged() { ComputeCorps(5, stewardshipJobList); }
 void MainWindow::onCommonJobChanged() { ComputeCorps(CorpsCode(), commonJobList); }
 
 void MainWindow::Recompute()
 {
-    switch (CorpsCode()) {
-    case 1:
-        onTeachingJobChanged();
-        break;
-    case 2:
-        onSupportJobChanged();
-        break;
-    case 3:
-        onInspectionJobChanged();
-        break;
-    case 4:
-        onGuidanceJobChanged();
-        break;
-    case 5:
-        onStewardshipJobChanged();
-        break;
-    default:
-        if (JobListFor(CorpsCode()) == commonJobList) onCommonJobChanged();
-        break;
-    }
+    if (PickList* list = JobListFor(CorpsCode())) ComputeCorps(CorpsCode(), list);
 }
 
 void MainWindow::ComputeCorps(int corps, PickList* list)
@@ -256,18 +232,16 @@ void MainWindow::SetDetailsReady(bool ready)
     detailsSpot->setFocusPolicy(ready ? Qt::TabFocus : Qt::NoFocus);
 }
 
-void MainWindow::SetCeiling(int ceiling)
+void MainWindow::ShowCeiling()
 {
-    PayState.PerformanceCeiling = ceiling;
-    ceilingLabel->setText(QString::number(ceiling));
+    ceilingLabel->setText(QString::number(PayState.PerformanceCeiling));
 }
 
 void MainWindow::ShowEstimate()
 {
     // The estimate's one path: after a computation and after a mark is read.
-    situation_.applyMark(PayState);
-    if (situation_.corps()) SetCeiling(situation_.ceiling(PayState.Category));
-    const tolvo::Situation::Estimate estimate = situation_.estimate(PayState);
+    const tolvo::Situation::Estimate estimate = situation_.estimateInto(PayState);
+    if (situation_.corps()) ShowCeiling();
     switch (estimate.kind) {
     case tolvo::Situation::Estimate::Kind::None:
         estimateLabel->setText(QString());

@@ -42,10 +42,10 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // --- controls, by their designer names ------------------------------------
+    // --- controls (their designer names are their objectNames: main_window_names.cpp)
     QWidget* Client = nullptr;  // the 682 x 456 area under the menu bar
 
-    QLabel* background = nullptr;  // background
+    QLabel* background = nullptr;
     QLabel* detailsCover = nullptr;  // cover of the details hot spot
     QLabel* higherPostCover = nullptr;  // cover of the higher-post row
     QLabel* yearsCaption = nullptr;  // "years of work" caption over the echelon caption
@@ -159,11 +159,6 @@ public:
     void onPreventionChosen();
 
     // The corps computations, raised by the job lists and by the bound inputs.
-    void onTeachingJobChanged();
-    void onSupportJobChanged();
-    void onInspectionJobChanged();
-    void onGuidanceJobChanged();
-    void onStewardshipJobChanged();
     void onCommonJobChanged();
     void onJobListPressed();
 
@@ -210,7 +205,7 @@ private:
     void ResetSituationInputs(bool specialOrder);
     void ComputeCorps(int corps, tolvo::ui::PickList* list);
     void SetDetailsReady(bool ready);
-    void SetCeiling(int ceiling);
+    void ShowCeiling();
     void ShowEstimate();
     void ShowOverCeiling();
     void RestoreEchelonCaption();

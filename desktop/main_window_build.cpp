@@ -340,11 +340,11 @@ void MainWindow::BuildControls()
 
     // Fixed handlers; the seven situation inputs are bound by the corps items.
     commonJobList->onChange = [this] { onCommonJobChanged(); };
-    teachingJobList->onChange = [this] { onTeachingJobChanged(); };
-    supportJobList->onChange = [this] { onSupportJobChanged(); };
-    inspectionJobList->onChange = [this] { onInspectionJobChanged(); };
-    guidanceJobList->onChange = [this] { onGuidanceJobChanged(); };
-    stewardshipJobList->onChange = [this] { onStewardshipJobChanged(); };
+    // A corps with a list of its own: the list computes that corps, whichever is chosen.
+    for (const tolvo::CorpsRules& corps : Rules().corps)
+        if (corps.jobList == tolvo::JobList::Own)
+            if (PickList* list = JobListFor(corps.code))
+                list->onChange = [this, code = corps.code, list] { ComputeCorps(code, list); };
     childrenBox->onChange = [this] { onChildrenChanged(); };
     familyStatusList->onChange = [this] { onFamilyStatusChanged(); };
     higherPostBox->onChange = [this] { onHigherPostChanged(); };

@@ -70,7 +70,8 @@ void MainWindow::onSpecialMenuOpened()
         w->hide();
     corpsHeading->setText(Utf8(texts::kHeadingSpecial));
     // Last: the resets above may have recomputed the corps left behind.
-    SetCeiling(tolvo::GroupCeiling(Rules(), tolvo::CorpsGroup::Special));
+    situation_.openGroup(PayState, tolvo::CorpsGroup::Special);
+    ShowCeiling();
     SetDetailsReady(false);
 }
 
@@ -101,7 +102,8 @@ void MainWindow::onCommonMenuOpened()
         w->hide();
     corpsHeading->setText(Utf8(texts::kHeadingCommon));
     // Last: the resets above may have recomputed the corps left behind.
-    SetCeiling(tolvo::GroupCeiling(Rules(), tolvo::CorpsGroup::Common));
+    situation_.openGroup(PayState, tolvo::CorpsGroup::Common);
+    ShowCeiling();
     SetDetailsReady(false);
 }
 
@@ -147,11 +149,7 @@ void MainWindow::ChooseSpecialCorps(int code, bool emptyHigherPost, bool coverDe
     corpsHeading->setText(Utf8(Rules().corpsRules(code)->heading));
     if (emptyHigherPost) higherPostBox->setText(QString());
     JobListFor(code)->show();
-    static constexpr void (MainWindow::*kComputations[])() = {
-        &MainWindow::onTeachingJobChanged, &MainWindow::onSupportJobChanged,
-        &MainWindow::onInspectionJobChanged, &MainWindow::onGuidanceJobChanged,
-        &MainWindow::onStewardshipJobChanged};
-    BindSituationInputs([this, computation = kComputations[code - 1]] { (this->*computation)(); });
+    BindSituationInputs([this, code, list = JobListFor(code)] { ComputeCorps(code, list); });
     for (PickList* c :
          {teachingJobList, supportJobList, inspectionJobList, guidanceJobList, stewardshipJobList})
         c->setItemIndex(-1);

@@ -271,6 +271,35 @@ TEST(ReadingTexts, MarksWrittenWithArabicIndicDigits)
     EXPECT_EQ(WesternDigits("\xD9"), "\xD9");
 }
 
+// The record the window shows carries the mark read last and the ceiling of
+// the corps chosen for its category; a group's menu puts the group's ceiling.
+TEST(Situation, TheEstimateOfTheRecordShown)
+{
+    Situation s;
+    TPayState st;
+    s.openGroup(st, CorpsGroup::Common);
+    EXPECT_EQ(st.PerformanceCeiling, 30);
+    s.openGroup(st, CorpsGroup::Special);
+    EXPECT_EQ(st.PerformanceCeiling, 40);
+    // No corps chosen: the ceiling stays, the mark goes in.
+    ASSERT_EQ(s.setMark("45"), MarkReading::Read);
+    s.openGroup(st, CorpsGroup::Common);
+    EXPECT_EQ(s.estimateInto(st).kind, Situation::Estimate::Kind::OverCeiling);
+    EXPECT_EQ(st.PerformanceCeiling, 30);
+    EXPECT_EQ(st.PerformanceRate.mantissa, 45);
+
+    s.in.corps = 1;
+    s.in.job = 0;
+    ASSERT_EQ(s.compute(st).outcome, RunOutcome::Computed);
+    ASSERT_EQ(s.setMark("35"), MarkReading::Read);
+    st.PerformanceCeiling = 0;
+    const Situation::Estimate e = s.estimateInto(st);
+    EXPECT_EQ(st.PerformanceCeiling, s.ceiling(st.Category));
+    EXPECT_EQ(st.PerformanceRate.mantissa, 35);
+    ASSERT_EQ(e.kind, Situation::Estimate::Kind::Amount);
+    EXPECT_TRUE((e.amount - s.estimate(st).amount).num == 0);
+}
+
 TEST(Situation, ChecksAndComputesThroughTheEngine)
 {
     Situation s;
