@@ -124,7 +124,7 @@ void MainWindow::ComputeCorps(int corps, PickList* list)
     if (rules && !rules->countsYears()) RestoreEchelonCaption();
 
     // Prepare the window. The details spot stays covered unless this run completes.
-    if (paySlipDialog) paySlipDialog->nameBox->clear();
+    if (paySlipDialog) paySlipDialog->forgetEmployee();
     SetDetailsReady(false);
     for (QWidget* w :
          std::initializer_list<QWidget*>{markBox, echelonBox, absenceBox, publicYearsBox,

@@ -49,10 +49,7 @@ void MainWindow::onSpecialMenuOpened()
 {
     RestoreEchelonCaption();
     categoryLabel->hide();
-    if (paySlipDialog) {
-        paySlipDialog->nameBox->clear();
-        paySlipDialog->jobTitleBox->clear();
-    }
+    if (paySlipDialog) paySlipDialog->forgetJob();
     higherPostCover->show();
     inputPanelCover->hide();
     netPayLabel->setText(QString());
@@ -91,10 +88,7 @@ void MainWindow::onCommonMenuOpened()
     childrenBox->hide();
     olderChildrenBox->hide();
     categoryLabel->hide();
-    if (paySlipDialog) {
-        paySlipDialog->nameBox->clear();
-        paySlipDialog->jobTitleBox->clear();
-    }
+    if (paySlipDialog) paySlipDialog->forgetJob();
     commonJobList->clearItems();
     for (QWidget* w :
          std::initializer_list<QWidget*>{commonJobList, teachingJobList, supportJobList,

@@ -146,6 +146,14 @@ void PaySlipDialog::paintEvent(QPaintEvent* e)
     QDialog::paintEvent(e);
 }
 
+void PaySlipDialog::forgetEmployee() { nameBox->clear(); }
+
+void PaySlipDialog::forgetJob()
+{
+    nameBox->clear();
+    jobTitleBox->clear();
+}
+
 void PaySlipDialog::onShown()
 {
     jobTitleBox->setEnabled(false);

@@ -50,6 +50,11 @@ public:
     std::unique_ptr<tolvo::report::Report> monthlySlip;
     std::unique_ptr<tolvo::report::Report> annualStatement;
 
+    // Another job chosen: the name asked again. Another corps menu opened: the job title too.
+    // The employer, the bonus box and the document choice stay.
+    void forgetEmployee();
+    void forgetJob();
+
     void onShown();
     void onConfirmed();
     // Enter in one of the edits: swallowed, the focus moves on once it is handled.
