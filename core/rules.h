@@ -154,10 +154,6 @@ struct RuleSet {
     {
         return Money::dinars(gridAmounts[category][column]);
     }
-    Money higherPostAmount(int points) const
-    {
-        return Money::dinars(std::int64_t(points) * pointValue);
-    }
     // Fills gridAmounts from indexPoints and pointValue.
     void deriveGrid();
 };

@@ -41,15 +41,43 @@ std::string InputError::message() const
            (kind == Kind::Integer ? "integer value" : "floating point value");
 }
 
-std::string MarkInSettings(std::string_view text, const NumberSettings& ns)
+std::string WesternDigits(std::string_view text)
+{
+    // In UTF-8, "٠".."٩" are D9 A0..A9 and "۰".."۹" DB B0..B9.
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0u;
+        if (lead == 0xD9 && next >= 0xA0 && next <= 0xA9) {
+            out.push_back(static_cast<char>('0' + (next - 0xA0)));
+            ++i;
+        } else if (lead == 0xDB && next >= 0xB0 && next <= 0xB9) {
+            out.push_back(static_cast<char>('0' + (next - 0xB0)));
+            ++i;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+std::string MarkInSettings(std::string_view typed, const NumberSettings& ns)
 {
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    while (!typed.empty() && blank(typed.front())) typed.remove_prefix(1);
+    while (!typed.empty() && blank(typed.back())) typed.remove_suffix(1);
+    const std::string western = WesternDigits(typed);
+    const std::string_view text = western;
+    // The Arabic decimal separator, as an Arabic keyboard types it.
+    constexpr std::string_view kArabicSeparator = "٫";
     std::string out;
     out.reserve(text.size() + 2);
     for (std::size_t i = 0; i < text.size();) {
-        if (text[i] == '.' || text[i] == ',') {
+        if (text.compare(i, kArabicSeparator.size(), kArabicSeparator) == 0) {
+            out += ns.decimalSeparator;
+            i += kArabicSeparator.size();
+        } else if (text[i] == '.' || text[i] == ',') {
             out += ns.decimalSeparator;
             ++i;
         } else if (!ns.decimalSeparator.empty() &&
@@ -182,10 +210,23 @@ std::optional<Decimal> Situation::mark() const
 
 void Situation::applyMark(TPayState& state) const { state.PerformanceRate = mark_; }
 
+Situation::Estimate Situation::estimateInto(TPayState& state) const
+{
+    applyMark(state);
+    if (corps()) state.PerformanceCeiling = ceiling(state.Category);
+    return estimate(state);
+}
+
+void Situation::openGroup(TPayState& state, CorpsGroup group) const
+{
+    state.PerformanceCeiling = GroupCeiling(*rules_, group);
+}
+
 bool Situation::setHigherPost(std::string_view text, InputError* error)
 {
     int points = 0;
-    if (!text.empty() && !ParseInteger(text, points)) {
+    if (!text.empty() &&
+        (!ParseInteger(text, points) || points < 0 || points > InputBounds::kHigherPostPoints)) {
         if (error) *error = InputError{InputError::Kind::Integer, std::string(text)};
         return false;
     }

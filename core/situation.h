@@ -52,9 +52,14 @@ struct InputError {
     std::string message() const;
 };
 
+// A text with its Arabic-Indic digits ("٠" to "٩", and the Persian forms)
+// written as the digits 0 to 9; everything else as it was.
+std::string WesternDigits(std::string_view text);
+
 // A mark as typed or pasted, written the way the settings read it: blanks and
-// line breaks around it trimmed, "." and "," (what keyboards type) written as
-// the settings' decimal separator. Anything else is left for the reading to refuse.
+// line breaks around it trimmed, Arabic-Indic digits as 0 to 9, "." "," and "٫"
+// (what keyboards type) written as the settings' decimal separator. Anything
+// else is left for the reading to refuse.
 std::string MarkInSettings(std::string_view text, const NumberSettings& ns);
 
 // A whole number as a box holds it: leading blanks, an optional sign, then
@@ -144,9 +149,15 @@ public:
     const std::string& refusedMark() const { return refusedMark_; }
     // Puts the mark read last into a record shown before its next computation.
     void applyMark(TPayState& state) const;
+    // What the estimate shows after a computation or a mark read: the mark read
+    // last and, with a corps chosen, its ceiling for the record's category go
+    // into the record first.
+    Estimate estimateInto(TPayState& state) const;
+    // A group's menu opened: the group's ceiling, before a job gives a category.
+    void openGroup(TPayState& state, CorpsGroup group) const;
 
-    // The higher-post points' text: empty is none; otherwise a whole number.
-    // False, with the points set last kept, on a text that does not read.
+    // The higher-post points' text: empty is none; otherwise a whole number from
+    // 0 to its bound. False, with the points set last kept, on any other text.
     bool setHigherPost(std::string_view text, InputError* error = nullptr);
     int higherPostPoints() const { return higherPost_; }
 

@@ -5,13 +5,13 @@
 
 namespace tolvo::ui {
 
-TAmountLabel::TAmountLabel(Qt::Alignment alignment, QWidget* parent)
-    : LMDGraphicLabel(parent), alignment_(alignment)
+AmountLabel::AmountLabel(Qt::Alignment alignment, QWidget* parent)
+    : EffectLabel(parent), alignment_(alignment)
 {
     setAlignment(alignment);
 }
 
-QString TAmountLabel::DisplayText(const QString& text)
+QString AmountLabel::DisplayText(const QString& text)
 {
     QString shown = text;
     for (qsizetype i = 1; i + 1 < shown.size(); ++i) {
@@ -21,7 +21,7 @@ QString TAmountLabel::DisplayText(const QString& text)
     return shown;
 }
 
-void TAmountLabel::paintEvent(QPaintEvent*)
+void AmountLabel::paintEvent(QPaintEvent*)
 {
     const QString shown = DisplayText(text());
     if (shown.isEmpty()) return;

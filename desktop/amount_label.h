@@ -9,10 +9,10 @@
 
 namespace tolvo::ui {
 
-class TAmountLabel : public LMDGraphicLabel {
+class AmountLabel : public EffectLabel {
     Q_OBJECT
 public:
-    explicit TAmountLabel(Qt::Alignment alignment, QWidget* parent = nullptr);
+    explicit AmountLabel(Qt::Alignment alignment, QWidget* parent = nullptr);
 
     // The text as drawn.
     static QString DisplayText(const QString& text);

@@ -28,6 +28,13 @@ QString InvalidFloatMessage(const QString& text)
         .arg(text);
 }
 
+QString TooLongMessage(const QString& text, int maxLength)
+{
+    return QCoreApplication::translate("Conversion", "'%1' is longer than %2 characters")
+        .arg(text)
+        .arg(maxLength);
+}
+
 QString BonusWithoutMarkMessage()
 {
     return QCoreApplication::translate("Conversion", "The performance bonus needs a mark");

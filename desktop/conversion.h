@@ -17,6 +17,8 @@ namespace tolvo::ui {
 QString InvalidIntegerMessage(const QString& text);
 // "'<text>' is not a valid floating point value", in the interface's language.
 QString InvalidFloatMessage(const QString& text);
+// "'<text>' is longer than <n> characters", in the interface's language.
+QString TooLongMessage(const QString& text, int maxLength);
 // A document with the performance bonus and no mark, in the interface's language.
 QString BonusWithoutMarkMessage();
 // "'<mark>' is above the performance ceiling of <ceiling>", in the interface's language.

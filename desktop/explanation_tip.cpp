@@ -81,6 +81,12 @@ ExplanationTip::ExplanationTip(QWidget* parent)
 void ExplanationTip::showFor(QWidget* source, const Explanation& why, Figure target,
                              const QPoint& globalPos, const QRect& area)
 {
+    const std::vector<const ExplainedFigure*> chain = FiguresLeadingTo(why, target);
+    // A figure not computed (the estimate before a mark) has nothing to tell.
+    if (chain.empty()) {
+        hide();
+        return;
+    }
     source_ = source;
     while (QLayoutItem* item = grid_->takeAt(0)) {
         delete item->widget();
@@ -90,7 +96,7 @@ void ExplanationTip::showFor(QWidget* source, const Explanation& why, Figure tar
     small.setPixelSize(11);
     int row = 0;
     // The right-to-left grid puts column 0 on the right.
-    for (const ExplainedFigure* f : FiguresLeadingTo(why, target)) {
+    for (const ExplainedFigure* f : chain) {
         const FigureInfo& info = InfoOf(f->figure);
         auto* caption = new QLabel(Utf8(info.caption));
         auto* value = new QLabel(Ltr(QString::fromStdString(f->value.empty() ? "-" : f->value)));
@@ -119,7 +125,11 @@ void ExplanationTip::showFor(QWidget* source, const Explanation& why, Figure tar
         rows_->sizeHint() + QSize(2 + scroll_->verticalScrollBar()->sizeHint().width(), 2);
     const QSize size(std::min(want.width(), area.width()), std::min(want.height(), area.height()));
     setFixedSize(size);
+    // Below the mouse, or above it where there is no room below.
     QPoint at = globalPos + QPoint(12, 16);
+    if (at.y() + size.height() - 1 > area.bottom() &&
+        globalPos.y() - 8 - size.height() >= area.top())
+        at.setY(globalPos.y() - 8 - size.height());
     at.setX(std::clamp(at.x(), area.left(), area.right() - size.width() + 1));
     at.setY(std::clamp(at.y(), area.top(), area.bottom() - size.height() + 1));
     move(at);
@@ -141,8 +151,11 @@ QStringList ExplanationTip::rowTexts() const
 bool ExplanationTip::eventFilter(QObject* watched, QEvent* event)
 {
     if (!isVisible()) return QFrame::eventFilter(watched, event);
+    // Windows get their own Enter and Leave as a tip maps over them on X11; only
+    // the widgets the mouse reaches count.
     auto* w = qobject_cast<QWidget*>(watched);
-    const bool inside = w && (w == this || isAncestorOf(w));
+    if (!w) return QFrame::eventFilter(watched, event);
+    const bool inside = w == this || isAncestorOf(w);
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::WindowDeactivate:

@@ -6,15 +6,15 @@
 
 namespace tolvo::ui {
 
-THotSpot::THotSpot(QWidget* parent) : QWidget(parent)
+HotSpot::HotSpot(QWidget* parent) : QWidget(parent)
 {
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_NoSystemBackground);
 }
 
-void THotSpot::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void HotSpot::mousePressEvent(QMouseEvent* event) { event->accept(); }
 
-void THotSpot::mouseReleaseEvent(QMouseEvent* event)
+void HotSpot::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
     if (!rect().contains(event->position().toPoint())) return;
@@ -26,7 +26,7 @@ void THotSpot::mouseReleaseEvent(QMouseEvent* event)
 
 namespace tolvo::ui {
 
-void THotSpot::keyPressEvent(QKeyEvent* event)
+void HotSpot::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Return:
@@ -40,7 +40,7 @@ void THotSpot::keyPressEvent(QKeyEvent* event)
     }
 }
 
-void THotSpot::paintEvent(QPaintEvent*)
+void HotSpot::paintEvent(QPaintEvent*)
 {
     // Nothing of its own but the focus frame: the word is painted beneath.
     if (!hasFocus()) return;
@@ -49,13 +49,13 @@ void THotSpot::paintEvent(QPaintEvent*)
     p.drawRect(rect().adjusted(1, 1, -2, -2));
 }
 
-void THotSpot::focusInEvent(QFocusEvent* event)
+void HotSpot::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
     update();
 }
 
-void THotSpot::focusOutEvent(QFocusEvent* event)
+void HotSpot::focusOutEvent(QFocusEvent* event)
 {
     QWidget::focusOutEvent(event);
     update();

@@ -9,10 +9,10 @@
 
 namespace tolvo::ui {
 
-class THotSpot : public QWidget {
+class HotSpot : public QWidget {
     Q_OBJECT
 public:
-    explicit THotSpot(QWidget* parent = nullptr);
+    explicit HotSpot(QWidget* parent = nullptr);
 
     // Raised when a mouse button is released over the spot; empty means no handler.
     std::function<void()> OnMouseUp;

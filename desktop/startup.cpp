@@ -8,9 +8,9 @@
 #include <QScreen>
 #include <QStringList>
 
-#include "tform1.h"
-#include "tform2.h"
-#include "tform3.h"
+#include "main_window.h"
+#include "pay_slip_dialog.h"
+#include "splash_frame.h"
 
 #include "preview.h"
 
@@ -58,26 +58,27 @@ Windows CreateWindows(QApplication& app)
     ContinueFontWarmUp();
 
     Windows w;
-    w.Form1 = new TForm1;
-    w.Form2 = new TForm2(w.Form1);
-    w.Form1->Form2 = w.Form2;
-    w.Form3 = new TForm3(w.Form1);
-    w.Form1->Form3 = w.Form3;
+    w.mainWindow = new MainWindow;
+    w.paySlipDialog =
+        new PaySlipDialog([mainWindow = w.mainWindow] { return mainWindow->DocumentRequest(); });
+    w.mainWindow->paySlipDialog = w.paySlipDialog;
+    w.splashFrame = new SplashFrame(w.mainWindow);
+    w.mainWindow->splashFrame = w.splashFrame;
     return w;
 }
 
 void DestroyWindows(Windows& windows)
 {
-    delete windows.Form3;
-    delete windows.Form2;
-    delete windows.Form1;
+    delete windows.splashFrame;
+    delete windows.paySlipDialog;
+    delete windows.mainWindow;
     windows = {};
     EndFontWarmUp();
 }
 
 void ShowMainWindow(const Windows& windows)
 {
-    TForm1* form = windows.Form1;
+    MainWindow* form = windows.mainWindow;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect avail = screen->availableGeometry();
         form->move(avail.center() - QPoint(form->width() / 2, form->height() / 2));

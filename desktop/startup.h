@@ -2,16 +2,16 @@
 #pragma once
 
 class QApplication;
-class TForm1;
-class TForm2;
-class TForm3;
+class MainWindow;
+class PaySlipDialog;
+class SplashFrame;
 
 namespace tolvo::app {
 
 struct Windows {
-    TForm1* Form1 = nullptr;
-    TForm2* Form2 = nullptr;
-    TForm3* Form3 = nullptr;
+    MainWindow* mainWindow = nullptr;
+    PaySlipDialog* paySlipDialog = nullptr;
+    SplashFrame* splashFrame = nullptr;
 };
 
 // Titles the application, then creates the main window, the pay-slip dialog

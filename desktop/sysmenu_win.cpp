@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "tform1_texts.h"
+#include "main_window_texts.h"
 
 namespace tolvo::ui {
 

@@ -14,6 +14,10 @@
         <translation>⁦&apos;%1&apos;⁩ ليست قيمة عددية عشرية صالحة</translation>
     </message>
     <message>
+        <source>&apos;%1&apos; is longer than %2 characters</source>
+        <translation>⁦&apos;%1&apos;⁩ أطول مما يتسع له الحقل (⁦%2⁩ أحرف)</translation>
+    </message>
+    <message>
         <source>The performance bonus needs a mark</source>
         <translation>حساب المردودية يتطلب إدخال النقطة</translation>
     </message>

@@ -9,8 +9,8 @@
 #include <ctime>
 
 #include "font_warmup.h"
+#include "main_window.h"
 #include "startup.h"
-#include "tform1.h"
 #include "translations.h"
 
 // Under callgrind, the instructions up to the shown window are dumped on their
@@ -82,7 +82,7 @@ int main(int argc, char** argv)
     }
     tolvo::app::InstallTranslators(app);
     tolvo::app::Windows windows = tolvo::app::CreateWindows(app);
-    windows.Form1->installEventFilter(&probe);
+    windows.mainWindow->installEventFilter(&probe);
     tolvo::app::ShowMainWindow(windows);
     const int code = app.exec();
     tolvo::app::DestroyWindows(windows);

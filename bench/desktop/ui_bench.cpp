@@ -7,21 +7,21 @@
 #include <QMenu>
 
 #include "controls/controls.h"
-#include "tform1.h"
+#include "main_window.h"
 
 namespace {
 
 // One window with a computed job of the teaching corps, as a user leaves it.
-TForm1& Window()
+MainWindow& Window()
 {
-    static TForm1* form = [] {
-        auto* f = new TForm1;
-        emit f->N1->aboutToShow();
-        f->N2->trigger();
-        f->ElComboBox6->setItemIndex(1);
-        f->ElComboBox2->setText(QString::fromUtf8("(متزوج(ة"));
-        f->ElSpinEdit1->setValue(3);
-        f->ElEdit1->setText(QStringLiteral("30"));
+    static MainWindow* form = [] {
+        auto* f = new MainWindow;
+        emit f->specialMenu->aboutToShow();
+        f->teachingEntry->trigger();
+        f->teachingJobList->setItemIndex(1);
+        f->familyStatusList->setText(QString::fromUtf8("(متزوج(ة"));
+        f->childrenBox->setValue(3);
+        f->markBox->setText(QStringLiteral("30"));
         f->show();
         QCoreApplication::processEvents();
         return f;
@@ -32,12 +32,12 @@ TForm1& Window()
 // Days of absence 0 <-> 1: one full computation and both result labels per change.
 void BM_AbsenceChangeToNetLabel(benchmark::State& state)
 {
-    TForm1& f = Window();
+    MainWindow& f = Window();
     int days = 0;
     for (auto _ : state) {
         days ^= 1;
-        f.ElSpinEdit3->setValue(days);
-        benchmark::DoNotOptimize(f.LMDGraphicLabel1->text());
+        f.absenceBox->setValue(days);
+        benchmark::DoNotOptimize(f.netPayLabel->text());
     }
 }
 BENCHMARK(BM_AbsenceChangeToNetLabel)->Repetitions(9)->ReportAggregatesOnly(true);
@@ -45,12 +45,12 @@ BENCHMARK(BM_AbsenceChangeToNetLabel)->Repetitions(9)->ReportAggregatesOnly(true
 // The same, with the label painted before the change counts as done.
 void BM_AbsenceChangeToPaintedLabel(benchmark::State& state)
 {
-    TForm1& f = Window();
+    MainWindow& f = Window();
     int days = 0;
     for (auto _ : state) {
         days ^= 1;
-        f.ElSpinEdit3->setValue(days);
-        f.LMDGraphicLabel1->repaint();
+        f.absenceBox->setValue(days);
+        f.netPayLabel->repaint();
     }
 }
 BENCHMARK(BM_AbsenceChangeToPaintedLabel)->Repetitions(9)->ReportAggregatesOnly(true);
@@ -58,14 +58,14 @@ BENCHMARK(BM_AbsenceChangeToPaintedLabel)->Repetitions(9)->ReportAggregatesOnly(
 // Family situation married <-> widowed: the computation plus the row visibility of both handlers.
 void BM_FamilyChangeToNetLabel(benchmark::State& state)
 {
-    TForm1& f = Window();
+    MainWindow& f = Window();
     const QString married = QString::fromUtf8("(متزوج(ة");
     const QString widowed = QString::fromUtf8("(أرمل(ة");
     bool flip = false;
     for (auto _ : state) {
         flip = !flip;
-        f.ElComboBox2->setText(flip ? widowed : married);
-        benchmark::DoNotOptimize(f.LMDGraphicLabel1->text());
+        f.familyStatusList->setText(flip ? widowed : married);
+        benchmark::DoNotOptimize(f.netPayLabel->text());
     }
 }
 BENCHMARK(BM_FamilyChangeToNetLabel)->Repetitions(9)->ReportAggregatesOnly(true);

@@ -23,6 +23,7 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "config_folder.h"
 #include "dialog_page.h"
@@ -174,6 +175,8 @@ PreviewWindow::PreviewWindow(const PreparedReport& report, QWidget* parent)
     view_ = new PageView;
     scroll_->setWidget(view_);
     scroll_->setWidgetResizable(false);
+    // Ctrl with the wheel zooms, as in every viewer.
+    scroll_->viewport()->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -229,6 +232,22 @@ void PreviewWindow::zoomToFit()
     const double z = std::min(avail.width() / (page.paperWidthMm * unit),
                               avail.height() / (page.paperHeightMm * unit));
     setZoom(z, true);
+}
+
+bool PreviewWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == scroll_->viewport() && event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (wheel->modifiers().testFlag(Qt::ControlModifier)) {
+            // One step a notch; a fine wheel or a touchpad adds up to notches.
+            constexpr int kNotch = 120;
+            wheelZoom_ += wheel->angleDelta().y();
+            for (; wheelZoom_ >= kNotch; wheelZoom_ -= kNotch) zoomIn();
+            for (; wheelZoom_ <= -kNotch; wheelZoom_ += kNotch) zoomOut();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void PreviewWindow::resizeEvent(QResizeEvent* e)

@@ -63,6 +63,7 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setZoom(double z, bool fit = false);
@@ -74,6 +75,7 @@ private:
     int page_ = 0;
     double zoom_ = 1.0;
     bool fit_ = false;
+    int wheelZoom_ = 0;  // Ctrl+wheel turns not yet a whole notch
     QScrollArea* scroll_ = nullptr;
     PageView* view_ = nullptr;
     QLabel* pageLabel_ = nullptr;

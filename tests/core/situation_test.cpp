@@ -218,6 +218,88 @@ TEST(ReadingTexts, TheMarkUnderTheSituationsSettings)
     EXPECT_EQ(point.setMark("12٫5"), MarkReading::Refused);
 }
 
+// Points the figures could not use are refused, not taken as 0: the points set last stay.
+TEST(ReadingTexts, HigherPostPointsWithinTheirBound)
+{
+    Situation s;
+    InputError err;
+    ASSERT_TRUE(s.setHigherPost("10", &err));
+    for (const char* bad : {"-5", "-0001", "100000", "abc"}) {
+        EXPECT_FALSE(s.setHigherPost(bad, &err)) << bad;
+        EXPECT_EQ(err.message(), std::string("'") + bad + "' is not a valid integer value");
+        EXPECT_EQ(s.higherPostPoints(), 10) << bad;
+    }
+    EXPECT_TRUE(s.setHigherPost("99999", &err));
+    EXPECT_EQ(s.higherPostPoints(), 99999);
+    EXPECT_TRUE(s.setHigherPost("0", &err));
+    EXPECT_EQ(s.higherPostPoints(), 0);
+}
+
+// Arabic-Indic digits and the Arabic separator read as a keyboard's digits and point.
+TEST(ReadingTexts, MarksWrittenWithArabicIndicDigits)
+{
+    const NumberSettings arabic{"٫", "٬"};
+    const NumberSettings point{".", ","};
+    struct Case {
+        const char* typed;
+        const NumberSettings* ns;
+        const char* written;
+        MarkReading reading;
+    };
+    const MarkReading read = MarkReading::Read;
+    const Case cases[] = {
+        {"١٢٫٥", &arabic, "12٫5", read},
+        {"١٢.٥", &arabic, "12٫5", read},
+        {"١٢,٥", &arabic, "12٫5", read},
+        {"۱۲٫۵", &arabic, "12٫5", read},
+        {"١٢٫٥", &point, "12.5", read},
+        {" ٣٥\n", &point, "35", read},
+        {"12.5", &point, "12.5", read},
+        {"٠٩", &point, "09", read},
+        {"a١", &point, "a1", MarkReading::Refused},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MarkInSettings(c.typed, *c.ns), c.written) << c.typed;
+        Situation s(DefaultRules(), *c.ns);
+        EXPECT_EQ(s.setMark(MarkInSettings(c.typed, *c.ns)), c.reading) << c.typed;
+    }
+    Situation s(DefaultRules(), arabic);
+    ASSERT_EQ(s.setMark(MarkInSettings("١٢٫٥", arabic)), MarkReading::Read);
+    EXPECT_EQ(s.mark()->mantissa, 125);
+    EXPECT_EQ(s.mark()->scale, 1);
+    // A lone Arabic-Indic digit's first byte is no digit.
+    EXPECT_EQ(WesternDigits("\xD9"), "\xD9");
+}
+
+// The record the window shows carries the mark read last and the ceiling of
+// the corps chosen for its category; a group's menu puts the group's ceiling.
+TEST(Situation, TheEstimateOfTheRecordShown)
+{
+    Situation s;
+    TPayState st;
+    s.openGroup(st, CorpsGroup::Common);
+    EXPECT_EQ(st.PerformanceCeiling, 30);
+    s.openGroup(st, CorpsGroup::Special);
+    EXPECT_EQ(st.PerformanceCeiling, 40);
+    // No corps chosen: the ceiling stays, the mark goes in.
+    ASSERT_EQ(s.setMark("45"), MarkReading::Read);
+    s.openGroup(st, CorpsGroup::Common);
+    EXPECT_EQ(s.estimateInto(st).kind, Situation::Estimate::Kind::OverCeiling);
+    EXPECT_EQ(st.PerformanceCeiling, 30);
+    EXPECT_EQ(st.PerformanceRate.mantissa, 45);
+
+    s.in.corps = 1;
+    s.in.job = 0;
+    ASSERT_EQ(s.compute(st).outcome, RunOutcome::Computed);
+    ASSERT_EQ(s.setMark("35"), MarkReading::Read);
+    st.PerformanceCeiling = 0;
+    const Situation::Estimate e = s.estimateInto(st);
+    EXPECT_EQ(st.PerformanceCeiling, s.ceiling(st.Category));
+    EXPECT_EQ(st.PerformanceRate.mantissa, 35);
+    ASSERT_EQ(e.kind, Situation::Estimate::Kind::Amount);
+    EXPECT_TRUE((e.amount - s.estimate(st).amount).num == 0);
+}
+
 TEST(Situation, ChecksAndComputesThroughTheEngine)
 {
     Situation s;

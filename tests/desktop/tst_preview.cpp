@@ -9,20 +9,22 @@
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QWheelEvent>
 
 #include "controls/controls.h"
 #include "conversion.h"
+#include "main_window.h"
+#include "pay_slip_dialog.h"
 #include "preview.h"
 #include "report.h"
 #include "rules_in_force.h"
 #include "startup.h"
-#include "tform1.h"
-#include "tform2.h"
 
 namespace {
 
@@ -65,21 +67,21 @@ private slots:
         tolvo::ui::SetErrorSink([](QWidget*, const QString& m) { QFAIL(qPrintable(m)); });
         // A teacher's monthly slip, made through the window and its dialog.
         w = tolvo::app::CreateWindows(*qobject_cast<QApplication*>(QCoreApplication::instance()));
-        w.Form1->Terminate = [] {};
-        TForm1& f = *w.Form1;
-        f.frxReport1->setDialogPageHandler([](const auto&, QWidget*) {
+        w.mainWindow->Terminate = [] {};
+        MainWindow& f = *w.mainWindow;
+        w.paySlipDialog->monthlySlip->setDialogPageHandler([](const auto&, QWidget*) {
             return std::optional<tolvo::report::DialogAnswers>(
                 tolvo::report::DialogAnswers{U("مارس"), "2026"});
         });
-        f.frxReport1->setPreviewHandler(
+        w.paySlipDialog->monthlySlip->setPreviewHandler(
             [this](const tolvo::report::PreparedReport& r, QWidget*) { slip = r; });
-        emit f.N1->aboutToShow();
-        f.N2->trigger();
-        f.ElComboBox6->setItemIndex(0);
-        w.Form2->Edit1->setText(U("علي بن أحمد"));
-        w.Form2->ComboBox1->setCurrentText(U("شهري"));
-        w.Form2->show();
-        w.Form2->CnButton1->click();
+        emit f.specialMenu->aboutToShow();
+        f.teachingEntry->trigger();
+        f.teachingJobList->setItemIndex(0);
+        w.paySlipDialog->nameBox->setText(U("علي بن أحمد"));
+        w.paySlipDialog->documentList->setCurrentText(U("شهري"));
+        w.paySlipDialog->show();
+        w.paySlipDialog->confirmButton->click();
         QCOMPARE(slip.pages.size(), 1);
     }
 
@@ -111,6 +113,37 @@ private slots:
         // Pressed, it goes back to 100%.
         box->trigger();
         QCOMPARE(box->text(), Ltr("100%"));
+    }
+
+    // Ctrl with the wheel zooms a step a notch (halves add up); the wheel alone does not zoom.
+    void ctrlWheelZooms()
+    {
+        tolvo::report::PreviewWindow preview(slip);
+        preview.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&preview));
+        preview.zoomIn();
+        preview.zoomIn();
+        auto* scroll = preview.findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        // Where the wheel over the page arrives once the page lets it go.
+        QWidget* viewport = scroll->viewport();
+        auto turn = [&](int delta, Qt::KeyboardModifiers mods) {
+            const QPointF at = viewport->rect().center();
+            QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta),
+                              Qt::NoButton, mods, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+        };
+        const double before = preview.zoom();
+        turn(-120, Qt::NoModifier);
+        QCOMPARE(preview.zoom(), before);
+        const struct {
+            int delta;
+            double factor;
+        } turns[] = {{120, 1.25}, {-120, 1.0}, {-120, 0.8}, {60, 0.8}, {60, 1.0}};
+        for (const auto& t : turns) {
+            turn(t.delta, Qt::ControlModifier);
+            QCOMPARE(preview.zoom(), before * t.factor);
+        }
     }
 
     // Save and open start in the documents folder, then where a file was last

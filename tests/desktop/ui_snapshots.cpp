@@ -11,27 +11,27 @@
 #include <QTest>
 
 #include "controls/controls.h"
+#include "main_window.h"
 #include "office/register_window.h"
 #include "startup.h"
-#include "tform1.h"
 
 namespace {
 
 QString U(const char* s) { return QString::fromUtf8(s); }
 
-void Special(TForm1& f, QAction* item)
+void Special(MainWindow& f, QAction* item)
 {
-    emit f.N1->aboutToShow();
+    emit f.specialMenu->aboutToShow();
     item->trigger();
-    emit f.N1->aboutToHide();
+    emit f.specialMenu->aboutToHide();
 }
 
-void Common(TForm1& f, QMenu* submenu, QAction* item)
+void Common(MainWindow& f, QMenu* submenu, QAction* item)
 {
-    emit f.N7->aboutToShow();
+    emit f.commonMenu->aboutToShow();
     if (submenu) emit submenu->aboutToShow();
     item->trigger();
-    emit f.N7->aboutToHide();
+    emit f.commonMenu->aboutToHide();
 }
 
 }  // namespace
@@ -42,11 +42,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
     tolvo::app::Windows w = tolvo::app::CreateWindows(app);
-    TForm1& f = *w.Form1;
+    MainWindow& f = *w.mainWindow;
     // The tickers move with the clock: left out, so that two runs give the same pixels.
     for (QWidget* ticker :
-         {static_cast<QWidget*>(f.LMDScrollText1), static_cast<QWidget*>(f.LMDScrollText2),
-          static_cast<QWidget*>(f.LMDScrollText3)})
+         {static_cast<QWidget*>(f.creditsTicker), static_cast<QWidget*>(f.rightBanner),
+          static_cast<QWidget*>(f.leftBanner)})
         ticker->hide();
     f.show();
     (void)QTest::qWaitForWindowExposed(&f);
@@ -56,27 +56,27 @@ int main(int argc, char** argv)
     };
     shot("start");
 
-    Special(f, f.N2);
-    f.ElComboBox6->setItemIndex(1);
+    Special(f, f.teachingEntry);
+    f.teachingJobList->setItemIndex(1);
     shot("teacher-single");
-    f.ElComboBox2->setText(U("(متزوج(ة"));
-    f.ElSpinEdit1->setValue(3);
-    f.ElSpinEdit5->setValue(1);
-    f.ElEdit2->setText(QStringLiteral("100"));
-    f.ElEdit1->setText(QStringLiteral("35"));
+    f.familyStatusList->setText(U("(متزوج(ة"));
+    f.childrenBox->setValue(3);
+    f.olderChildrenBox->setValue(1);
+    f.higherPostBox->setText(QStringLiteral("100"));
+    f.markBox->setText(QStringLiteral("35"));
     shot("teacher-married");
-    f.ElComboBox2->setText(U("(أرمل(ة"));
+    f.familyStatusList->setText(U("(أرمل(ة"));
     shot("teacher-widowed");
-    f.ElSpinEdit1->setValue(0);
+    f.childrenBox->setValue(0);
     shot("teacher-widowed-no-children");
-    f.ElComboBox2->setText(U("(عازب (ة"));
+    f.familyStatusList->setText(U("(عازب (ة"));
     shot("teacher-single-again");
 
-    Common(f, f.N10, f.N16);
-    f.ElComboBox1->setItemIndex(2);
-    f.ElSpinEdit2->setValue(30);
-    f.ElComboBox2->setText(U("(متزوج(ة"));
-    f.ElEdit1->setText(QStringLiteral("45"));
+    Common(f, f.contractMenu, f.contractAgentsEntry);
+    f.commonJobList->setItemIndex(2);
+    f.echelonBox->setValue(30);
+    f.familyStatusList->setText(U("(متزوج(ة"));
+    f.markBox->setText(QStringLiteral("45"));
     shot("contract-married-over-ceiling");
 
     // The register window's three pages, over a register in a scratch folder.

@@ -93,9 +93,9 @@ int main(int argc, char** argv)
         panel.captions.append({QRect(left, top, width, 24), QString::fromUtf8(text)});
     };
 
-    auto* jobs = new ElComboBox(&panel);
+    auto* jobs = new PickList(&panel);
     jobs->setObjectName("ElComboBox1");
-    jobs->setLook(ElComboBox::Look::JobList);
+    jobs->setLook(PickList::Look::JobList);
     jobs->setGeometry(320, 95, 259, 24);
     jobs->setDropDownWidth(323);
     jobs->setDropDownCount(15);
@@ -108,7 +108,7 @@ int main(int argc, char** argv)
     caption(585, 95, 65, "الوظيفة");
 
     auto spin = [&](const char* name, QRect g, int max, bool typable, int value) {
-        auto* s = new ElSpinEdit(&panel);
+        auto* s = new SpinBox(&panel);
         s->setObjectName(name);
         s->setGeometry(g);
         s->setMaxValue(max);
@@ -118,12 +118,12 @@ int main(int argc, char** argv)
     };
     spin("ElSpinEdit2", {474, 127, 50, 24}, 12, false, 7);
     caption(530, 127, 120, "الدرجة");
-    auto* family = new ElComboBox(&panel);
+    auto* family = new PickList(&panel);
     family->setGeometry(443, 157, 81, 24);
     for (const char* t : {"(عازب (ة", "(متزوج(ة", "(أرمل(ة"}) family->addItem(QString::fromUtf8(t));
     family->setItemIndex(1);
     caption(530, 157, 120, "الحالة العائلية");
-    auto* spouse = new ElComboBox(&panel);
+    auto* spouse = new PickList(&panel);
     spouse->setGeometry(440, 187, 84, 24);
     for (const char* t : {"(بطال (ة", "(عامل (ة"}) spouse->addItem(QString::fromUtf8(t));
     spouse->setItemIndex(0);
@@ -132,8 +132,8 @@ int main(int argc, char** argv)
     caption(530, 217, 120, "عدد الأطفال");
     spin("ElSpinEdit5", {316, 217, 40, 24}, 3, true, 2);
     caption(360, 217, 115, "منهم أكبر من 10 سنة");
-    auto* post = new ElEdit(&panel);
-    post->setLook(ElEdit::Look::YellowOnBlack);
+    auto* post = new TextBox(&panel);
+    post->setLook(TextBox::Look::YellowOnBlack);
     post->setGeometry(509, 251, 52, 24);
     post->setMaxLength(5);
     post->setAlignment(Qt::AlignCenter);
@@ -145,30 +145,30 @@ int main(int argc, char** argv)
     caption(360, 277, 55, "ق. أخرى");
     spin("ElSpinEdit3", {482, 307, 42, 24}, 90, true, 90);
     caption(530, 307, 120, "عدد أيام الغياب");
-    auto* mutual = new ElComboBox(&panel);
+    auto* mutual = new PickList(&panel);
     mutual->setGeometry(314, 307, 42, 24);
     for (const char* t : {"نعم", "لا"}) mutual->addItem(QString::fromUtf8(t));
     mutual->setItemIndex(1);
     caption(360, 307, 110, "التعاضدية");
 
-    auto* martyr = new ElCheckBox(QString::fromUtf8("ابن شهيد"), &panel);
+    auto* martyr = new CheckBox(QString::fromUtf8("ابن شهيد"), &panel);
     martyr->setGeometry(591, 352, 63, 17);
     martyr->setTextColor(QColor(255, 226, 150));
     martyr->setChecked(true);
-    auto* mark = new ElEdit(&panel);
-    mark->setLook(ElEdit::Look::YellowOnBlack);
+    auto* mark = new TextBox(&panel);
+    mark->setLook(TextBox::Look::YellowOnBlack);
     mark->setGeometry(536, 368, 38, 21);
     mark->setMaxLength(3);
     mark->setAlignment(Qt::AlignCenter);
     mark->setText(QStringLiteral("35"));
     caption(580, 368, 95, "نقطة المردودية");
 
-    auto* net = new LMDGraphicLabel(&panel);
+    auto* net = new EffectLabel(&panel);
     QFont arial32;
     arial32.setFamilies({"Arial", "Noto Sans", "Noto Sans Arabic"});
     arial32.setPixelSize(32);
     net->setFont(arial32);
-    net->setEffect(LMDGraphicLabel::Effect::Sunken);
+    net->setEffect(EffectLabel::Effect::Sunken);
     net->setLightColor(QColor(128, 0, 0));
     net->setShadowColor(QColor(20, 10, 0));
     net->setTextColor(QColor(255, 220, 120));
@@ -177,11 +177,11 @@ int main(int argc, char** argv)
     net->setText(QString::fromUtf8("ج.د ") + QStringLiteral("45 123.50"));
     caption(30, 160, 180, "الأجر الشهري الصافي");
 
-    auto* bonus = new LMDGraphicLabel(&panel);
+    auto* bonus = new EffectLabel(&panel);
     QFont arial21 = arial32;
     arial21.setPixelSize(21);
     bonus->setFont(arial21);
-    bonus->setEffect(LMDGraphicLabel::Effect::Raised);
+    bonus->setEffect(EffectLabel::Effect::Raised);
     bonus->setLightColor(Qt::red);
     bonus->setShadowColor(QColor(128, 128, 0));
     bonus->setTextColor(QColor(255, 240, 200));
@@ -190,7 +190,7 @@ int main(int argc, char** argv)
     bonus->setText(QString::fromUtf8("ج.د ") + QStringLiteral("6 210.00"));
     caption(30, 258, 180, "المردودية كل ثلاثي");
 
-    auto* credits = new LMDScrollText(&panel);
+    auto* credits = new Ticker(&panel);
     credits->setGeometry(227, 402, 234, 42);
     QFont bold16;
     bold16.setFamilies({"Tahoma", "Noto Sans", "Noto Sans Arabic"});
@@ -213,18 +213,18 @@ int main(int argc, char** argv)
     const QString a = QString::fromUtf8("لا اله الا الله");
     const QString b = QString::fromUtf8("محمد رسول الله");
     auto banner = [&](QRect g, const QString& line, int start) {
-        auto* t = new LMDScrollText(&panel);
+        auto* t = new Ticker(&panel);
         t->setGeometry(g);
         t->setFont(small11);
         t->setTextColor(Qt::yellow);
-        t->setDirection(LMDScrollText::Direction::LeftToRight);
+        t->setDirection(Ticker::Direction::LeftToRight);
         t->setLines({line, QString()});
         t->setPosition(start);
         return t;
     };
     auto* right = banner({483, 432, 199, 24}, a + QString(61, QLatin1Char(' ')) + b, 260);
     auto* left = banner({0, 432, 199, 24}, b + QString(64, QLatin1Char(' ')) + a, 150);
-    for (LMDScrollText* t : {credits, right, left}) t->start();
+    for (Ticker* t : {credits, right, left}) t->start();
 
     panel.show();
     if (args.contains("--popup")) QTimer::singleShot(300, jobs, [jobs] { jobs->showPopup(); });
@@ -233,7 +233,7 @@ int main(int argc, char** argv)
     if (args.contains("--focus"))
         QTimer::singleShot(200, [&] {
             panel.activateWindow();
-            panel.findChild<ElSpinEdit*>("ElSpinEdit4")->setFocus();
+            panel.findChild<SpinBox*>("ElSpinEdit4")->setFocus();
         });
     const int grabAt = args.indexOf("--grab");
     if (grabAt >= 0 && grabAt + 1 < args.size()) {

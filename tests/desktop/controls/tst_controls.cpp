@@ -133,7 +133,7 @@ private slots:
     void graphicLabelAutoSize();
 };
 
-// ---------------------------------------------------------------- ElSpinEdit
+// ---------------------------------------------------------------- SpinBox
 
 void ControlsTest::spinSteps_data()
 {
@@ -165,7 +165,7 @@ void ControlsTest::spinSteps()
     QFETCH(int, events);
 
     for (bool typable : {false, true}) {
-        ElSpinEdit spin;
+        SpinBox spin;
         spin.setTypable(typable);
         spin.setMaxValue(max);
         spin.setText(start);
@@ -189,7 +189,7 @@ void ControlsTest::spinButtons()
     QFETCH(Qt::LayoutDirection, direction);
     QWidget window;
     window.setLayoutDirection(direction);
-    auto* spin = new ElSpinEdit(&window);
+    auto* spin = new SpinBox(&window);
     spin->setGeometry(10, 10, 50, 24);
     spin->setMaxValue(12);
     spin->setValue(11);
@@ -263,7 +263,7 @@ void ControlsTest::spinTyping()
     QFETCH(QString, expected);
     QFETCH(int, events);
 
-    ElSpinEdit spin;
+    SpinBox spin;
     spin.setMinValue(min);
     spin.setMaxValue(max);
     spin.setTypable(typable);
@@ -279,7 +279,7 @@ void ControlsTest::spinTyping()
 
 void ControlsTest::spinLimitsAndEvents()
 {
-    ElSpinEdit spin;
+    SpinBox spin;
     QStringList seen;
     spin.onChange = [&] { seen << spin.text(); };
 
@@ -301,7 +301,7 @@ void ControlsTest::spinLimitsAndEvents()
     QCOMPARE(seen.size(), 4);
 
     // A partial value below a positive minimum waits for more digits, and is pulled in when the box is left.
-    ElSpinEdit tens;
+    SpinBox tens;
     tens.setTypable(true);
     tens.setMinValue(10);
     tens.setMaxValue(50);
@@ -320,7 +320,7 @@ void ControlsTest::spinLimitsAndEvents()
 void ControlsTest::spinHandlersReenter()
 {
     // The children / children-over-ten pair: lowering the first drags the second down with it.
-    ElSpinEdit children, older;
+    SpinBox children, older;
     older.setTypable(true);
     QStringList olderSeen;
     older.onChange = [&] { olderSeen << older.text(); };
@@ -338,7 +338,7 @@ void ControlsTest::spinHandlersReenter()
     QCOMPARE(olderSeen, (QStringList{"2", "0"}));
 
     // A handler that corrects its own control runs once more for the correction, and no further.
-    ElSpinEdit self;
+    SpinBox self;
     QStringList selfSeen;
     self.onChange = [&] {
         selfSeen << self.text();
@@ -359,11 +359,11 @@ void ControlsTest::spinHandlersReenter()
     QCOMPARE(self.text(), QString("7"));
 }
 
-// ---------------------------------------------------------------- ElComboBox
+// ---------------------------------------------------------------- PickList
 
 void ControlsTest::comboChoiceAndEvents()
 {
-    ElComboBox list;
+    PickList list;
     QList<int> seen;
     list.onChange = [&] { seen << list.itemIndex(); };
 
@@ -410,7 +410,7 @@ void ControlsTest::comboUserPicks()
 {
     QWidget window;
     window.setLayoutDirection(Qt::RightToLeft);
-    auto* list = new ElComboBox(&window);
+    auto* list = new PickList(&window);
     list->setGeometry(20, 20, 200, 24);
     for (int i = 0; i < 5; ++i) list->addItem(QString("job %1").arg(i));
     window.show();
@@ -454,8 +454,8 @@ void ControlsTest::comboDropDownShape()
     QWidget window;
     window.setLayoutDirection(Qt::RightToLeft);
     window.resize(700, 500);
-    auto* list = new ElComboBox(&window);
-    list->setLook(ElComboBox::Look::JobList);
+    auto* list = new PickList(&window);
+    list->setLook(PickList::Look::JobList);
     list->setGeometry(320, 95, 259, 24);
     list->setDropDownWidth(323);
     list->setDropDownCount(11);
@@ -479,7 +479,7 @@ void ControlsTest::comboDropDownShape()
     list->hidePopup();
 }
 
-// ---------------------------------------------------------------- ElEdit
+// ---------------------------------------------------------------- TextBox
 
 void ControlsTest::editKeyFilter_data()
 {
@@ -499,7 +499,7 @@ void ControlsTest::editKeyFilter()
     QFETCH(int, maxLength);
     QFETCH(QString, expected);
 
-    ElEdit edit;
+    TextBox edit;
     edit.setMaxLength(maxLength);
     edit.onKeyPress = [](QChar& key) {
         if (key == QLatin1Char('.'))
@@ -518,8 +518,8 @@ void ControlsTest::editKeyFilter()
 void ControlsTest::editEditingKeysAndEnter()
 {
     QWidget window;
-    auto* other = new ElEdit(&window);
-    auto* edit = new ElEdit(&window);
+    auto* other = new TextBox(&window);
+    auto* edit = new TextBox(&window);
     other->setGeometry(0, 0, 60, 24);
     edit->setGeometry(0, 30, 60, 24);
     edit->setText("123");
@@ -555,13 +555,13 @@ void ControlsTest::editEditingKeysAndEnter()
     QCOMPARE(entered, 1);
 }
 
-// ---------------------------------------------------------------- ElCheckBox
+// ---------------------------------------------------------------- CheckBox
 
 void ControlsTest::checkBoxClicks()
 {
     QWidget window;
     window.setLayoutDirection(Qt::RightToLeft);
-    auto* box = new ElCheckBox(QString::fromUtf8("ابن شهيد"), &window);
+    auto* box = new CheckBox(QString::fromUtf8("ابن شهيد"), &window);
     box->setGeometry(10, 10, 63, 17);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -584,22 +584,22 @@ void ControlsTest::checkBoxClicks()
     QCOMPARE(seen.size(), 3);
 }
 
-// ---------------------------------------------------------------- LMDScrollText
+// ---------------------------------------------------------------- Ticker
 
 void ControlsTest::scrollTextMoves_data()
 {
-    QTest::addColumn<LMDScrollText::Direction>("direction");
+    QTest::addColumn<Ticker::Direction>("direction");
     QTest::addColumn<QPoint>("shift");  // how far the text moves in 5 steps
-    QTest::newRow("bottom to top") << LMDScrollText::Direction::BottomToTop << QPoint(0, -5);
-    QTest::newRow("left to right") << LMDScrollText::Direction::LeftToRight << QPoint(5, 0);
+    QTest::newRow("bottom to top") << Ticker::Direction::BottomToTop << QPoint(0, -5);
+    QTest::newRow("left to right") << Ticker::Direction::LeftToRight << QPoint(5, 0);
 }
 
 void ControlsTest::scrollTextMoves()
 {
-    QFETCH(LMDScrollText::Direction, direction);
+    QFETCH(Ticker::Direction, direction);
     QFETCH(QPoint, shift);
 
-    LMDScrollText ticker;
+    Ticker ticker;
     ticker.resize(200, 40);
     ticker.setDirection(direction);
     ticker.setLines({QStringLiteral("Tolvo")});
@@ -611,15 +611,14 @@ void ControlsTest::scrollTextMoves()
     const QRect after = inkBox(inkOf(&ticker));
     QCOMPARE(after.topLeft() - before.topLeft(), shift);
     QCOMPARE(after.size(), before.size());
-    if (direction == LMDScrollText::Direction::BottomToTop)
+    if (direction == Ticker::Direction::BottomToTop)
         QVERIFY(qAbs(before.center().x() - ticker.width() / 2) <= 2);  // centred across
 }
 
 void ControlsTest::scrollTextWrapsAndRuns()
 {
-    for (auto direction :
-         {LMDScrollText::Direction::BottomToTop, LMDScrollText::Direction::LeftToRight}) {
-        LMDScrollText ticker;
+    for (auto direction : {Ticker::Direction::BottomToTop, Ticker::Direction::LeftToRight}) {
+        Ticker ticker;
         ticker.resize(120, 40);
         ticker.setDirection(direction);
         ticker.setLines({QStringLiteral("Tolvo"), QString(), QStringLiteral("0550 12 34 56")});
@@ -636,7 +635,7 @@ void ControlsTest::scrollTextWrapsAndRuns()
         QVERIFY(!inkBox(inkOf(&ticker)).isEmpty());
     }
 
-    LMDScrollText ticker;
+    Ticker ticker;
     ticker.setLines({QStringLiteral("Tolvo")});
     ticker.setInterval(5);
     ticker.start();
@@ -660,13 +659,13 @@ void ControlsTest::scrollTextLineDirection_data()
 void ControlsTest::scrollTextLineDirection()
 {
     QFETCH(QString, line);
-    LMDScrollText ticker;
+    Ticker ticker;
     ticker.setLayoutDirection(Qt::RightToLeft);
     QFont f = ticker.font();
     f.setPixelSize(20);
     ticker.setFont(f);
     ticker.resize(600, 30);
-    ticker.setDirection(LMDScrollText::Direction::LeftToRight);
+    ticker.setDirection(Ticker::Direction::LeftToRight);
     ticker.setLines({line, QString()});
     ticker.setTextColor(Qt::black);
     ticker.setPosition(ticker.period() / 2);
@@ -680,9 +679,9 @@ void ControlsTest::scrollTextLineDirection()
 
 void ControlsTest::scrollTextExtruded()
 {
-    LMDScrollText ticker;
+    Ticker ticker;
     ticker.resize(200, 40);
-    ticker.setDirection(LMDScrollText::Direction::LeftToRight);
+    ticker.setDirection(Ticker::Direction::LeftToRight);
     QFont f = ticker.font();
     f.setPixelSize(24);
     f.setBold(true);
@@ -701,26 +700,26 @@ void ControlsTest::scrollTextExtruded()
     QCOMPARE(toneOf(img.pixel(box.right(), box.bottom() - 1)), Tone::Red);
 }
 
-// ---------------------------------------------------------------- LMDGraphicLabel
+// ---------------------------------------------------------------- EffectLabel
 
 void ControlsTest::graphicLabelEffect_data()
 {
-    QTest::addColumn<LMDGraphicLabel::Effect>("effect");
+    QTest::addColumn<EffectLabel::Effect>("effect");
     QTest::addColumn<Tone>("topLeft");
     QTest::addColumn<Tone>("bottomRight");
     // Light red, shadow blue, text green.
-    QTest::newRow("raised") << LMDGraphicLabel::Effect::Raised << Tone::Red << Tone::Blue;
-    QTest::newRow("sunken") << LMDGraphicLabel::Effect::Sunken << Tone::Blue << Tone::Red;
-    QTest::newRow("none") << LMDGraphicLabel::Effect::None << Tone::Green << Tone::Green;
+    QTest::newRow("raised") << EffectLabel::Effect::Raised << Tone::Red << Tone::Blue;
+    QTest::newRow("sunken") << EffectLabel::Effect::Sunken << Tone::Blue << Tone::Red;
+    QTest::newRow("none") << EffectLabel::Effect::None << Tone::Green << Tone::Green;
 }
 
 void ControlsTest::graphicLabelEffect()
 {
-    QFETCH(LMDGraphicLabel::Effect, effect);
+    QFETCH(EffectLabel::Effect, effect);
     QFETCH(Tone, topLeft);
     QFETCH(Tone, bottomRight);
 
-    LMDGraphicLabel label;
+    EffectLabel label;
     QFont f = label.font();
     f.setPixelSize(24);
     label.setFont(f);
@@ -744,7 +743,7 @@ void ControlsTest::graphicLabelAutoSize()
 {
     QWidget window;
     window.setLayoutDirection(Qt::RightToLeft);
-    auto* label = new LMDGraphicLabel(&window);
+    auto* label = new EffectLabel(&window);
     label->setGeometry(54, 187, 10, 10);
     label->setAutoSize(true);
     label->setText(QString::fromUtf8("ج.د ") + "1 234.50");
@@ -764,7 +763,7 @@ void ControlsTest::graphicLabelAutoSize()
     QVERIFY(ink.width() > label->width() - 8);
 
     // Without auto size the label keeps the size it was given.
-    auto* fixed = new LMDGraphicLabel(&window);
+    auto* fixed = new EffectLabel(&window);
     fixed->setGeometry(37, 286, 148, 44);
     fixed->setText("xxXXXxx");
     QCOMPARE(fixed->geometry(), QRect(37, 286, 148, 44));

@@ -6,16 +6,16 @@
 
 class QLabel;
 
-class TForm3 : public QWidget {
+class SplashFrame : public QWidget {
     Q_OBJECT
 public:
     // `mainWindow` is the window a click on the splash brings to the front.
-    explicit TForm3(QWidget* mainWindow, QWidget* parent = nullptr);
+    explicit SplashFrame(QWidget* mainWindow, QWidget* parent = nullptr);
 
-    QLabel* Image1 = nullptr;
+    QLabel* face = nullptr;
 
-    void FormCreate();
-    void Image1Click();
+    void showFrame();
+    void onClicked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,4 +1,4 @@
-#include "lmdgraphiclabel.h"
+#include "effect_label.h"
 
 #include "look.h"
 
@@ -15,14 +15,14 @@ constexpr int kEffectMargin = 1;
 
 }  // namespace
 
-LMDGraphicLabel::LMDGraphicLabel(QWidget* parent) : QWidget(parent)
+EffectLabel::EffectLabel(QWidget* parent) : QWidget(parent)
 {
     setFont(detail::controlFont(13, false));
 }
 
-QString LMDGraphicLabel::text() const { return m_text; }
+QString EffectLabel::text() const { return m_text; }
 
-void LMDGraphicLabel::setText(const QString& t)
+void EffectLabel::setText(const QString& t)
 {
     if (t == m_text) return;
     m_text = t;
@@ -30,69 +30,69 @@ void LMDGraphicLabel::setText(const QString& t)
     update();
 }
 
-void LMDGraphicLabel::setEffect(Effect e)
+void EffectLabel::setEffect(Effect e)
 {
     m_effect = e;
     update();
 }
 
-LMDGraphicLabel::Effect LMDGraphicLabel::effect() const { return m_effect; }
+EffectLabel::Effect EffectLabel::effect() const { return m_effect; }
 
-void LMDGraphicLabel::setLightColor(const QColor& c)
+void EffectLabel::setLightColor(const QColor& c)
 {
     m_light = c;
     update();
 }
 
-QColor LMDGraphicLabel::lightColor() const { return m_light; }
+QColor EffectLabel::lightColor() const { return m_light; }
 
-void LMDGraphicLabel::setShadowColor(const QColor& c)
+void EffectLabel::setShadowColor(const QColor& c)
 {
     m_shadow = c;
     update();
 }
 
-QColor LMDGraphicLabel::shadowColor() const { return m_shadow; }
+QColor EffectLabel::shadowColor() const { return m_shadow; }
 
-void LMDGraphicLabel::setTextColor(const QColor& c)
+void EffectLabel::setTextColor(const QColor& c)
 {
     m_textColor = c;
     update();
 }
 
-QColor LMDGraphicLabel::textColor() const
+QColor EffectLabel::textColor() const
 {
     return m_textColor.isValid() ? m_textColor : palette().color(QPalette::WindowText);
 }
 
-void LMDGraphicLabel::setAutoSize(bool on)
+void EffectLabel::setAutoSize(bool on)
 {
     m_autoSize = on;
     fit();
 }
 
-bool LMDGraphicLabel::autoSize() const { return m_autoSize; }
+bool EffectLabel::autoSize() const { return m_autoSize; }
 
-void LMDGraphicLabel::setAlignment(Qt::Alignment a)
+void EffectLabel::setAlignment(Qt::Alignment a)
 {
     m_alignment = a;
     update();
 }
 
-QSize LMDGraphicLabel::sizeHint() const
+QSize EffectLabel::sizeHint() const
 {
     const QFontMetrics fm = fontMetrics();
     return QSize(fm.horizontalAdvance(m_text) + 2 * kEffectMargin, fm.height() + 2 * kEffectMargin);
 }
 
-void LMDGraphicLabel::fit()
+void EffectLabel::fit()
 {
     // resize() keeps the top-left corner where it is. Empty, the label has nothing to draw and takes no
     // room, which spares measuring a font nothing is drawn in (the result labels start empty).
     if (m_autoSize) resize(m_text.isEmpty() ? QSize(0, 0) : sizeHint());
 }
 
-void LMDGraphicLabel::paintEvent(QPaintEvent*)
+void EffectLabel::paintEvent(QPaintEvent*)
 {
     if (m_text.isEmpty()) return;
     QPainter p(this);
@@ -116,7 +116,7 @@ void LMDGraphicLabel::paintEvent(QPaintEvent*)
     p.drawText(area, flags, m_text);
 }
 
-void LMDGraphicLabel::changeEvent(QEvent* event)
+void EffectLabel::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange) {
         fit();
@@ -128,7 +128,7 @@ void LMDGraphicLabel::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-void LMDGraphicLabel::mousePressEvent(QMouseEvent* event)
+void EffectLabel::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
     detail::raise(onMouseDown);

@@ -1,5 +1,6 @@
 // User journeys through the real main window: menus, job lists, situation
 // inputs, the result labels, the covers and the window chrome.
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,16 +26,16 @@
 #include "explanation_tip.h"
 #include "format.h"
 #include "hotspot.h"
+#include "main_window.h"
 #include "office/register_window.h"
 #include "pay.h"
+#include "pay_slip_dialog.h"
 #include "rules_in_force.h"
+#include "splash_frame.h"
 #include "startup.h"
-#include "tform1.h"
-#include "tform2.h"
-#include "tform3.h"
 
-using tolvo::ui::ElComboBox;
-using tolvo::ui::ElSpinEdit;
+using tolvo::ui::PickList;
+using tolvo::ui::SpinBox;
 
 namespace {
 
@@ -52,36 +54,36 @@ struct Session {
     Session()
     {
         w = tolvo::app::CreateWindows(*qobject_cast<QApplication*>(QCoreApplication::instance()));
-        w.Form1->Terminate = [this] { ++terminated; };
+        w.mainWindow->Terminate = [this] { ++terminated; };
     }
     ~Session() { tolvo::app::DestroyWindows(w); }
-    TForm1& f() { return *w.Form1; }
+    MainWindow& f() { return *w.mainWindow; }
 };
 
 // The menu entries of a corps, in the order the menus raise them.
-void ChooseSpecial(TForm1& f, QAction* item)
+void ChooseSpecial(MainWindow& f, QAction* item)
 {
-    emit f.N1->aboutToShow();
+    emit f.specialMenu->aboutToShow();
     item->trigger();
-    emit f.N1->aboutToHide();
+    emit f.specialMenu->aboutToHide();
 }
 
 // The window shown with a teacher's job computed: its mark box, to type into.
-QLineEdit* TeacherMarkBox(TForm1& f, int job)
+QLineEdit* TeacherMarkBox(MainWindow& f, int job)
 {
     f.show();
     if (!QTest::qWaitForWindowActive(&f)) return nullptr;
-    ChooseSpecial(f, f.N2);
-    f.ElComboBox6->setItemIndex(job);
-    return f.ElEdit1->findChild<QLineEdit*>();
+    ChooseSpecial(f, f.teachingEntry);
+    f.teachingJobList->setItemIndex(job);
+    return f.markBox->findChild<QLineEdit*>();
 }
 
-void ChooseCommon(TForm1& f, QMenu* submenu, QAction* item)
+void ChooseCommon(MainWindow& f, QMenu* submenu, QAction* item)
 {
-    emit f.N7->aboutToShow();
+    emit f.commonMenu->aboutToShow();
     if (submenu) emit submenu->aboutToShow();
     item->trigger();
-    emit f.N7->aboutToHide();
+    emit f.commonMenu->aboutToHide();
     QCoreApplication::processEvents();
 }
 
@@ -126,19 +128,28 @@ QString Sep() { return QString::fromStdString(tolvo::ui::UserNumberSettings().de
 
 bool Shown(QWidget* w) { return !w->isHidden(); }
 
+// A control as a screen reader names it: the caption beside it.
+template <class T = QWidget>
+T* Named(QWidget& window, const QString& caption)
+{
+    for (T* w : window.findChildren<T*>())
+        if (w->accessibleName() == caption) return w;
+    return nullptr;
+}
+
 // A click on the painted "تفصيل": whether the pay-slip dialog came up (it is sent away at once).
 bool DetailsOpenTheDialog(tolvo::app::Windows& w)
 {
-    TForm1& f = *w.Form1;
+    MainWindow& f = *w.mainWindow;
     f.show();
     if (!QTest::qWaitForWindowExposed(&f)) return false;
     bool shown = false;
     QTimer::singleShot(50, [&] {
-        shown = w.Form2->isVisible();
-        w.Form2->reject();
+        shown = w.paySlipDialog->isVisible();
+        w.paySlipDialog->reject();
     });
     QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {},
-                      f.Client->mapTo(&f, f.Shape1->geometry().center()));
+                      f.Client->mapTo(&f, f.detailsSpot->geometry().center()));
     QTest::qWait(100);
     return shown;
 }
@@ -173,12 +184,12 @@ void WriteUserRules(const std::string& text)
 }
 
 // A teacher of the fourth job, echelon 5, with 100 higher-post points, through the window.
-tolvo::PayInputs TeacherWithHigherPost(TForm1& f)
+tolvo::PayInputs TeacherWithHigherPost(MainWindow& f)
 {
-    ChooseSpecial(f, f.N2);
-    f.ElComboBox6->setItemIndex(3);
-    f.ElSpinEdit2->setValue(5);
-    f.ElEdit2->setText(QStringLiteral("100"));
+    ChooseSpecial(f, f.teachingEntry);
+    f.teachingJobList->setItemIndex(3);
+    f.echelonBox->setValue(5);
+    f.higherPostBox->setText(QStringLiteral("100"));
     tolvo::PayInputs in;
     in.corps = 1;
     in.job = 3;
@@ -189,7 +200,7 @@ tolvo::PayInputs TeacherWithHigherPost(TForm1& f)
 
 }  // namespace
 
-class TestTForm1 : public QObject {
+class TestMainWindow : public QObject {
     Q_OBJECT
 
     QStringList errors;
@@ -235,7 +246,7 @@ private slots:
         QVERIFY(set);
 
         Session s;
-        TForm1& f = s.f();
+        MainWindow& f = s.f();
         QVERIFY(errors.isEmpty());
         QVERIFY(!f.RulesEntry->isEnabled());
         QVERIFY(f.RulesEntry->text().contains(QStringLiteral("rules.json")));
@@ -250,8 +261,7 @@ private slots:
         QCOMPARE(tolvo::ComputePay(in, builtin).outcome, tolvo::RunOutcome::Computed);
         QVERIFY(expected.NetPay > builtin.NetPay);
         QCOMPARE(f.PayState.HigherPostBonus.toDouble(), 5000.0);
-        QCOMPARE(f.LMDGraphicLabel1->text(),
-                 Amount(tolvo::Exact::of(tolvo::NetPayExact(expected))));
+        QCOMPARE(f.netPayLabel->text(), Amount(tolvo::Exact::of(tolvo::NetPayExact(expected))));
         QCOMPARE(f.Situation().rules().pointValue, 50);
     }
 
@@ -286,7 +296,7 @@ private slots:
         QFETCH(QString, said);
         WriteUserRules(BuiltinRulesWith(from.toStdString(), to.toStdString()));
         Session s;
-        TForm1& f = s.f();
+        MainWindow& f = s.f();
         // Not before the window: over it, once it is up.
         QVERIFY(errors.isEmpty());
         f.show();
@@ -304,7 +314,7 @@ private slots:
         const tolvo::PayInputs in = TeacherWithHigherPost(f);
         tolvo::TPayState builtin;
         QCOMPARE(tolvo::ComputePay(in, builtin).outcome, tolvo::RunOutcome::Computed);
-        QCOMPARE(f.LMDGraphicLabel1->text(), Amount(tolvo::Exact::of(tolvo::NetPayExact(builtin))));
+        QCOMPARE(f.netPayLabel->text(), Amount(tolvo::Exact::of(tolvo::NetPayExact(builtin))));
         QCOMPARE(errors.size(), 1);
     }
 
@@ -344,17 +354,17 @@ private slots:
     void aMonthAwayPaysNothingRatherThanLessThanNothing()
     {
         Session s;
-        TForm1& f = s.f();
+        MainWindow& f = s.f();
         TeacherWithHigherPost(f);
-        f.ElComboBox4->setText(U("نعم"));
-        f.ElSpinEdit3->setValue(30);
+        f.mutualList->setText(U("نعم"));
+        f.absenceBox->setValue(30);
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
         QCOMPARE(f.PayState.NetPay, tolvo::Money{});
         QCOMPARE(f.PayState.AbsenceDeduction, f.PayState.NetBeforeFamily +
                                                   f.PayState.SingleSalaryAllowance +
                                                   f.PayState.ChildrenAllowance);
-        QCOMPARE(f.LMDGraphicLabel1->text(), Amount(tolvo::Exact::of(tolvo::Money{})));
-        QVERIFY(!Shown(f.Image2));
+        QCOMPARE(f.netPayLabel->text(), Amount(tolvo::Exact::of(tolvo::Money{})));
+        QVERIFY(!Shown(f.detailsCover));
     }
 
     // Hovering a result label explains its own figure: the figures that lead to
@@ -362,7 +372,7 @@ private slots:
     void resultLabelsExplainTheFigures()
     {
         Session s;
-        TForm1& f = s.f();
+        MainWindow& f = s.f();
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         auto hover = [&](QWidget* label) {
@@ -372,10 +382,10 @@ private slots:
             QApplication::sendEvent(label, &help);
             return f.Tip->isVisible() ? f.Tip->rowTexts() : QStringList();
         };
-        QVERIFY(hover(f.LMDGraphicLabel1).isEmpty());
+        QVERIFY(hover(f.netPayLabel).isEmpty());
 
         tolvo::PayInputs in = TeacherWithHigherPost(f);
-        f.ElEdit1->setText(QStringLiteral("20"));
+        f.markBox->setText(QStringLiteral("20"));
         tolvo::TPayState st;
         in.markTyped = true;
         in.mark = tolvo::Decimal{20, 0};
@@ -386,7 +396,7 @@ private slots:
             for (qsizetype i = 2; i < rows.size(); i += 3) out << rows[i].section(' ', 0, 0);
             return out;
         };
-        const QStringList net = hover(f.LMDGraphicLabel1);
+        const QStringList net = hover(f.netPayLabel);
         QVERIFY(!net.isEmpty() && net.size() % 3 == 0);
         QCOMPARE(names(net).last(), QStringLiteral("NetPay"));
         for (const char* leads : {"NetBeforeFamily", "GrossSalary", "IncomeTax", "HigherPostBonus"})
@@ -406,7 +416,7 @@ private slots:
         QCOMPARE(net[higher * 3], U(tolvo::InfoOf(tolvo::Figure::HigherPostBonus).caption.data()));
 
         // The estimate's own chain: the mark and the grid's figures, not the taxes.
-        const QStringList estimate = hover(f.LMDGraphicLabel2);
+        const QStringList estimate = hover(f.estimateLabel);
         QCOMPARE(names(estimate).last(), QStringLiteral("PerformanceBonusEstimate"));
         for (const char* leads :
              {"PerformanceRate", "BaseSalary", "EchelonAmount", "PerformanceCeiling"})
@@ -416,7 +426,7 @@ private slots:
 
         // Right to left: the caption rightmost, then the value, then the formula;
         // the whole tip inside the window's area.
-        hover(f.LMDGraphicLabel1);
+        hover(f.netPayLabel);
         const QList<QLabel*> cells = f.Tip->findChildren<QLabel*>();
         QVERIFY(cells.size() >= 3);
         auto x = [](QLabel* l) { return l->mapToGlobal(QPoint(0, 0)).x(); };
@@ -440,7 +450,7 @@ private slots:
     void startState()
     {
         Session s;
-        TForm1& f = s.f();
+        MainWindow& f = s.f();
         QCOMPARE(f.CorpsCode(), 0);
         QCOMPARE(f.windowTitle(), QStringLiteral("Tolvo"));
         QCOMPARE(f.layoutDirection(), Qt::RightToLeft);
@@ -454,36 +464,37 @@ private slots:
         QVERIFY(f.mask().contains(QPoint(f.width() / 2, 0)));
         QVERIFY(f.mask().contains(QPoint(0, f.height() / 2)));
 
-        for (QWidget* w :
-             std::initializer_list<QWidget*>{f.Image1, f.Image2, f.Image4, f.Image6, f.Image7,
-                                             f.Image8, f.ElCheckBox3, f.LMDScrollText1})
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 f.background, f.detailsCover, f.higherPostCover, f.familyCover,
+                 f.singleSalaryCover, f.inputPanelCover, f.martyrBox, f.creditsTicker})
             QVERIFY2(Shown(w), qPrintable(w->objectName()));
         for (QWidget* w : std::initializer_list<QWidget*>{
-                 f.Label1, f.Image5, f.ElEdit1, f.ElEdit2, f.ElSpinEdit1, f.ElSpinEdit2,
-                 f.ElSpinEdit3, f.ElSpinEdit4, f.ElSpinEdit5, f.ElSpinEdit6, f.ElComboBox1,
-                 f.ElComboBox2, f.ElComboBox3, f.ElComboBox4, f.ElComboBox6, f.ElComboBox7,
-                 f.ElComboBox8, f.ElComboBox9, f.ElComboBox10})
+                 f.categoryLabel, f.yearsCaption, f.markBox, f.higherPostBox, f.childrenBox,
+                 f.echelonBox, f.absenceBox, f.publicYearsBox, f.olderChildrenBox, f.otherYearsBox,
+                 f.commonJobList, f.familyStatusList, f.spouseWorkList, f.mutualList,
+                 f.teachingJobList, f.supportJobList, f.inspectionJobList, f.guidanceJobList,
+                 f.stewardshipJobList})
             QVERIFY2(!Shown(w), qPrintable(w->objectName()));
-        QVERIFY(f.Label2->text().isEmpty());
-        QVERIFY(f.Label3->text().isEmpty());
-        QVERIFY(f.LMDGraphicLabel1->text().isEmpty());
-        QVERIFY(f.LMDGraphicLabel2->text().isEmpty());
-        QCOMPARE(f.ElComboBox2->text(), U(kSingle));
-        QCOMPARE(f.ElComboBox3->text(), U(kIdle));
-        QCOMPARE(f.ElComboBox4->text(), U("لا"));
-        QVERIFY(f.LMDScrollText1->isRunning() && f.LMDScrollText2->isRunning() &&
-                f.LMDScrollText3->isRunning());
-        QCOMPARE(f.LMDScrollText2->lines(),
+        QVERIFY(f.corpsHeading->text().isEmpty());
+        QVERIFY(f.ceilingLabel->text().isEmpty());
+        QVERIFY(f.netPayLabel->text().isEmpty());
+        QVERIFY(f.estimateLabel->text().isEmpty());
+        QCOMPARE(f.familyStatusList->text(), U(kSingle));
+        QCOMPARE(f.spouseWorkList->text(), U(kIdle));
+        QCOMPARE(f.mutualList->text(), U("لا"));
+        QVERIFY(f.creditsTicker->isRunning() && f.rightBanner->isRunning() &&
+                f.leftBanner->isRunning());
+        QCOMPARE(f.rightBanner->lines(),
                  QStringList(
                      {U("لا اله الا الله") + QString(61, ' ') + U("محمد رسول الله"), QString()}));
-        QCOMPARE(f.LMDScrollText3->lines(),
+        QCOMPARE(f.leftBanner->lines(),
                  QStringList({U("محمد رسول الله") + QString(64, ' ') + U("لا اله الا الله"),
                               QStringLiteral(" ")}));
-        QCOMPARE(f.LMDScrollText1->lines().size(), 8);
-        QCOMPARE(f.LMDScrollText1->lines().first(), QStringLiteral("Tolvo"));
+        QCOMPARE(f.creditsTicker->lines().size(), 8);
+        QCOMPARE(f.creditsTicker->lines().first(), QStringLiteral("Tolvo"));
         // The dialog is created hidden, the splash shows itself.
-        QVERIFY(!s.w.Form2->isVisible());
-        QVERIFY(s.w.Form3->isVisible());
+        QVERIFY(!s.w.paySlipDialog->isVisible());
+        QVERIFY(s.w.splashFrame->isVisible());
     }
 
     // The bar's entries, highlighted when open, lie wholly inside the rounded shape;
@@ -491,18 +502,18 @@ private slots:
     void chromeReadsWhole()
     {
         Session s;
-        TForm1& f = s.f();
+        MainWindow& f = s.f();
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        for (QAction* a : f.MainMenu->actions()) {
+        for (QAction* a : f.mainMenu->actions()) {
             const QRect r =
-                f.MainMenu->actionGeometry(a).translated(f.MainMenu->mapTo(&f, QPoint()));
+                f.mainMenu->actionGeometry(a).translated(f.mainMenu->mapTo(&f, QPoint()));
             for (QPoint corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()})
                 QVERIFY2(f.mask().contains(corner), qPrintable(a->objectName()));
         }
-        for (QMenu* menu : {f.N1, f.N7}) {
+        for (QMenu* menu : {f.specialMenu, f.commonMenu}) {
             emit menu->aboutToShow();
-            QVERIFY(f.Label3->sizeHint().width() <= f.Label3->width());
+            QVERIFY(f.ceilingLabel->sizeHint().width() <= f.ceilingLabel->width());
         }
     }
 
@@ -536,7 +547,7 @@ private slots:
             {"N17", "N10", 42, "أعوان الوقاية", 0},
         };
         Session s;
-        TForm1& f = s.f();
+        MainWindow& f = s.f();
         // The entries of each drop-down and of the bar, in order.
         QHash<QString, QStringList> children;
         auto listOf = [](const QList<QAction*>& actions) {
@@ -544,8 +555,9 @@ private slots:
             for (QAction* a : actions) names << a->objectName();
             return names;
         };
-        children[QString()] = listOf(f.MainMenu->actions());
-        for (QMenu* m : {f.N12, f.N1, f.N7, f.N10, f.N11})
+        children[QString()] = listOf(f.mainMenu->actions());
+        for (QMenu* m :
+             {f.fileMenu, f.specialMenu, f.commonMenu, f.contractMenu, f.professionalMenu})
             children[m->objectName()] = listOf(m->actions());
         QHash<QString, QStringList> expected;
         for (const Entry& e : entries) {
@@ -573,12 +585,12 @@ private slots:
     void stackingAndDetails()
     {
         Session s;
-        TForm1& f = s.f();
+        MainWindow& f = s.f();
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        const QPoint details = f.Shape1->geometry().center();
-        QCOMPARE(f.Client->childAt(details), f.Image2);
-        QCOMPARE(f.Client->childAt(f.Shape2->geometry().center()), f.Shape2);
+        const QPoint details = f.detailsSpot->geometry().center();
+        QCOMPARE(f.Client->childAt(details), f.detailsCover);
+        QCOMPARE(f.Client->childAt(f.exitSpot->geometry().center()), f.exitSpot);
         // Bottom to top; the inputs, the check box and the job lists above them all.
         const QStringList order = {
             "Image1",           "Label1",          "LMDScrollText1", "Shape1", "Shape2",
@@ -598,17 +610,17 @@ private slots:
 
         QVERIFY(!DetailsOpenTheDialog(s.w));
 
-        ChooseSpecial(f, f.N2);
-        f.ElComboBox6->setItemIndex(0);
-        QCOMPARE(f.Client->childAt(details), static_cast<QWidget*>(f.Shape1));
-        for (QWidget* input :
-             std::initializer_list<QWidget*>{f.ElSpinEdit2, f.ElComboBox2, f.ElEdit2, f.ElEdit1}) {
+        ChooseSpecial(f, f.teachingEntry);
+        f.teachingJobList->setItemIndex(0);
+        QCOMPARE(f.Client->childAt(details), static_cast<QWidget*>(f.detailsSpot));
+        for (QWidget* input : std::initializer_list<QWidget*>{f.echelonBox, f.familyStatusList,
+                                                              f.higherPostBox, f.markBox}) {
             QWidget* hit = f.Client->childAt(input->geometry().center());
             QVERIFY2(hit == input || input->isAncestorOf(hit), qPrintable(input->objectName()));
         }
-        s.w.Form2->Edit1->setText(QStringLiteral("x"));
-        f.ElComboBox6->setItemIndex(1);  // a new job empties the name
-        QVERIFY(s.w.Form2->Edit1->text().isEmpty());
+        s.w.paySlipDialog->nameBox->setText(QStringLiteral("x"));
+        f.teachingJobList->setItemIndex(1);  // a new job empties the name
+        QVERIFY(s.w.paySlipDialog->nameBox->text().isEmpty());
         QVERIFY(DetailsOpenTheDialog(s.w));
     }
 
@@ -625,84 +637,84 @@ private slots:
     {
         QFETCH(bool, toCommon);
         Session s;
-        TForm1& f = s.f();
+        MainWindow& f = s.f();
         if (toCommon)
-            ChooseCommon(f, f.N10, f.N16);
+            ChooseCommon(f, f.contractMenu, f.contractAgentsEntry);
         else
-            ChooseCommon(f, f.N11, f.N13);
-        f.ElComboBox1->setItemIndex(toCommon ? 5 : 2);
-        f.ElSpinEdit2->setValue(7);
-        f.ElSpinEdit3->setValue(2);
-        QVERIFY(!Shown(f.Image2));
+            ChooseCommon(f, f.professionalMenu, f.workersEntry);
+        f.commonJobList->setItemIndex(toCommon ? 5 : 2);
+        f.echelonBox->setValue(7);
+        f.absenceBox->setValue(2);
+        QVERIFY(!Shown(f.detailsCover));
 
         if (toCommon)
-            ChooseCommon(f, nullptr, f.N8);
+            ChooseCommon(f, nullptr, f.administrativeEntry);
         else
-            ChooseSpecial(f, f.N6);
-        QVERIFY(Shown(f.Image2));
+            ChooseSpecial(f, f.stewardshipEntry);
+        QVERIFY(Shown(f.detailsCover));
         QVERIFY(!DetailsOpenTheDialog(s.w));
 
-        ElComboBox* list = f.JobListFor(f.CorpsCode());
+        PickList* list = f.JobListFor(f.CorpsCode());
         list->setItemIndex(0);
-        QVERIFY(!Shown(f.Image2));
+        QVERIFY(!Shown(f.detailsCover));
         QVERIFY(DetailsOpenTheDialog(s.w));
-        QCOMPARE(s.w.Form2->Edit2->text(), list->itemText(0));
+        QCOMPARE(s.w.paySlipDialog->jobTitleBox->text(), list->itemText(0));
     }
 
     // The points in the higher-post box are the points the pay counts.
     void higherPostBoxAndPayAgree()
     {
         Session s;
-        TForm1& f = s.f();
-        ChooseSpecial(f, f.N2);
-        f.ElComboBox6->setItemIndex(0);
-        f.ElEdit2->setText(QStringLiteral("100"));
+        MainWindow& f = s.f();
+        ChooseSpecial(f, f.teachingEntry);
+        f.teachingJobList->setItemIndex(0);
+        f.higherPostBox->setText(QStringLiteral("100"));
         QCOMPARE(f.PayState.HigherPostBonus.toDouble(), 4500.0);
 
-        ChooseCommon(f, nullptr, f.N8);
-        f.ElComboBox1->setItemIndex(8);
-        QVERIFY(Shown(f.ElEdit2));
-        const QString box = f.ElEdit2->text();
+        ChooseCommon(f, nullptr, f.administrativeEntry);
+        f.commonJobList->setItemIndex(8);
+        QVERIFY(Shown(f.higherPostBox));
+        const QString box = f.higherPostBox->text();
         QCOMPARE(f.PayState.HigherPostBonus.toDouble(), box.isEmpty() ? 0.0 : box.toInt() * 45.0);
         const std::vector<double> shown = Figures(f.PayState);
-        f.ElEdit2->setText(QStringLiteral("100"));
+        f.higherPostBox->setText(QStringLiteral("100"));
         QCOMPARE(f.PayState.HigherPostBonus.toDouble(), 4500.0);
         // Retyping what the box shows changes nothing.
-        f.ElEdit2->setText(box);
+        f.higherPostBox->setText(box);
         QCOMPARE(Figures(f.PayState), shown);
     }
 
-    // Label3 shows the ceiling the estimate is measured against, whatever the road.
+    // ceilingLabel shows the ceiling the estimate is measured against, whatever the road.
     void ceilingLabelIsTheCeilingUsed()
     {
         Session s;
-        TForm1& f = s.f();
+        MainWindow& f = s.f();
         auto agree = [&f] {
-            return f.Label3->text() == QString::number(f.PayState.PerformanceCeiling);
+            return f.ceilingLabel->text() == QString::number(f.PayState.PerformanceCeiling);
         };
-        ChooseCommon(f, f.N11, f.N13);
-        f.ElComboBox1->setItemIndex(0);
-        f.ElSpinEdit2->setValue(3);
-        QCOMPARE(f.Label3->text(), QStringLiteral("30"));
+        ChooseCommon(f, f.professionalMenu, f.workersEntry);
+        f.commonJobList->setItemIndex(0);
+        f.echelonBox->setValue(3);
+        QCOMPARE(f.ceilingLabel->text(), QStringLiteral("30"));
 
-        ChooseSpecial(f, f.N6);
-        QVERIFY2(agree(), qPrintable(f.Label3->text()));
-        f.ElComboBox10->setItemIndex(6);
-        QCOMPARE(f.Label3->text(), QStringLiteral("40"));
-        f.ElEdit1->setText(QStringLiteral("35"));
-        QCOMPARE(f.LMDGraphicLabel2->text(), Amount(tolvo::PerformanceBonusExact(f.PayState, 0)));
+        ChooseSpecial(f, f.stewardshipEntry);
+        QVERIFY2(agree(), qPrintable(f.ceilingLabel->text()));
+        f.stewardshipJobList->setItemIndex(6);
+        QCOMPARE(f.ceilingLabel->text(), QStringLiteral("40"));
+        f.markBox->setText(QStringLiteral("35"));
+        QCOMPARE(f.estimateLabel->text(), Amount(tolvo::PerformanceBonusExact(f.PayState, 0)));
 
         // The common menu opened and left: a mark then typed is measured by the corps
         // still current, and the label says so.
-        emit f.N7->aboutToShow();
-        emit f.N7->aboutToHide();
+        emit f.commonMenu->aboutToShow();
+        emit f.commonMenu->aboutToHide();
         QCoreApplication::processEvents();
-        QVERIFY2(agree(), qPrintable(f.Label3->text()));
-        f.ElEdit1Enter();
-        f.ElEdit1->setText(QStringLiteral("35"));
-        QCOMPARE(f.Label3->text(), QStringLiteral("40"));
-        QVERIFY2(agree(), qPrintable(f.Label3->text()));
-        QCOMPARE(f.LMDGraphicLabel2->text(), Amount(tolvo::PerformanceBonusExact(f.PayState, 0)));
+        QVERIFY2(agree(), qPrintable(f.ceilingLabel->text()));
+        f.onMarkEntered();
+        f.markBox->setText(QStringLiteral("35"));
+        QCOMPARE(f.ceilingLabel->text(), QStringLiteral("40"));
+        QVERIFY2(agree(), qPrintable(f.ceilingLabel->text()));
+        QCOMPARE(f.estimateLabel->text(), Amount(tolvo::PerformanceBonusExact(f.PayState, 0)));
     }
 
     // The mark typed key by key as keyboards type it: the settings' separator,
@@ -734,15 +746,15 @@ private slots:
         QFETCH(double, rate);
         QFETCH(QStringList, said);
         Session s;
-        TForm1& f = s.f();
+        MainWindow& f = s.f();
         QLineEdit* inner = TeacherMarkBox(f, 1);
         QVERIFY(inner);
         inner->setFocus(Qt::TabFocusReason);
         Type(inner, typed);
-        QCOMPARE(f.ElEdit1->text(), shown);
+        QCOMPARE(f.markBox->text(), shown);
         QCOMPARE(errors, said);
         QCOMPARE(f.PayState.PerformanceRate.toDouble(), rate);
-        QCOMPARE(f.LMDGraphicLabel2->text(), Amount(tolvo::PerformanceBonusExact(f.PayState, 0)));
+        QCOMPARE(f.estimateLabel->text(), Amount(tolvo::PerformanceBonusExact(f.PayState, 0)));
         // The documents read the mark the box shows.
         QCOMPARE(f.Situation().mark()->toDouble(), rate);
     }
@@ -752,12 +764,12 @@ private slots:
     void aRefusedMarkGivesWayToTheMarkRead()
     {
         Session s;
-        TForm1& f = s.f();
+        MainWindow& f = s.f();
         QLineEdit* inner = TeacherMarkBox(f, 1);
         QVERIFY(inner);
         inner->setFocus(Qt::TabFocusReason);
         Type(inner, QStringLiteral("35"));
-        const QString at35 = f.LMDGraphicLabel2->text();
+        const QString at35 = f.estimateLabel->text();
         QVERIFY(!at35.isEmpty());
         auto paste = [&](const QString& text) {
             inner->selectAll();
@@ -766,17 +778,17 @@ private slots:
         };
         paste(QStringLiteral("12") + QChar(1));
         QCOMPARE(errors.size(), 1);
-        QCOMPARE(f.ElEdit1->text(), QStringLiteral("35"));
-        QCOMPARE(f.LMDGraphicLabel2->text(), at35);
+        QCOMPARE(f.markBox->text(), QStringLiteral("35"));
+        QCOMPARE(f.estimateLabel->text(), at35);
         // The next change elsewhere computes with the mark the box shows.
-        f.ElSpinEdit3->setValue(3);
+        f.absenceBox->setValue(3);
         QCOMPARE(f.PayState.PerformanceRate.toDouble(), 35.0);
-        QCOMPARE(f.LMDGraphicLabel2->text(), Amount(tolvo::PerformanceBonusExact(f.PayState, 3)));
+        QCOMPARE(f.estimateLabel->text(), Amount(tolvo::PerformanceBonusExact(f.PayState, 3)));
 
         // Set from elsewhere (not typed): the same way back.
-        f.ElEdit1->setText(QStringLiteral("x"));
+        f.markBox->setText(QStringLiteral("x"));
         QCOMPARE(errors.size(), 2);
-        QCOMPARE(f.ElEdit1->text(), QStringLiteral("35"));
+        QCOMPARE(f.markBox->text(), QStringLiteral("35"));
 
         // Spreadsheet cells: the line break and the blanks go, the point is the separator.
         errors.clear();
@@ -788,76 +800,189 @@ private slots:
             paste(QString::fromUtf8(cell.pasted));
             QCOMPARE(f.PayState.PerformanceRate.toDouble(), cell.rate);
         }
-        QCOMPARE(f.ElEdit1->text(), QStringLiteral("20"));
+        QCOMPARE(f.markBox->text(), QStringLiteral("20"));
         QVERIFY(errors.isEmpty());
+    }
+
+    // Texts a clerk pastes or types into the two boxes: each box shows what the
+    // figures were computed from, and what it refuses it refuses with one
+    // message, never cut or taken as another number.
+    void pastedAndTypedTextsAreReadWholeOrRefused_data()
+    {
+        QTest::addColumn<bool>("markBox");
+        QTest::addColumn<bool>("paste");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QStringList>("said");
+        const QString at10 = QStringLiteral("10");
+        const QString mark = "12" + Sep() + "5";
+        auto notInteger = [](const QString& t) {
+            return "'" + t + "' is not a valid integer value";
+        };
+        auto tooLong = [](const QString& t, int n) {
+            return QStringList{"'" + t + "' is longer than " + QString::number(n) + " characters"};
+        };
+        QTest::newRow("points: letters")
+            << false << true << "abc" << at10 << QStringList{notInteger("abc")};
+        QTest::newRow("points: negative")
+            << false << true << "-5" << at10 << QStringList{notInteger("-5")};
+        QTest::newRow("points: too long")
+            << false << true << "123456" << at10 << tooLong("123456", 5);
+        QTest::newRow("points: Arabic-Indic") << false << true << U("١٥") << "15" << QStringList();
+        QTest::newRow("points: typed Arabic-Indic")
+            << false << false << U("٢٠") << "20" << QStringList();
+        QTest::newRow("mark: two decimals") << true << true << "12.75"
+                                            << "35" << tooLong("12" + Sep() + "75", 4);
+        QTest::newRow("mark: eight digits") << true << true << "99999999"
+                                            << "35" << tooLong("99999999", 4);
+        QTest::newRow("mark: Arabic-Indic, Arabic separator")
+            << true << true << U("١٢٫٥") << mark << QStringList();
+        QTest::newRow("mark: Arabic-Indic, point")
+            << true << true << U("١٢.٥") << mark << QStringList();
+        QTest::newRow("mark: typed Arabic-Indic")
+            << true << false << U("١٢٫٥") << mark << QStringList();
+    }
+
+    void pastedAndTypedTextsAreReadWholeOrRefused()
+    {
+        QFETCH(bool, markBox);
+        QFETCH(bool, paste);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QFETCH(QStringList, said);
+        Session s;
+        MainWindow& f = s.f();
+        QLineEdit* markInner = TeacherMarkBox(f, 1);
+        QVERIFY(markInner);
+        f.higherPostBox->setText(QStringLiteral("10"));
+        markInner->setFocus(Qt::TabFocusReason);
+        Type(markInner, QStringLiteral("35"));
+        QVERIFY(errors.isEmpty());
+        auto* box = Named<tolvo::ui::TextBox>(f, markBox ? U("نقطة المردودية") : U("منصب عالي"));
+        QVERIFY(box);
+        QLineEdit* inner = box->findChild<QLineEdit*>();
+        inner->setFocus(Qt::TabFocusReason);
+        inner->selectAll();
+        if (paste) {
+            QApplication::clipboard()->setText(text);
+            QTest::keyClick(inner, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            inner->clear();
+            Type(inner, text);
+        }
+        QCOMPARE(errors, said);
+        QCOMPARE(box->text(), shown);
+        // The figures are the ones of the text shown.
+        if (markBox) {
+            tolvo::Decimal read;
+            QVERIFY(tolvo::ParseMark(shown.toStdString(), tolvo::ui::UserNumberSettings(), read));
+            QCOMPARE(f.PayState.PerformanceRate.toDouble(), read.toDouble());
+            QCOMPARE(f.estimateLabel->text(), Amount(tolvo::PerformanceBonusExact(f.PayState, 0)));
+        } else {
+            QCOMPARE(f.PayState.HigherPostBonus.toDouble(), shown.toInt() * 45.0);
+        }
+    }
+
+    // The explanation stays while the mouse rests: the Enter that the tip's
+    // window gets when it maps under the mouse (X11) does not send it away; a
+    // figure with nothing to explain shows no empty box.
+    void theExplanationStaysWhileTheMouseRests()
+    {
+        Session s;
+        MainWindow& f = s.f();
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        TeacherWithHigherPost(f);
+        auto hover = [&](QWidget* label) {
+            f.Tip->hide();
+            QHelpEvent help(QEvent::ToolTip, label->rect().center(),
+                            label->mapToGlobal(label->rect().center()));
+            QApplication::sendEvent(label, &help);
+            return f.Tip->isVisible();
+        };
+        // A figure with no chain shows no empty box.
+        f.Tip->showFor(f.estimateLabel, tolvo::Explanation{},
+                       tolvo::Figure::PerformanceBonusEstimate, f.mapToGlobal(QPoint(40, 300)),
+                       QRect(f.mapToGlobal(QPoint(0, 0)), f.size()));
+        QVERIFY(!f.Tip->isVisible());
+        QVERIFY(hover(f.estimateLabel));
+        QVERIFY(hover(f.netPayLabel));
+        QVERIFY(f.Tip->windowHandle());
+        // X11 gives the tip's own window an Enter as it maps under the resting mouse.
+        QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), f.Tip->mapToGlobal(QPointF(1, 1)));
+        QApplication::sendEvent(f.Tip->windowHandle(), &enter);
+        QVERIFY(f.Tip->isVisible());
+        // The mouse moving onto another control sends it away.
+        QApplication::sendEvent(f.echelonBox, &enter);
+        QVERIFY(!f.Tip->isVisible());
     }
 
     void specialCorpsJourney()
     {
         Session s;
-        TForm1& f = s.f();
-        ChooseSpecial(f, f.N2);
+        MainWindow& f = s.f();
+        ChooseSpecial(f, f.teachingEntry);
         QCOMPARE(f.CorpsCode(), 1);
-        QCOMPARE(f.Label2->text(), U("موظفو التعليم"));
-        QCOMPARE(f.Label3->text(), QStringLiteral("40"));
-        QVERIFY(Shown(f.ElComboBox6) && !Shown(f.Image8) && Shown(f.Image2));
-        QCOMPARE(f.ElComboBox6->count(), 4);
-        QCOMPARE(f.ElComboBox6->itemText(3), U("أ.م.ت.ت.م.  مكلف بالبيداغوجيا"));
+        QCOMPARE(f.corpsHeading->text(), U("موظفو التعليم"));
+        QCOMPARE(f.ceilingLabel->text(), QStringLiteral("40"));
+        QVERIFY(Shown(f.teachingJobList) && !Shown(f.inputPanelCover) && Shown(f.detailsCover));
+        QCOMPARE(f.teachingJobList->count(), 4);
+        QCOMPARE(f.teachingJobList->itemText(3), U("أ.م.ت.ت.م.  مكلف بالبيداغوجيا"));
 
-        f.ElComboBox6->setItemIndex(0);
+        f.teachingJobList->setItemIndex(0);
         QCOMPARE(f.PayState.CorpsCode, 1);
-        QCOMPARE(f.Label1->text(), U("الصنف : 10"));
-        QVERIFY(Shown(f.Label1) && !Shown(f.Image2) && !Shown(f.Image4) && Shown(f.ElEdit2));
-        for (QWidget* w :
-             std::initializer_list<QWidget*>{f.ElEdit1, f.ElSpinEdit2, f.ElSpinEdit3, f.ElSpinEdit4,
-                                             f.ElSpinEdit6, f.ElComboBox2, f.ElComboBox4})
+        QCOMPARE(f.categoryLabel->text(), U("الصنف : 10"));
+        QVERIFY(Shown(f.categoryLabel) && !Shown(f.detailsCover) && !Shown(f.higherPostCover) &&
+                Shown(f.higherPostBox));
+        for (QWidget* w : std::initializer_list<QWidget*>{f.markBox, f.echelonBox, f.absenceBox,
+                                                          f.publicYearsBox, f.otherYearsBox,
+                                                          f.familyStatusList, f.mutualList})
             QVERIFY2(Shown(w), qPrintable(w->objectName()));
         // The worked example: teaching, first job, echelon 0, single.
         QCOMPARE(f.PayState.BaseSalary.toDouble(), 20385.0);
         QCOMPARE(f.PayState.SupportAllowance.toDouble(), 3057.75);
         QCOMPARE(f.PayState.QualificationAllowance.toDouble(), 8154.0);
         QCOMPARE(f.PayState.GrossSalary.toDouble(), 36696.75);
-        QCOMPARE(f.LMDGraphicLabel1->text(),
-                 Amount(tolvo::Exact::of(tolvo::NetPayExact(f.PayState))));
-        QVERIFY(f.LMDGraphicLabel1->text().startsWith(U("ج.د ")));
-        QVERIFY(f.LMDGraphicLabel2->text().isEmpty());
+        QCOMPARE(f.netPayLabel->text(), Amount(tolvo::Exact::of(tolvo::NetPayExact(f.PayState))));
+        QVERIFY(f.netPayLabel->text().startsWith(U("ج.د ")));
+        QVERIFY(f.estimateLabel->text().isEmpty());
         QCOMPARE(f.cursor().shape(), Qt::ArrowCursor);
 
         // The estimate example: category 12, echelon 3, 5 + 2 years, 3 days away, mark 35.
-        f.ElComboBox6->setItemIndex(1);
-        f.ElSpinEdit2->setValue(3);
-        f.ElSpinEdit4->setValue(5);
-        f.ElSpinEdit6->setValue(2);
-        f.ElSpinEdit3->setValue(3);
-        f.ElEdit1->setText(QStringLiteral("35"));
+        f.teachingJobList->setItemIndex(1);
+        f.echelonBox->setValue(3);
+        f.publicYearsBox->setValue(5);
+        f.otherYearsBox->setValue(2);
+        f.absenceBox->setValue(3);
+        f.markBox->setText(QStringLiteral("35"));
         QCOMPARE(f.PayState.EchelonAmount.toDouble(), 3645.0);
         QCOMPARE(f.PayState.PriorExperienceAllowance.toDouble(), 2029.86);
-        QCOMPARE(f.LMDGraphicLabel2->text(), U("ج.د ") + "24 805" + Sep() + "43");
+        QCOMPARE(f.estimateLabel->text(), U("ج.د ") + "24 805" + Sep() + "43");
         // A press on the job list empties the results before it drops down.
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        QTest::mousePress(f.ElComboBox6->findChild<QComboBox*>(), Qt::LeftButton, {},
+        QTest::mousePress(f.teachingJobList->findChild<QComboBox*>(), Qt::LeftButton, {},
                           QPoint(20, 10));
-        QVERIFY(f.LMDGraphicLabel1->text().isEmpty() && f.LMDGraphicLabel2->text().isEmpty());
-        QVERIFY(!Shown(f.Label1));
-        f.ElComboBox6->hidePopup();
+        QVERIFY(f.netPayLabel->text().isEmpty() && f.estimateLabel->text().isEmpty());
+        QVERIFY(!Shown(f.categoryLabel));
+        f.teachingJobList->hidePopup();
 
         // Choosing the corps again clears its job: nothing is computed until one is picked.
-        f.ElSpinEdit3->setValue(0);
-        ChooseSpecial(f, f.N2);
-        QCOMPARE(f.ElComboBox6->itemIndex(), -1);
-        QVERIFY(f.LMDGraphicLabel1->text().isEmpty());
-        f.ElSpinEdit4->setValue(7);  // bound to the corps, but no job: only prepares the window
-        QVERIFY(f.LMDGraphicLabel1->text().isEmpty());
-        QVERIFY(Shown(f.ElSpinEdit4));
+        f.absenceBox->setValue(0);
+        ChooseSpecial(f, f.teachingEntry);
+        QCOMPARE(f.teachingJobList->itemIndex(), -1);
+        QVERIFY(f.netPayLabel->text().isEmpty());
+        f.publicYearsBox->setValue(7);  // bound to the corps, but no job: only prepares the window
+        QVERIFY(f.netPayLabel->text().isEmpty());
+        QVERIFY(Shown(f.publicYearsBox));
 
         // Opening the menu and closing it without a choice keeps the corps, resets and hides the inputs.
-        emit f.N1->aboutToShow();
-        emit f.N1->aboutToHide();
+        emit f.specialMenu->aboutToShow();
+        emit f.specialMenu->aboutToHide();
         QCOMPARE(f.CorpsCode(), 1);
-        QCOMPARE(f.Label2->text(), U("الأسلاك الخاصة"));
-        QCOMPARE(f.ElSpinEdit4->text(), QStringLiteral("0"));
-        QVERIFY(!Shown(f.ElSpinEdit4) && !Shown(f.ElComboBox6) && !Shown(f.ElEdit2));
+        QCOMPARE(f.corpsHeading->text(), U("الأسلاك الخاصة"));
+        QCOMPARE(f.publicYearsBox->text(), QStringLiteral("0"));
+        QVERIFY(!Shown(f.publicYearsBox) && !Shown(f.teachingJobList) && !Shown(f.higherPostBox));
     }
 
     // Every corps through its menu path: the window reads each input into the engine.
@@ -921,69 +1046,70 @@ private slots:
         QFETCH(bool, martyr);
 
         Session s;
-        TForm1& f = s.f();
+        MainWindow& f = s.f();
         switch (code) {
         case 1:
-            ChooseSpecial(f, f.N2);
+            ChooseSpecial(f, f.teachingEntry);
             break;
         case 2:
-            ChooseSpecial(f, f.N3);
+            ChooseSpecial(f, f.supportEntry);
             break;
         case 3:
-            ChooseSpecial(f, f.N4);
+            ChooseSpecial(f, f.inspectionEntry);
             break;
         case 4:
-            ChooseSpecial(f, f.N5);
+            ChooseSpecial(f, f.guidanceEntry);
             break;
         case 5:
-            ChooseSpecial(f, f.N6);
+            ChooseSpecial(f, f.stewardshipEntry);
             break;
         case 6:
-            ChooseCommon(f, nullptr, f.N8);
+            ChooseCommon(f, nullptr, f.administrativeEntry);
             break;
         case 7:
-            ChooseCommon(f, nullptr, f.N9);
+            ChooseCommon(f, nullptr, f.technicalEntry);
             break;
         case 8:
-            ChooseCommon(f, f.N11, f.N13);
+            ChooseCommon(f, f.professionalMenu, f.workersEntry);
             break;
         case 9:
-            ChooseCommon(f, f.N11, f.N14);
+            ChooseCommon(f, f.professionalMenu, f.driversEntry);
             break;
         case 10:
-            ChooseCommon(f, f.N10, f.N15);
+            ChooseCommon(f, f.contractMenu, f.contractWorkersEntry);
             break;
         case 11:
-            ChooseCommon(f, f.N10, f.N16);
+            ChooseCommon(f, f.contractMenu, f.contractAgentsEntry);
             break;
         case 12:
-            ChooseCommon(f, f.N10, f.N17);
+            ChooseCommon(f, f.contractMenu, f.preventionEntry);
             break;
         }
         QCOMPARE(f.CorpsCode(), code);
         const tolvo::CorpsRules* rules = tolvo::RulesFor(code);
-        QCOMPARE(f.Label2->text(), QString::fromUtf8(rules->heading.data(), rules->heading.size()));
-        ElComboBox* list = f.JobListFor(code);
+        QCOMPARE(f.corpsHeading->text(),
+                 QString::fromUtf8(rules->heading.data(), rules->heading.size()));
+        PickList* list = f.JobListFor(code);
         QVERIFY(Shown(list));
         QCOMPARE(list->count(), int(rules->jobs.size()));
         for (int i = 0; i < list->count(); ++i)
             QCOMPARE(list->itemText(i),
                      QString::fromUtf8(rules->jobs[i].title.data(), rules->jobs[i].title.size()));
-        QCOMPARE(f.ElSpinEdit2->maxValue(), code >= 10 ? 40 : 12);
-        QCOMPARE(Shown(f.Image5), code >= 10);
+        QCOMPARE(f.echelonBox->maxValue(), code >= 10 ? 40 : 12);
+        QCOMPARE(Shown(f.yearsCaption), code >= 10);
 
         list->setItemIndex(job);
-        f.ElCheckBox3->setChecked(martyr);
-        f.ElSpinEdit2->setValue(echelon);
-        f.ElSpinEdit4->setValue(publicYears);
-        f.ElSpinEdit6->setValue(otherYears);
-        f.ElComboBox2->setText(status);
-        f.ElComboBox3->setText(spouse);
-        f.ElSpinEdit1->setValue(children);
-        f.ElSpinEdit5->setValue(older);
-        f.ElSpinEdit3->setValue(absence);
-        f.ElComboBox4->setText(mutual ? U("نعم") : U("لا"));
-        if (Shown(f.ElEdit2)) f.ElEdit2->setText(higherPost);
+        f.martyrBox->setChecked(martyr);
+        f.echelonBox->setValue(echelon);
+        f.publicYearsBox->setValue(publicYears);
+        f.otherYearsBox->setValue(otherYears);
+        f.familyStatusList->setText(status);
+        f.spouseWorkList->setText(spouse);
+        f.childrenBox->setValue(children);
+        f.olderChildrenBox->setValue(older);
+        f.absenceBox->setValue(absence);
+        f.mutualList->setText(mutual ? U("نعم") : U("لا"));
+        if (Shown(f.higherPostBox)) f.higherPostBox->setText(higherPost);
         QVERIFY(errors.isEmpty());
 
         tolvo::PayInputs in;
@@ -1005,25 +1131,26 @@ private slots:
         in.mutual = mutual;
         in.martyr = martyr;
         tolvo::TPayState expected;
-        in.higherPostPoints = Shown(f.ElEdit2) && !higherPost.isEmpty() ? higherPost.toInt() : 0;
+        in.higherPostPoints =
+            Shown(f.higherPostBox) && !higherPost.isEmpty() ? higherPost.toInt() : 0;
         QCOMPARE(tolvo::ComputePay(in, expected).outcome, tolvo::RunOutcome::Computed);
 
         QCOMPARE(Figures(f.PayState), Figures(expected));
-        QCOMPARE(f.Label1->text(),
+        QCOMPARE(f.categoryLabel->text(),
                  QString::fromStdString(tolvo::CategoryCaption(expected.Category)));
-        QCOMPARE(f.LMDGraphicLabel1->text(),
-                 Amount(tolvo::Exact::of(tolvo::NetPayExact(expected))));
-        QCOMPARE(f.Label3->text(), QString::number(code >= 6 ? expected.PerformanceCeiling : 40));
+        QCOMPARE(f.netPayLabel->text(), Amount(tolvo::Exact::of(tolvo::NetPayExact(expected))));
+        QCOMPARE(f.ceilingLabel->text(),
+                 QString::number(code >= 6 ? expected.PerformanceCeiling : 40));
         // The higher-post row: shown for codes 1 to 7, covered for 8 to 12.
-        QCOMPARE(Shown(f.ElEdit2), code <= 7);
-        QCOMPARE(Shown(f.Image4), code >= 8);
+        QCOMPARE(Shown(f.higherPostBox), code <= 7);
+        QCOMPARE(Shown(f.higherPostCover), code >= 8);
         QCOMPARE(f.cursor().shape(), Qt::ArrowCursor);
 
         // The same servant opened from the register, in a window that showed
         // another corps first: the same situation, the same figures, its mark.
         Session again;
-        TForm1& g = again.f();
-        ChooseSpecial(g, code == 1 ? f.N3 : f.N2);
+        MainWindow& g = again.f();
+        ChooseSpecial(g, code == 1 ? f.supportEntry : f.teachingEntry);
         g.JobListFor(code == 1 ? 2 : 1)->setItemIndex(0);
         g.ShowServant(in, in.higherPostPoints, tolvo::Decimal{205, 1});
         QVERIFY(errors.isEmpty());
@@ -1040,7 +1167,7 @@ private slots:
                  std::vector<int>({in.job, in.echelon, in.publicYears, in.otherYears,
                                    int(in.status), int(in.spouse), in.children, in.older,
                                    in.absence, in.mutual, in.martyr}));
-        QCOMPARE(g.Shape1->focusPolicy(), Qt::TabFocus);  // computed: the details open
+        QCOMPARE(g.detailsSpot->focusPolicy(), Qt::TabFocus);  // computed: the details open
     }
 
     // "فتح في النافذة الرئيسية": a servant of the register, shown and computed by
@@ -1048,7 +1175,7 @@ private slots:
     void servantFromTheRegister()
     {
         Session s;
-        TForm1& f = s.f();
+        MainWindow& f = s.f();
         f.OpenRegister();
         auto* w = f.findChild<tolvo::ui::RegisterWindow*>(QStringLiteral("RegisterWindow"));
         QVERIFY(w && w->isOpen());
@@ -1078,253 +1205,312 @@ private slots:
     void familyRows()
     {
         Session s;
-        TForm1& f = s.f();
-        ChooseSpecial(f, f.N4);
-        f.ElComboBox8->setItemIndex(0);
-        QVERIFY(Shown(f.Image6) && !Shown(f.ElSpinEdit1) && !Shown(f.ElComboBox3));
+        MainWindow& f = s.f();
+        ChooseSpecial(f, f.inspectionEntry);
+        f.inspectionJobList->setItemIndex(0);
+        QVERIFY(Shown(f.familyCover) && !Shown(f.childrenBox) && !Shown(f.spouseWorkList));
 
-        f.ElComboBox2->setText(U(kMarried));
-        QVERIFY(!Shown(f.Image6) && !Shown(f.Image7) && Shown(f.ElSpinEdit1) &&
-                Shown(f.ElComboBox3));
-        QVERIFY(!Shown(f.ElSpinEdit5));
+        f.familyStatusList->setText(U(kMarried));
+        QVERIFY(!Shown(f.familyCover) && !Shown(f.singleSalaryCover) && Shown(f.childrenBox) &&
+                Shown(f.spouseWorkList));
+        QVERIFY(!Shown(f.olderChildrenBox));
         QCOMPARE(f.PayState.SingleSalaryAllowance.toDouble(), 5.5);
 
         // Three children, all older than ten; lowering to two lowers the older ones first.
-        f.ElSpinEdit1->setValue(3);
-        QVERIFY(Shown(f.ElSpinEdit5));
-        QCOMPARE(f.ElSpinEdit5->maxValue(), 3);
-        f.ElSpinEdit5->setValue(3);
+        f.childrenBox->setValue(3);
+        QVERIFY(Shown(f.olderChildrenBox));
+        QCOMPARE(f.olderChildrenBox->maxValue(), 3);
+        f.olderChildrenBox->setValue(3);
         QCOMPARE(f.PayState.ChildrenAllowance.toDouble(), 1800 + 3 * 11.25);
-        f.ElSpinEdit1->setValue(2);
-        QCOMPARE(f.ElSpinEdit5->text(), QStringLiteral("2"));
-        QCOMPARE(f.ElSpinEdit5->maxValue(), 2);
+        f.childrenBox->setValue(2);
+        QCOMPARE(f.olderChildrenBox->text(), QStringLiteral("2"));
+        QCOMPARE(f.olderChildrenBox->maxValue(), 2);
         QCOMPARE(f.PayState.ChildrenAllowance.toDouble(), 1200 + 2 * 11.25);
         QVERIFY(errors.isEmpty());
 
         // Married, spouse working, seven children of whom two older.
-        f.ElComboBox3->setText(U(kWorking));
-        f.ElSpinEdit1->setValue(7);
-        f.ElSpinEdit5->setValue(2);
+        f.spouseWorkList->setText(U(kWorking));
+        f.childrenBox->setValue(7);
+        f.olderChildrenBox->setValue(2);
         QCOMPARE(f.PayState.SingleSalaryAllowance.toDouble(), 0.0);
         QCOMPARE(f.PayState.ChildrenAllowance.toDouble(), 3622.5);
 
         // Widowed: the spouse resets to without work and hides; the children row stays.
-        f.ElComboBox2->setText(U(kWidowed));
-        QCOMPARE(f.ElComboBox3->text(), U(kIdle));
-        QVERIFY(!Shown(f.ElComboBox3) && Shown(f.Image7) && !Shown(f.Image6));
-        QVERIFY(Shown(f.ElSpinEdit1) && Shown(f.ElSpinEdit5));
+        f.familyStatusList->setText(U(kWidowed));
+        QCOMPARE(f.spouseWorkList->text(), U(kIdle));
+        QVERIFY(!Shown(f.spouseWorkList) && Shown(f.singleSalaryCover) && !Shown(f.familyCover));
+        QVERIFY(Shown(f.childrenBox) && Shown(f.olderChildrenBox));
         QCOMPARE(f.PayState.SingleSalaryAllowance.toDouble(), 800.0);
 
         // Single hides the rows but keeps their values, and pays no family allowance.
-        f.ElComboBox2->setText(U(kSingle));
-        QVERIFY(Shown(f.Image6) && !Shown(f.ElSpinEdit1) && !Shown(f.ElSpinEdit5) &&
-                !Shown(f.ElComboBox3));
-        QCOMPARE(f.ElSpinEdit1->text(), QStringLiteral("7"));
+        f.familyStatusList->setText(U(kSingle));
+        QVERIFY(Shown(f.familyCover) && !Shown(f.childrenBox) && !Shown(f.olderChildrenBox) &&
+                !Shown(f.spouseWorkList));
+        QCOMPARE(f.childrenBox->text(), QStringLiteral("7"));
         QCOMPARE(f.PayState.ChildrenAllowance.toDouble(), 0.0);
 
         // Back to married, then no children: the older count goes to 0 and hides.
-        f.ElComboBox2->setText(U(kMarried));
-        QVERIFY(Shown(f.ElSpinEdit5));
-        f.ElSpinEdit1->setValue(0);
-        QCOMPARE(f.ElSpinEdit5->text(), QStringLiteral("0"));
-        QVERIFY(!Shown(f.ElSpinEdit5));
+        f.familyStatusList->setText(U(kMarried));
+        QVERIFY(Shown(f.olderChildrenBox));
+        f.childrenBox->setValue(0);
+        QCOMPARE(f.olderChildrenBox->text(), QStringLiteral("0"));
+        QVERIFY(!Shown(f.olderChildrenBox));
         QVERIFY(errors.isEmpty());
     }
 
     void commonGroupsAndContractMenu()
     {
         Session s;
-        TForm1& f = s.f();
+        MainWindow& f = s.f();
         // The same group twice: each job appears once.
-        ChooseCommon(f, nullptr, f.N8);
-        ChooseCommon(f, nullptr, f.N8);
-        QCOMPARE(f.ElComboBox1->count(), 15);
-        QCOMPARE(f.ElComboBox1->itemIndex(), -1);
-        ChooseCommon(f, f.N11, f.N13);
-        QCOMPARE(f.ElComboBox1->count(), 4);
-        const QString professional = f.ElComboBox1->itemText(0);
+        ChooseCommon(f, nullptr, f.administrativeEntry);
+        ChooseCommon(f, nullptr, f.administrativeEntry);
+        QCOMPARE(f.commonJobList->count(), 15);
+        QCOMPARE(f.commonJobList->itemIndex(), -1);
+        ChooseCommon(f, f.professionalMenu, f.workersEntry);
+        QCOMPARE(f.commonJobList->count(), 4);
+        const QString professional = f.commonJobList->itemText(0);
 
         // The contract submenu: years of work up to 40, its caption, the higher post covered.
-        emit f.N7->aboutToShow();
-        emit f.N10->aboutToShow();
-        QVERIFY(Shown(f.Image5) && Shown(f.Image4) && !Shown(f.ElEdit2));
-        QCOMPARE(f.ElSpinEdit2->maxValue(), 40);
-        QCOMPARE(f.Label2->text(), U("المتعاقدين"));
-        f.N15->trigger();
-        emit f.N7->aboutToHide();
+        emit f.commonMenu->aboutToShow();
+        emit f.contractMenu->aboutToShow();
+        QVERIFY(Shown(f.yearsCaption) && Shown(f.higherPostCover) && !Shown(f.higherPostBox));
+        QCOMPARE(f.echelonBox->maxValue(), 40);
+        QCOMPARE(f.corpsHeading->text(), U("المتعاقدين"));
+        f.contractWorkersEntry->trigger();
+        emit f.commonMenu->aboutToHide();
         QCoreApplication::processEvents();
         QCOMPARE(f.CorpsCode(), 10);
-        QCOMPARE(f.ElSpinEdit2->maxValue(), 40);
-        QVERIFY(Shown(f.Image5));
-        QVERIFY(f.ElComboBox1->itemText(0) != professional);  // same words, other corps and list
-        f.ElComboBox1->setItemIndex(0);
-        f.ElSpinEdit2->setValue(40);
+        QCOMPARE(f.echelonBox->maxValue(), 40);
+        QVERIFY(Shown(f.yearsCaption));
+        QVERIFY(f.commonJobList->itemText(0) != professional);  // same words, other corps and list
+        f.commonJobList->setItemIndex(0);
+        f.echelonBox->setValue(40);
         QCOMPARE(f.PayState.EchelonAmount.toDouble(), 5040.0);  // 40 years x 9000 x 1.4 %
 
         // A grid group brings back the 12 echelons and the echelon caption.
-        ChooseCommon(f, nullptr, f.N9);
-        QCOMPARE(f.ElSpinEdit2->maxValue(), 12);
-        QVERIFY(!Shown(f.Image5));
+        ChooseCommon(f, nullptr, f.technicalEntry);
+        QCOMPARE(f.echelonBox->maxValue(), 12);
+        QVERIFY(!Shown(f.yearsCaption));
 
         // Corps 6, category 10 and 12 against the mark 35 (ceiling 30 below category 12).
-        ChooseCommon(f, nullptr, f.N8);
-        f.ElComboBox1->setItemIndex(6);  // category 10
-        QCOMPARE(f.Label3->text(), QStringLiteral("30"));
-        f.ElEdit1->setText(QStringLiteral("35"));
-        QCOMPARE(f.LMDGraphicLabel2->text(), QStringLiteral("xxXXXxx"));
-        QCOMPARE(f.LMDGraphicLabel2->lightColor(), QColor(255, 0, 0));
-        f.ElComboBox1->setItemIndex(7);  // category 12
-        QCOMPARE(f.Label3->text(), QStringLiteral("40"));
-        QCOMPARE(f.LMDGraphicLabel2->text(), Amount(tolvo::PerformanceBonusExact(f.PayState, 0)));
+        ChooseCommon(f, nullptr, f.administrativeEntry);
+        f.commonJobList->setItemIndex(6);  // category 10
+        QCOMPARE(f.ceilingLabel->text(), QStringLiteral("30"));
+        f.markBox->setText(QStringLiteral("35"));
+        QCOMPARE(f.estimateLabel->text(), QStringLiteral("xxXXXxx"));
+        QCOMPARE(f.estimateLabel->lightColor(), QColor(255, 0, 0));
+        f.commonJobList->setItemIndex(7);  // category 12
+        QCOMPARE(f.ceilingLabel->text(), QStringLiteral("40"));
+        QCOMPARE(f.estimateLabel->text(), Amount(tolvo::PerformanceBonusExact(f.PayState, 0)));
     }
 
     // The contract submenu opened and left while a grid corps is current.
     void contractMenuLeftWithoutChoice()
     {
         Session s;
-        TForm1& f = s.f();
-        ChooseSpecial(f, f.N2);
-        f.ElComboBox6->setItemIndex(2);
+        MainWindow& f = s.f();
+        ChooseSpecial(f, f.teachingEntry);
+        f.teachingJobList->setItemIndex(2);
         // Dismissed: the grid's 12 echelons and the echelon caption come back.
-        emit f.N7->aboutToShow();
-        emit f.N10->aboutToShow();
-        emit f.N7->aboutToHide();
+        emit f.commonMenu->aboutToShow();
+        emit f.contractMenu->aboutToShow();
+        emit f.commonMenu->aboutToHide();
         QCoreApplication::processEvents();
-        QCOMPARE(f.ElSpinEdit2->maxValue(), 12);
-        QVERIFY(!Shown(f.Image5));
+        QCOMPARE(f.echelonBox->maxValue(), 12);
+        QVERIFY(!Shown(f.yearsCaption));
 
         // Even without the menu's closing, a computation of the grid corps keeps to echelon 12.
-        emit f.N7->aboutToShow();
-        emit f.N10->aboutToShow();
-        f.ElSpinEdit2->setValue(25);
+        emit f.commonMenu->aboutToShow();
+        emit f.contractMenu->aboutToShow();
+        f.echelonBox->setValue(25);
         QVERIFY(errors.isEmpty());
         QCOMPARE(f.PayState.Echelon, 12);
-        QCOMPARE(f.ElSpinEdit2->text(), QStringLiteral("12"));
-        QCOMPARE(f.ElSpinEdit2->maxValue(), 12);
-        QVERIFY(!Shown(f.Image5));
+        QCOMPARE(f.echelonBox->text(), QStringLiteral("12"));
+        QCOMPARE(f.echelonBox->maxValue(), 12);
+        QVERIFY(!Shown(f.yearsCaption));
         QCOMPARE(f.PayState.EchelonAmount.toDouble(), 347.0 * 45);  // category 13, echelon 12
     }
 
     void martyrBeforeAnyCorps()
     {
         Session s;
-        TForm1& f = s.f();
-        f.ElCheckBox3->setChecked(true);
+        MainWindow& f = s.f();
+        f.martyrBox->setChecked(true);
         QCOMPARE(f.CorpsCode(), 0);
         QCOMPARE(f.PayState.GrossSalary.toDouble(), 0.0);
-        QVERIFY(f.LMDGraphicLabel1->text().isEmpty());
-        QVERIFY(!Shown(f.Label1));
-        ChooseSpecial(f, f.N2);
-        ChooseCommon(f, nullptr, f.N8);
-        QVERIFY(f.ElCheckBox3->isChecked());
-        f.ElComboBox1->setItemIndex(6);  // category 10: two categories higher is 12
+        QVERIFY(f.netPayLabel->text().isEmpty());
+        QVERIFY(!Shown(f.categoryLabel));
+        ChooseSpecial(f, f.teachingEntry);
+        ChooseCommon(f, nullptr, f.administrativeEntry);
+        QVERIFY(f.martyrBox->isChecked());
+        f.commonJobList->setItemIndex(6);  // category 10: two categories higher is 12
         QCOMPARE(f.PayState.MartyrChildSupplement.toDouble(), (537.0 - 453.0) * 45);
     }
 
     void performanceMark()
     {
         Session s;
-        TForm1& f = s.f();
-        ChooseSpecial(f, f.N5);
-        f.ElComboBox9->setItemIndex(2);
-        f.ElEdit1->setText(QStringLiteral("40"));
-        QCOMPARE(f.LMDGraphicLabel2->text(), Amount(tolvo::PerformanceBonusExact(f.PayState, 0)));
+        MainWindow& f = s.f();
+        ChooseSpecial(f, f.guidanceEntry);
+        f.guidanceJobList->setItemIndex(2);
+        f.markBox->setText(QStringLiteral("40"));
+        QCOMPARE(f.estimateLabel->text(), Amount(tolvo::PerformanceBonusExact(f.PayState, 0)));
         // Just above the ceiling, with one decimal (the box takes four characters).
-        f.ElEdit1->setText("40" + Sep() + "5");
-        QCOMPARE(f.LMDGraphicLabel2->text(), QStringLiteral("xxXXXxx"));
+        f.markBox->setText("40" + Sep() + "5");
+        QCOMPARE(f.estimateLabel->text(), QStringLiteral("xxXXXxx"));
         QCOMPARE(f.PayState.PerformanceRate.toDouble(), 40.5);
-        f.ElEdit1->setText(QStringLiteral("41"));
+        f.markBox->setText(QStringLiteral("41"));
         QCOMPARE(f.PayState.PerformanceRate.toDouble(), 41.0);
-        f.ElEdit1->setText("9" + Sep() + "5");
+        f.markBox->setText("9" + Sep() + "5");
         QCOMPARE(f.PayState.PerformanceRate.toDouble(), 9.5);
-        f.ElEdit1->setText(QStringLiteral("50"));
+        f.markBox->setText(QStringLiteral("50"));
 
         // Erased: the label empties, but the next computation shows the marker again.
-        f.ElEdit1->setText(QString());
-        QVERIFY(f.LMDGraphicLabel2->text().isEmpty());
-        f.ElSpinEdit3->setValue(5);
-        QCOMPARE(f.LMDGraphicLabel2->text(), QStringLiteral("xxXXXxx"));
+        f.markBox->setText(QString());
+        QVERIFY(f.estimateLabel->text().isEmpty());
+        f.absenceBox->setValue(5);
+        QCOMPARE(f.estimateLabel->text(), QStringLiteral("xxXXXxx"));
 
         // A mark within the ceiling and an empty box: the computation leaves the label empty.
-        f.ElEdit1->setText(QStringLiteral("20"));
-        f.ElEdit1->setText(QString());
-        f.ElSpinEdit3->setValue(0);
-        QVERIFY(f.LMDGraphicLabel2->text().isEmpty());
+        f.markBox->setText(QStringLiteral("20"));
+        f.markBox->setText(QString());
+        f.absenceBox->setValue(0);
+        QVERIFY(f.estimateLabel->text().isEmpty());
 
         // Entering the box starts from an empty mark.
-        f.ElEdit1->setText(QStringLiteral("20"));
-        QVERIFY(!f.LMDGraphicLabel2->text().isEmpty());
-        f.ElEdit1Enter();
-        QVERIFY(f.ElEdit1->text().isEmpty() && f.LMDGraphicLabel2->text().isEmpty());
+        f.markBox->setText(QStringLiteral("20"));
+        QVERIFY(!f.estimateLabel->text().isEmpty());
+        f.onMarkEntered();
+        QVERIFY(f.markBox->text().isEmpty() && f.estimateLabel->text().isEmpty());
         QCOMPARE(f.PayState.PerformanceRate.toDouble(), 20.0);
         // 90 days of absence make the estimate nothing.
-        f.ElSpinEdit3->setValue(90);
-        f.ElEdit1->setText(QStringLiteral("30"));
-        QCOMPARE(f.LMDGraphicLabel2->text(), U("ج.د ") + "00" + Sep() + "00");
+        f.absenceBox->setValue(90);
+        f.markBox->setText(QStringLiteral("30"));
+        QCOMPARE(f.estimateLabel->text(), U("ج.د ") + "00" + Sep() + "00");
     }
 
     void conversionErrors()
     {
         Session s;
-        TForm1& f = s.f();
-        ChooseSpecial(f, f.N2);
-        f.ElComboBox6->setItemIndex(1);
-        f.ElSpinEdit2->setValue(4);
-        f.ElEdit2->setText(QStringLiteral("10"));
-        f.ElEdit1->setText(QStringLiteral("30"));
+        MainWindow& f = s.f();
+        ChooseSpecial(f, f.teachingEntry);
+        f.teachingJobList->setItemIndex(1);
+        f.echelonBox->setValue(4);
+        f.higherPostBox->setText(QStringLiteral("10"));
+        f.markBox->setText(QStringLiteral("30"));
         const std::vector<double> before = Figures(f.PayState);
-        const QString estimate = f.LMDGraphicLabel2->text();
+        const QString estimate = f.estimateLabel->text();
         QVERIFY(errors.isEmpty());
 
         // An emptied typable spin box: the toolkit's message, the state whole, the cursor back.
-        f.ElSpinEdit4->setText(QString());
+        f.publicYearsBox->setText(QString());
         QCOMPARE(errors, QStringList{QStringLiteral("'' is not a valid integer value")});
         QCOMPARE(Figures(f.PayState), before);
         QCOMPARE(f.cursor().shape(), Qt::ArrowCursor);
-        f.ElSpinEdit4->setText(QStringLiteral("0"));
+        f.publicYearsBox->setText(QStringLiteral("0"));
         QCOMPARE(Figures(f.PayState), before);
 
         errors.clear();
-        f.ElSpinEdit3->setText(QStringLiteral("-"));
+        f.absenceBox->setText(QStringLiteral("-"));
         QCOMPARE(errors, QStringList{QStringLiteral("'-' is not a valid integer value")});
         QCOMPARE(Figures(f.PayState), before);
-        f.ElSpinEdit3->setText(QStringLiteral("0"));
+        f.absenceBox->setText(QStringLiteral("0"));
 
         // Points with a comma: the bonus keeps its value and nothing is recomputed.
         errors.clear();
-        f.ElEdit2->setText(QStringLiteral("1,5"));
+        f.higherPostBox->setText(QStringLiteral("1,5"));
         QCOMPARE(errors, QStringList{QStringLiteral("'1,5' is not a valid integer value")});
         QCOMPARE(f.PayState.HigherPostBonus.toDouble(), 450.0);
-        QVERIFY(!f.LMDGraphicLabel1->text().isEmpty());
+        QCOMPARE(f.higherPostBox->text(), QStringLiteral("10"));
+        QVERIFY(!f.netPayLabel->text().isEmpty());
 
         // A lone separator as the mark: rate and label keep their state, the box its mark.
         errors.clear();
-        f.ElEdit1->setText(QStringLiteral(","));
+        f.markBox->setText(QStringLiteral(","));
         QCOMPARE(errors, QStringList{"'" + Sep() + "' is not a valid floating point value"});
-        QCOMPARE(f.ElEdit1->text(), QStringLiteral("30"));
+        QCOMPARE(f.markBox->text(), QStringLiteral("30"));
         QCOMPARE(f.PayState.PerformanceRate.toDouble(), 30.0);
-        QCOMPARE(f.LMDGraphicLabel2->text(), estimate);
+        QCOMPARE(f.estimateLabel->text(), estimate);
         QCOMPARE(f.cursor().shape(), Qt::ArrowCursor);
     }
 
     // The details spot from the keyboard: its key, named in its tip, and its place
     // after the mark in the Tab order, only where a click would open the dialog.
+    // Every control is found by the caption a screen reader says for it, and by
+    // its designer name; the echelon box takes the years' caption with the picture.
+    void controlsAreNamedByTheirCaptions()
+    {
+        Session s;
+        MainWindow& f = s.f();
+        const struct {
+            const char* caption;
+            QWidget* control;
+            const char* designer;
+        } controls[] = {
+            {"الدرجة", f.echelonBox, "ElSpinEdit2"},
+            {"الحالة العائلية", f.familyStatusList, "ElComboBox2"},
+            {"الأجر الوحيد", f.spouseWorkList, "ElComboBox3"},
+            {"عدد الأطفال", f.childrenBox, "ElSpinEdit1"},
+            {"منهم أكبر من 10 سنة", f.olderChildrenBox, "ElSpinEdit5"},
+            {"منصب عالي", f.higherPostBox, "ElEdit2"},
+            {"خبرة سابقة في القطاع العام", f.publicYearsBox, "ElSpinEdit4"},
+            {"ق. أخرى", f.otherYearsBox, "ElSpinEdit6"},
+            {"عدد أيام الغياب", f.absenceBox, "ElSpinEdit3"},
+            {"التعاضدية", f.mutualList, "ElComboBox4"},
+            {"ابن شهيد", f.martyrBox, "ElCheckBox3"},
+            {"نقطة المردودية", f.markBox, "ElEdit1"},
+            {"الأجر الشهري الصافي", f.netPayLabel, "LMDGraphicLabel1"},
+            {"المردودية كل ثلاثي", f.estimateLabel, "LMDGraphicLabel2"},
+            {"تفصيل", f.detailsSpot, "Shape1"},
+            {"خروج", f.exitSpot, "Shape2"},
+            {"الصنف", f.categoryLabel, "Label1"},
+        };
+        for (const auto& c : controls) {
+            QCOMPARE(Named(f, U(c.caption)), c.control);
+            QCOMPARE(f.findChild<QWidget*>(QString::fromLatin1(c.designer)), c.control);
+        }
+        // The job lists share their caption.
+        for (QWidget* jobs : {f.commonJobList, f.teachingJobList, f.supportJobList,
+                              f.inspectionJobList, f.guidanceJobList, f.stewardshipJobList})
+            QCOMPARE(jobs->accessibleName(), U("الوظيفة"));
+        QCOMPARE(f.findChild<QAction*>(QStringLiteral("N10")), f.contractMenu->menuAction());
+        QCOMPARE(f.findChild<QAction*>(QStringLiteral("N17")), f.preventionEntry);
+
+        emit f.commonMenu->aboutToShow();
+        emit f.contractMenu->aboutToShow();
+        QCOMPARE(Named(f, U("سنوات العمل")), f.echelonBox);
+        f.administrativeEntry->trigger();
+        emit f.commonMenu->aboutToHide();
+        QCOMPARE(Named(f, U("الدرجة")), f.echelonBox);
+
+        // The dialog's fields by the captions painted beside them.
+        PaySlipDialog& d = *s.w.paySlipDialog;
+        const struct {
+            const char* caption;
+            QWidget* field;
+        } fields[] = {{"المؤسسة", d.employerBox},  {"الاسم و اللقب", d.nameBox},
+                      {"الوظيفة", d.jobTitleBox},  {"حساب المردودية", d.bonusBox},
+                      {"الوثيقة", d.documentList}, {"موافــق", d.confirmButton}};
+        for (const auto& c : fields) QCOMPARE(Named(d, U(c.caption)), c.field);
+    }
+
     void detailsFromTheKeyboard()
     {
         Session s;
-        TForm1& f = s.f();
+        MainWindow& f = s.f();
         f.show();
         QVERIFY(QTest::qWaitForWindowActive(&f));
         const QKeySequence key = f.DetailsShortcut->key();
         QVERIFY(!key.isEmpty());
-        QVERIFY2(f.Shape1->toolTip().contains(
+        QVERIFY2(f.detailsSpot->toolTip().contains(
                      QChar(0x2066) + key.toString(QKeySequence::NativeText) + QChar(0x2069)),
-                 qPrintable(f.Shape1->toolTip()));
+                 qPrintable(f.detailsSpot->toolTip()));
         auto opens = [&](const std::function<void()>& press) {
             bool shown = false;
             QTimer::singleShot(50, [&] {
-                shown = s.w.Form2->isVisible();
-                s.w.Form2->reject();
+                shown = s.w.paySlipDialog->isVisible();
+                s.w.paySlipDialog->reject();
             });
             press();
             QTest::qWait(100);
@@ -1332,24 +1518,24 @@ private slots:
         };
         auto shortcut = [&] { QTest::keySequence(&f, key); };
         QVERIFY(!opens(shortcut));  // no job yet
-        ChooseSpecial(f, f.N2);
-        f.ElComboBox6->setItemIndex(0);
+        ChooseSpecial(f, f.teachingEntry);
+        f.teachingJobList->setItemIndex(0);
         QVERIFY(opens(shortcut));
 
-        QLineEdit* mark = f.ElEdit1->findChild<QLineEdit*>();
+        QLineEdit* mark = f.markBox->findChild<QLineEdit*>();
         f.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f));
         mark->setFocus(Qt::TabFocusReason);
         QTest::keyClick(mark, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), f.Shape1);
-        f.Shape1->setFocus(Qt::TabFocusReason);
-        QVERIFY(opens([&] { QTest::keyClick(f.Shape1, Qt::Key_Return); }));
-        QVERIFY(opens([&] { QTest::keyClick(f.Shape1, Qt::Key_Space); }));
+        QCOMPARE(QApplication::focusWidget(), f.detailsSpot);
+        f.detailsSpot->setFocus(Qt::TabFocusReason);
+        QVERIFY(opens([&] { QTest::keyClick(f.detailsSpot, Qt::Key_Return); }));
+        QVERIFY(opens([&] { QTest::keyClick(f.detailsSpot, Qt::Key_Space); }));
 
         // Another corps, no job of it: neither the key nor the spot opens it.
-        ChooseSpecial(f, f.N3);
+        ChooseSpecial(f, f.supportEntry);
         QVERIFY(!opens(shortcut));
-        QCOMPARE(f.Shape1->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(f.detailsSpot->focusPolicy(), Qt::NoFocus);
         // Esc still ends the program.
         QCOMPARE(s.terminated, 0);
         QTest::keyClick(&f, Qt::Key_Escape);
@@ -1359,7 +1545,7 @@ private slots:
     void escapeEndsFromAnInput()
     {
         Session s;
-        TForm1& f = s.f();
+        MainWindow& f = s.f();
         QLineEdit* inner = TeacherMarkBox(f, 0);
         QVERIFY(inner);
         QTest::keyClick(inner, Qt::Key_5);
@@ -1371,20 +1557,20 @@ private slots:
     void exitFadeAndMenuExit()
     {
         Session s;
-        TForm1& f = s.f();
+        MainWindow& f = s.f();
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        QVERIFY(s.w.Form3->isVisible());
-        QTest::mouseClick(f.Shape2, Qt::LeftButton);
+        QVERIFY(s.w.splashFrame->isVisible());
+        QTest::mouseClick(f.exitSpot, Qt::LeftButton);
         QCOMPARE(s.terminated, 1);
-        QVERIFY(!s.w.Form3->isVisible());
+        QVERIFY(!s.w.splashFrame->isVisible());
         QCOMPARE(f.windowOpacity(), 0.0);
         // The exit spot has lost its handler: a second click does nothing.
-        QTest::mouseClick(f.Shape2, Qt::LeftButton);
+        QTest::mouseClick(f.exitSpot, Qt::LeftButton);
         QCOMPARE(s.terminated, 1);
 
         Session t;
-        t.f().N18->trigger();
+        t.f().exitEntry->trigger();
         QCOMPARE(t.terminated, 1);
         QCOMPARE(t.f().windowOpacity(), 1.0);
     }
@@ -1392,8 +1578,8 @@ private slots:
     void splashAndMoving()
     {
         Session s;
-        TForm1& f = s.f();
-        TForm3& splash = *s.w.Form3;
+        MainWindow& f = s.f();
+        SplashFrame& splash = *s.w.splashFrame;
         QCOMPARE(splash.size(), QSize(717, 525));
         QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(splash.cursor().shape(), Qt::PointingHandCursor);
@@ -1410,25 +1596,25 @@ private slots:
         // Dragging by the background moves the window, and the splash follows.
         const QPoint start = f.pos();
         const QPoint grip(600, 60);
-        const QPoint globalGrip = f.Image1->mapToGlobal(grip);
-        QTest::mousePress(f.Image1, Qt::LeftButton, {}, grip);
+        const QPoint globalGrip = f.background->mapToGlobal(grip);
+        QTest::mousePress(f.background, Qt::LeftButton, {}, grip);
         QMouseEvent dragged(QEvent::MouseMove, QPointF(grip + QPoint(30, 20)),
                             QPointF(globalGrip + QPoint(30, 20)), Qt::NoButton, Qt::LeftButton, {});
-        QApplication::sendEvent(f.Image1, &dragged);
+        QApplication::sendEvent(f.background, &dragged);
         QMouseEvent released(QEvent::MouseButtonRelease, QPointF(grip),
                              QPointF(globalGrip + QPoint(30, 20)), Qt::LeftButton, Qt::NoButton,
                              {});
-        QApplication::sendEvent(f.Image1, &released);
+        QApplication::sendEvent(f.background, &released);
         QCOMPARE(f.pos(), start + QPoint(30, 20));
         QCOMPARE(splash.pos(), f.pos() - QPoint(18, 30));
 
         // A click on the splash brings the main window forward and leaves the splash open.
         f.hide();
-        QTest::mouseClick(splash.Image1, Qt::LeftButton);
+        QTest::mouseClick(splash.face, Qt::LeftButton);
         QVERIFY(f.isVisible());
         QVERIFY(splash.isVisible());
     }
 };
 
-QTEST_MAIN(TestTForm1)
-#include "tst_tform1.moc"
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"

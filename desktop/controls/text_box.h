@@ -9,20 +9,23 @@ class QLineEdit;
 namespace tolvo::ui {
 
 // Text box with key filter.
-class ElEdit : public QWidget {
+class TextBox : public QWidget {
     Q_OBJECT
 public:
     // Plain: black text on white in a thin frame. YellowOnBlack: bold yellow 13-pixel text on black (the
     // performance mark and higher-post boxes).
     enum class Look { Plain, YellowOnBlack };
 
-    explicit ElEdit(QWidget* parent = nullptr);
+    explicit TextBox(QWidget* parent = nullptr);
     // Built in the given look (its text laid out once, in that look's font).
-    explicit ElEdit(Look look, QWidget* parent = nullptr);
+    explicit TextBox(Look look, QWidget* parent = nullptr);
 
     QString text() const;
     void setText(const QString& t);  // raises onChange if different
     void selectAll();
+    // The longest text the box holds. Typing stops there; a longer text from a
+    // paste, a drop or the program is refused whole (onTooLong) and the box keeps
+    // what it held.
     void setMaxLength(int n);
     int maxLength() const;
     void setAlignment(Qt::Alignment a);
@@ -39,6 +42,9 @@ public:
     // Given the text of a paste from the keyboard (Ctrl+V, Shift+Insert) before
     // it goes in, so that the box's length counts what is kept of it.
     std::function<void(QString& text)> onPaste;
+    // Given the whole text a paste or the program would have put in, longer
+    // than the box holds; the box kept its text.
+    std::function<void(const QString& text)> onTooLong;
 
     QSize sizeHint() const override;
 
@@ -54,6 +60,7 @@ private:
 
     QLineEdit* m_edit = nullptr;
     QString m_notified;  // the text onChange was last raised for
+    int m_maxLength = 32767;
     Look m_look = Look::Plain;
 };
 

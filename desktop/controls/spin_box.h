@@ -12,10 +12,10 @@ namespace tolvo::ui {
 // Spin edit: a text box with up/down buttons (orange, RGB(255,128,64)); steps 1 (arrow buttons, Up/Down keys)
 // and 10 (PageUp/PageDown); never passes its limits. No border, bold 13-pixel centred text on a textured face.
 // The buttons stand on the trailing side: right, or left when the layout is right to left.
-class ElSpinEdit : public QWidget {
+class SpinBox : public QWidget {
     Q_OBJECT
 public:
-    explicit ElSpinEdit(QWidget* parent = nullptr);
+    explicit SpinBox(QWidget* parent = nullptr);
 
     QString text() const;  // what the box shows ("" possible when typable and emptied)
     void setText(const QString& t);  // sets the text as is (raises onChange if different)

@@ -1,7 +1,7 @@
 // What the main window hands the pay-slip dialog: the situation as a document request.
-#include "tform1.h"
+#include "main_window.h"
 
-tolvo::report::DocumentRequest TForm1::DocumentRequest() const
+tolvo::report::DocumentRequest MainWindow::DocumentRequest() const
 {
     tolvo::report::DocumentRequest request;
     request.situation = situation_;

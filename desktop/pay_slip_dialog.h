@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -17,34 +19,48 @@ class QComboBox;
 class QPushButton;
 
 namespace tolvo::ui {
-class ElCheckBox;
+class CheckBox;
 }
 
-class TForm1;
+namespace tolvo::report {
+class Report;
+}
 
-class TForm2 : public QDialog {
+class PaySlipDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm2(TForm1* owner, QWidget* parent = nullptr);
+    // The request for a document of the situation on view; the dialog adds its own texts.
+    using RequestSource = std::function<tolvo::report::DocumentRequest()>;
+    explicit PaySlipDialog(RequestSource source, QWidget* parent = nullptr);
+    ~PaySlipDialog() override;
 
     // The dialog's result when the mark does not read, or the bonus is asked
     // for without a mark within the ceiling: it closes so that the user can
     // mend the mark on the main window.
     enum { MarkRejected = QDialog::Accepted + 1 };
 
-    QLineEdit* Edit3 = nullptr;  // employer
-    QLineEdit* Edit1 = nullptr;  // employee's name
-    QLineEdit* Edit2 = nullptr;  // job title, disabled while shown
-    tolvo::ui::ElCheckBox* ElCheckBox1 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QPushButton* CnButton1 = nullptr;
+    QLineEdit* employerBox = nullptr;  // employer
+    QLineEdit* nameBox = nullptr;  // employee's name
+    QLineEdit* jobTitleBox = nullptr;  // job title, disabled while shown
+    tolvo::ui::CheckBox* bonusBox = nullptr;
+    QComboBox* documentList = nullptr;
+    QPushButton* confirmButton = nullptr;
 
-    void FormShow();
-    void CnButton1Click();
+    // The two documents it fills and shows.
+    std::unique_ptr<tolvo::report::Report> monthlySlip;
+    std::unique_ptr<tolvo::report::Report> annualStatement;
+
+    // Another job chosen: the name asked again. Another corps menu opened: the job title too.
+    // The employer, the bonus box and the document choice stay.
+    void forgetEmployee();
+    void forgetJob();
+
+    void onShown();
+    void onConfirmed();
     // Enter in one of the edits: swallowed, the focus moves on once it is handled.
-    void Edit1KeyPress();
+    void onEnterTyped();
 
-    // The main window's request with the dialog's own texts and choices.
+    // The source's request with the dialog's own texts and choices.
     tolvo::report::DocumentRequest Request() const;
 
 protected:
@@ -60,7 +76,7 @@ private:
     // Tells why no document is issued; a mark to mend sends the user back to it.
     void Refuse(const tolvo::report::DocumentRefusal& refusal);
 
-    TForm1* owner_;
+    RequestSource source_;
     QPixmap face_;
     QFont font_;
     std::vector<std::pair<QWidget*, QString>> styleSheets_;

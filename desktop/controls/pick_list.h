@@ -14,14 +14,14 @@ class ComboCore;
 }
 
 // Pick-only list (drop-down, the user cannot type), right to left, centred text.
-class ElComboBox : public QWidget {
+class PickList : public QWidget {
     Q_OBJECT
 public:
     // Situation: bold 13-pixel text on the textured face, no border (the family, spouse and mutual lists).
     // JobList: bold 11-pixel text on white with a thin frame (the job lists).
     enum class Look { Situation, JobList };
 
-    explicit ElComboBox(QWidget* parent = nullptr);
+    explicit PickList(QWidget* parent = nullptr);
 
     void addItem(const QString& t);
     void

@@ -18,12 +18,12 @@
 #include "controls/controls.h"
 #include "conversion.h"
 #include "format.h"
+#include "main_window.h"
+#include "pay_slip_dialog.h"
 #include "preview.h"
 #include "report.h"
 #include "rules_in_force.h"
 #include "startup.h"
-#include "tform1.h"
-#include "tform2.h"
 
 namespace {
 
@@ -55,40 +55,42 @@ struct Session {
     Session()
     {
         w = tolvo::app::CreateWindows(*qobject_cast<QApplication*>(QCoreApplication::instance()));
-        w.Form1->Terminate = [] {};
+        w.mainWindow->Terminate = [] {};
         tolvo::ui::SetErrorSink([this](QWidget*, const QString& m) { errors << m; });
         auto page = [this](const auto&, QWidget*) -> std::optional<tolvo::report::DialogAnswers> {
             ++dialogPages;
             if (cancelPage) return std::nullopt;
             return answers;
         };
-        f().frxReport1->setDialogPageHandler(page);
-        f().frxReport2->setDialogPageHandler(page);
-        f().frxReport1->setPreviewHandler([this](const auto&, QWidget*) { ++monthlyShown; });
-        f().frxReport2->setPreviewHandler([this](const auto&, QWidget*) { ++annualShown; });
+        w.paySlipDialog->monthlySlip->setDialogPageHandler(page);
+        w.paySlipDialog->annualStatement->setDialogPageHandler(page);
+        w.paySlipDialog->monthlySlip->setPreviewHandler(
+            [this](const auto&, QWidget*) { ++monthlyShown; });
+        w.paySlipDialog->annualStatement->setPreviewHandler(
+            [this](const auto&, QWidget*) { ++annualShown; });
     }
     ~Session()
     {
         tolvo::ui::SetErrorSink({});
         tolvo::app::DestroyWindows(w);
     }
-    TForm1& f() { return *w.Form1; }
-    TForm2& d() { return *w.Form2; }
+    MainWindow& f() { return *w.mainWindow; }
+    PaySlipDialog& d() { return *w.paySlipDialog; }
 
     // A teacher's pay computed through the menus and the job list.
     void ComputeTeacher()
     {
-        emit f().N1->aboutToShow();
-        f().N2->trigger();
-        f().ElComboBox6->setItemIndex(0);
+        emit f().specialMenu->aboutToShow();
+        f().teachingEntry->trigger();
+        f().teachingJobList->setItemIndex(0);
     }
 
     // Confirms the dialog as the user does, from the main window's button.
     void Confirm()
     {
-        QTimer::singleShot(0, &d(), [this] { d().CnButton1->click(); });
+        QTimer::singleShot(0, &d(), [this] { d().confirmButton->click(); });
         QTimer::singleShot(1000, &d(), [this] { d().reject(); });
-        f().Shape1MouseUp();
+        f().onDetailsClicked();
     }
 };
 
@@ -111,7 +113,7 @@ void WriteRulesWithASetFrom2027()
 
 }  // namespace
 
-class TestTForm2 : public QObject {
+class TestPaySlipDialog : public QObject {
     Q_OBJECT
     QTemporaryDir config;  // the user's configuration folder of every session here
 
@@ -129,15 +131,15 @@ private slots:
         Session s;
         s.ComputeTeacher();
         s.d().show();
-        QCOMPARE(s.d().Edit2->text(), U("أستاذ التكوين المهني"));
-        QVERIFY(!s.d().Edit2->isEnabled());
+        QCOMPARE(s.d().jobTitleBox->text(), U("أستاذ التكوين المهني"));
+        QVERIFY(!s.d().jobTitleBox->isEnabled());
         QVERIFY(QTest::qWaitForWindowExposed(&s.d()));
         s.d().activateWindow();
-        s.d().Edit3->setFocus();
-        QTest::keyClick(s.d().Edit3, Qt::Key_Return);
-        QTRY_COMPARE(QApplication::focusWidget(), s.d().Edit1);
-        QTest::keyClick(s.d().Edit1, Qt::Key_Return);
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(s.d().ElCheckBox1));
+        s.d().employerBox->setFocus();
+        QTest::keyClick(s.d().employerBox, Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), s.d().nameBox);
+        QTest::keyClick(s.d().nameBox, Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(s.d().bonusBox));
         QCOMPARE(s.monthlyShown + s.annualShown, 0);  // Enter never confirms
         s.d().hide();
     }
@@ -147,13 +149,13 @@ private slots:
         Session s;
         s.ComputeTeacher();
         s.d().show();
-        s.d().Edit3->setText(U("معهد"));
-        s.d().Edit1->setText(U("علي"));
+        s.d().employerBox->setText(U("معهد"));
+        s.d().nameBox->setText(U("علي"));
         QTest::keyClick(&s.d(), Qt::Key_Escape);
         QCOMPARE(s.monthlyShown, 1);
         QCOMPARE(s.annualShown, 0);
         QVERIFY(!s.d().isVisible());
-        const auto& r = *s.f().frxReport1;
+        const auto& r = *s.w.paySlipDialog->monthlySlip;
         QCOMPARE(Text(r, "np"), std::string("علي"));
         QCOMPARE(Text(r, "ent"), std::string("معهد"));
         QCOMPARE(Text(r, "sb"), Decimals("20385.00"));
@@ -169,17 +171,17 @@ private slots:
         for (const char* text : {"سنوي", "something", ""}) {
             Session s;
             s.ComputeTeacher();
-            s.f().ElEdit1->setText("20");
-            s.d().ElCheckBox1->setChecked(true);
-            s.d().ComboBox1->setCurrentText(U(text));
+            s.f().markBox->setText("20");
+            s.d().bonusBox->setChecked(true);
+            s.d().documentList->setCurrentText(U(text));
             s.d().show();
-            s.d().CnButton1->click();
+            s.d().confirmButton->click();
             QCOMPARE(s.annualShown, 1);
             QCOMPARE(s.monthlyShown, 0);
-            QCOMPARE(Text(*s.f().frxReport1, "rr"), std::string("<unset>"));
-            QCOMPARE(Text(*s.f().frxReport2, "rr"), std::string("<int 0>"));
-            QCOMPARE(Text(*s.f().frxReport2, "R"), Decimals("40.00"));
-            QVERIFY(Text(*s.f().frxReport2, "netA") != "<unset>");
+            QCOMPARE(Text(*s.w.paySlipDialog->monthlySlip, "rr"), std::string("<unset>"));
+            QCOMPARE(Text(*s.w.paySlipDialog->annualStatement, "rr"), std::string("<int 0>"));
+            QCOMPARE(Text(*s.w.paySlipDialog->annualStatement, "R"), Decimals("40.00"));
+            QVERIFY(Text(*s.w.paySlipDialog->annualStatement, "netA") != "<unset>");
         }
     }
 
@@ -204,15 +206,15 @@ private slots:
         s.f().show();
         QVERIFY(QTest::qWaitForWindowActive(&s.f()));
         s.ComputeTeacher();
-        s.f().ElEdit1->setText("30");
-        s.f().ElEdit1->setText(typed);
+        s.f().markBox->setText("30");
+        s.f().markBox->setText(typed);
         QCOMPARE(s.f().PayState.PerformanceRate.toDouble(), rate);
         QCOMPARE(s.f().Situation().mark()->toDouble(), rate);
         s.errors.clear();
-        s.d().ComboBox1->setCurrentText(document);
-        QTimer::singleShot(0, &s.d(), [&] { s.d().CnButton1->click(); });
+        s.d().documentList->setCurrentText(document);
+        QTimer::singleShot(0, &s.d(), [&] { s.d().confirmButton->click(); });
         QTimer::singleShot(1000, &s.d(), [&] { s.d().reject(); });
-        s.f().Shape1MouseUp();
+        s.f().onDetailsClicked();
         QVERIFY(s.errors.isEmpty());
         QCOMPARE(s.monthlyShown + s.annualShown, 1);
     }
@@ -243,29 +245,30 @@ private slots:
         s.f().show();
         QVERIFY(QTest::qWaitForWindowActive(&s.f()));
         s.ComputeTeacher();
-        s.f().ElEdit1->setText(mark);
+        s.f().markBox->setText(mark);
         s.errors.clear();
-        s.d().Edit1->setText(U("علي"));
-        s.d().ElCheckBox1->setChecked(true);
-        s.d().ComboBox1->setCurrentText(document);
+        s.d().nameBox->setText(U("علي"));
+        s.d().bonusBox->setChecked(true);
+        s.d().documentList->setCurrentText(document);
         s.Confirm();
         QCOMPARE(s.errors, QStringList{said});
         QCOMPARE(s.monthlyShown + s.annualShown + s.dialogPages, 0);
-        QVERIFY(s.f().frxReport1->preparedReport().pages.isEmpty());
+        QVERIFY(s.w.paySlipDialog->monthlySlip->preparedReport().pages.isEmpty());
         QVERIFY(!s.d().isVisible());
-        QLineEdit* markBox = s.f().ElEdit1->findChild<QLineEdit*>();
+        QLineEdit* markBox = s.f().markBox->findChild<QLineEdit*>();
         QTRY_COMPARE(QApplication::focusWidget(), markBox);
 
         // Unticked, the same dialog issues the document without a bonus.
-        s.d().ElCheckBox1->setChecked(false);
+        s.d().bonusBox->setChecked(false);
         s.Confirm();
         QCOMPARE(s.monthlyShown + s.annualShown, 1);
-        tolvo::report::Report& r = document == U("شهري") ? *s.f().frxReport1 : *s.f().frxReport2;
+        tolvo::report::Report& r = document == U("شهري") ? *s.w.paySlipDialog->monthlySlip
+                                                         : *s.w.paySlipDialog->annualStatement;
         QCOMPARE(Text(r, "rr"), std::string("<int 1>"));
         QCOMPARE(Text(r, "np"), std::string("علي"));
         // A mark within the ceiling: with the bonus again.
-        s.f().ElEdit1->setText("40");
-        s.d().ElCheckBox1->setChecked(true);
+        s.f().markBox->setText("40");
+        s.d().bonusBox->setChecked(true);
         s.Confirm();
         QCOMPARE(s.monthlyShown + s.annualShown, 2);
         QCOMPARE(Text(r, "rr"), std::string("<int 0>"));
@@ -280,16 +283,16 @@ private slots:
         for (int absence : {0, 2}) {
             Session s;
             s.ComputeTeacher();
-            s.f().ElSpinEdit3->setValue(absence);
+            s.f().absenceBox->setValue(absence);
             for (const char* document : {"شهري", "سنوي"}) {
-                s.d().ComboBox1->setCurrentText(U(document));
+                s.d().documentList->setCurrentText(U(document));
                 s.d().show();
-                s.d().CnButton1->click();
+                s.d().confirmButton->click();
             }
             QCOMPARE(s.monthlyShown + s.annualShown, 2);
-            slipNet[absence] = Text(*s.f().frxReport1, "net");
-            statementNet[absence] = Text(*s.f().frxReport2, "net");
-            yearNet[absence] = Text(*s.f().frxReport2, "netA");
+            slipNet[absence] = Text(*s.w.paySlipDialog->monthlySlip, "net");
+            statementNet[absence] = Text(*s.w.paySlipDialog->annualStatement, "net");
+            yearNet[absence] = Text(*s.w.paySlipDialog->annualStatement, "netA");
         }
         QVERIFY(slipNet[2] != slipNet[0]);
         QCOMPARE(statementNet[2], statementNet[0]);
@@ -309,9 +312,9 @@ private slots:
         const std::string december2026 =
             "rules from " + tolvo::BuiltinRuleBook().inForce({2026, 12})->from.text();
         tolvo::report::PreparedReport shown;
-        s.f().frxReport1->setPreviewHandler(
+        s.w.paySlipDialog->monthlySlip->setPreviewHandler(
             [&](const tolvo::report::PreparedReport& r, QWidget*) { shown = r; });
-        s.f().frxReport2->setPreviewHandler(
+        s.w.paySlipDialog->annualStatement->setPreviewHandler(
             [&](const tolvo::report::PreparedReport& r, QWidget*) { shown = r; });
         struct Case {
             const char* document;
@@ -329,11 +332,12 @@ private slots:
         };
         for (const Case& c : cases) {
             s.answers = {U(c.month), U(c.year)};
-            s.d().ComboBox1->setCurrentText(U(c.document));
+            s.d().documentList->setCurrentText(U(c.document));
             s.d().show();
-            s.d().CnButton1->click();
-            tolvo::report::Report& r =
-                U(c.document) == U("شهري") ? *s.f().frxReport1 : *s.f().frxReport2;
+            s.d().confirmButton->click();
+            tolvo::report::Report& r = U(c.document) == U("شهري")
+                                           ? *s.w.paySlipDialog->monthlySlip
+                                           : *s.w.paySlipDialog->annualStatement;
             QCOMPARE(Text(r, c.value), c.amount);
             QCOMPARE(shown.keywords, QString::fromStdString(c.keywords));
             QCOMPARE(shown.pages.size(), 1);
@@ -348,16 +352,16 @@ private slots:
     {
         Session s;
         s.ComputeTeacher();
-        s.f().ElEdit1->setText("12" + tolvo::ui::DecimalSeparator() + "5");
+        s.f().markBox->setText("12" + tolvo::ui::DecimalSeparator() + "5");
         QCOMPARE(s.f().PayState.PerformanceRate.toDouble(), 12.5);
-        s.d().ElCheckBox1->setChecked(true);
-        s.d().ComboBox1->setCurrentText(U("شهري"));
+        s.d().bonusBox->setChecked(true);
+        s.d().documentList->setCurrentText(U("شهري"));
         s.d().show();
-        s.d().CnButton1->click();
+        s.d().confirmButton->click();
         QVERIFY(s.errors.isEmpty());
         QCOMPARE(s.monthlyShown, 1);
         // Within the ceiling: the performance line holds the month's bonus.
-        const auto& r = *s.f().frxReport1;
+        const auto& r = *s.w.paySlipDialog->monthlySlip;
         QCOMPARE(Text(r, "pr"),
                  tolvo::FormatAmountText(tolvo::PerformanceMonthExact(s.f().PayState, false),
                                          r.numberSettings()));
@@ -373,13 +377,13 @@ private slots:
         QVERIFY(QDir(home.path()).mkpath("Documents"));
         Session s;
         tolvo::report::PreparedReport shown;
-        s.f().frxReport1->setPreviewHandler(
+        s.w.paySlipDialog->monthlySlip->setPreviewHandler(
             [&](const tolvo::report::PreparedReport& r, QWidget*) { shown = r; });
         s.ComputeTeacher();
-        s.d().Edit1->setText(U("علي بن أحمد"));
-        s.d().ComboBox1->setCurrentText(U("شهري"));
+        s.d().nameBox->setText(U("علي بن أحمد"));
+        s.d().documentList->setCurrentText(U("شهري"));
         s.d().show();
-        s.d().CnButton1->click();
+        s.d().confirmButton->click();
         QCOMPARE(shown.pages.size(), 1);
 
         tolvo::report::PreviewWindow preview(shown);
@@ -411,17 +415,17 @@ private slots:
     {
         Session s;
         tolvo::report::PreparedReport shown;
-        s.f().frxReport1->setPreviewHandler(
+        s.w.paySlipDialog->monthlySlip->setPreviewHandler(
             [&](const tolvo::report::PreparedReport& r, QWidget*) { shown = r; });
         s.ComputeTeacher();
         const int most = int(tolvo::report::kFieldCharacters);
-        for (QLineEdit* e : {s.d().Edit1, s.d().Edit3}) {
+        for (QLineEdit* e : {s.d().nameBox, s.d().employerBox}) {
             e->setText(QString(19000, QChar(0x639)));
             QCOMPARE(e->text().size(), most);
         }
-        s.d().ComboBox1->setCurrentText(U("شهري"));
+        s.d().documentList->setCurrentText(U("شهري"));
         s.d().show();
-        s.d().CnButton1->click();
+        s.d().confirmButton->click();
         QCOMPARE(shown.pages.size(), 1);
         tolvo::report::PreviewWindow preview(shown);
         QString file;
@@ -443,10 +447,10 @@ private slots:
         s.ComputeTeacher();
         s.cancelPage = true;
         s.d().show();
-        s.d().CnButton1->click();
+        s.d().confirmButton->click();
         QCOMPARE(s.dialogPages, 1);
         QCOMPARE(s.monthlyShown, 0);
-        QVERIFY(s.f().frxReport1->preparedReport().pages.isEmpty());
+        QVERIFY(s.w.paySlipDialog->monthlySlip->preparedReport().pages.isEmpty());
         QVERIFY(!s.d().isVisible());
     }
 
@@ -454,13 +458,13 @@ private slots:
     {
         Session s;
         s.ComputeTeacher();
-        s.d().Edit3->setText("E");
-        s.d().Edit1->setText("N");
-        s.f().ElComboBox6->setItemIndex(1);
-        QCOMPARE(s.d().Edit1->text(), QString());
-        QCOMPARE(s.d().Edit3->text(), QString("E"));
+        s.d().employerBox->setText("E");
+        s.d().nameBox->setText("N");
+        s.f().teachingJobList->setItemIndex(1);
+        QCOMPARE(s.d().nameBox->text(), QString());
+        QCOMPARE(s.d().employerBox->text(), QString("E"));
     }
 };
 
-QTEST_MAIN(TestTForm2)
-#include "tst_tform2.moc"
+QTEST_MAIN(TestPaySlipDialog)
+#include "tst_pay_slip_dialog.moc"

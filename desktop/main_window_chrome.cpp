@@ -1,6 +1,6 @@
 // The main window's chrome: the keyboard preview, Escape and close, moving the
 // window by its pictures, the details spot and the fading exit.
-#include "tform1.h"
+#include "main_window.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -19,13 +19,13 @@
 #include "conversion.h"
 #include "explanation_tip.h"
 #include "hotspot.h"
-#include "tform2.h"
-#include "tform3.h"
+#include "pay_slip_dialog.h"
+#include "splash_frame.h"
 #include "window_opacity.h"
 
 using namespace tolvo::ui;
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::KeyPress: {
@@ -36,12 +36,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
                     : ke->text().isEmpty()      ? QChar()
                                                 : ke->text().at(0);
         if (key.isNull()) break;
-        FormKeyPress(key);
+        onKeyTyped(key);
         if (key.isNull()) return true;  // the window took the key
         break;
     }
     case QEvent::ToolTip:
-        if (watched == LMDGraphicLabel1 || watched == LMDGraphicLabel2) {
+        if (watched == netPayLabel || watched == estimateLabel) {
             // Built on demand: the labels' own updates stay as fast as before.
             ShowExplanation(static_cast<QWidget*>(watched),
                             static_cast<QHelpEvent*>(event)->globalPos());
@@ -50,7 +50,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::MouseButtonPress:
         if (dragSources_.contains(watched)) {
-            Image1MouseDown(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+            startMove(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
             return true;
         }
         break;
@@ -73,7 +73,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TForm1::FormKeyPress(QChar& key)
+void MainWindow::onKeyTyped(QChar& key)
 {
     if (key.unicode() == 27) {
         key = QChar();
@@ -81,20 +81,20 @@ void TForm1::FormKeyPress(QChar& key)
     }
 }
 
-void TForm1::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     event->accept();
     // The main window's close ends the program.
     if (Terminate) Terminate();
 }
 
-void TForm1::moveEvent(QMoveEvent* event)
+void MainWindow::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
-    LMDForm1Move();
+    onMoved();
 }
 
-void TForm1::paintEvent(QPaintEvent* event)
+void MainWindow::paintEvent(QPaintEvent* event)
 {
     QMainWindow::paintEvent(event);
     tolvo::ui::MainWindowShown();
@@ -106,19 +106,19 @@ void TForm1::paintEvent(QPaintEvent* event)
     }
 }
 
-void TForm1::resizeEvent(QResizeEvent* event)
+void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     ApplyWindowShape();
 }
 
-void TForm1::LMDForm1Move()
+void MainWindow::onMoved()
 {
     // Only moves of the shown window: at start both windows stay centred.
-    if (Form3 && isVisible()) Form3->move(pos() - QPoint(18, 30));
+    if (splashFrame && isVisible()) splashFrame->move(pos() - QPoint(18, 30));
 }
 
-void TForm1::Image1MouseDown(const QPoint& globalPos)
+void MainWindow::startMove(const QPoint& globalPos)
 {
     if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
     if (QWindow* w = windowHandle(); w && w->startSystemMove()) return;
@@ -128,29 +128,29 @@ void TForm1::Image1MouseDown(const QPoint& globalPos)
     dragStartWindow_ = pos();
 }
 
-void TForm1::DragTo(const QPoint& globalPos)
+void MainWindow::DragTo(const QPoint& globalPos)
 {
     move(dragStartWindow_ + (globalPos - dragStartGlobal_));
 }
 
-void TForm1::Shape1MouseUp()
+void MainWindow::onDetailsClicked()
 {
-    if (!Form2 || !detailsReady_) return;
+    if (!paySlipDialog || !detailsReady_) return;
     // The dialog gives up on a mark that does not read: the user mends it here.
     // Coming back from the dialog is no visit of the box that would empty it: the
     // mark stays, selected, to be typed over.
-    if (Form2->exec() == TForm2::MarkRejected) {
+    if (paySlipDialog->exec() == PaySlipDialog::MarkRejected) {
         activateWindow();
-        ElEdit1->setFocus(Qt::ActiveWindowFocusReason);
-        ElEdit1->selectAll();
+        markBox->setFocus(Qt::ActiveWindowFocusReason);
+        markBox->selectAll();
     }
 }
 
-void TForm1::Shape2MouseUp()
+void MainWindow::onExitClicked()
 {
-    if (Form3) Form3->close();
+    if (splashFrame) splashFrame->close();
     // A second click during the fade must not start another one.
-    Shape2->OnMouseUp = nullptr;
+    exitSpot->OnMouseUp = nullptr;
     for (int opacity = 200; opacity >= 0; --opacity) {
         SetWindowOpacity(this, static_cast<std::uint8_t>(opacity));
         QCoreApplication::processEvents();
@@ -158,7 +158,7 @@ void TForm1::Shape2MouseUp()
     if (Terminate) Terminate();
 }
 
-void TForm1::N18Click()
+void MainWindow::onExitChosen()
 {
     if (Terminate) Terminate();
 }

@@ -1,4 +1,4 @@
-#include "eledit.h"
+#include "text_box.h"
 
 #include "look.h"
 
@@ -20,9 +20,9 @@ bool isTypedCharacter(QChar c) { return c.unicode() >= 0x20 && c.unicode() != 0x
 
 }  // namespace
 
-ElEdit::ElEdit(QWidget* parent) : ElEdit(Look::Plain, parent) {}
+TextBox::TextBox(QWidget* parent) : TextBox(Look::Plain, parent) {}
 
-ElEdit::ElEdit(Look look, QWidget* parent) : QWidget(parent), m_look(look)
+TextBox::TextBox(Look look, QWidget* parent) : QWidget(parent), m_look(look)
 {
     m_edit = new QLineEdit(this);
     m_edit->setFrame(false);
@@ -35,11 +35,11 @@ ElEdit::ElEdit(Look look, QWidget* parent) : QWidget(parent), m_look(look)
     resize(sizeHint());
 }
 
-QString ElEdit::text() const { return m_edit->text(); }
+QString TextBox::text() const { return m_edit->text(); }
 
-void ElEdit::selectAll() { m_edit->selectAll(); }
+void TextBox::selectAll() { m_edit->selectAll(); }
 
-void ElEdit::setText(const QString& t)
+void TextBox::setText(const QString& t)
 {
     if (t == m_edit->text()) return;
     {
@@ -49,35 +49,48 @@ void ElEdit::setText(const QString& t)
     sync();
 }
 
-void ElEdit::setMaxLength(int n) { m_edit->setMaxLength(n > 0 ? n : 32767); }
+// The line edit itself takes any length, so that nothing is cut without a word.
+void TextBox::setMaxLength(int n) { m_maxLength = n > 0 ? n : 32767; }
 
-int ElEdit::maxLength() const { return m_edit->maxLength(); }
+int TextBox::maxLength() const { return m_maxLength; }
 
-void ElEdit::setAlignment(Qt::Alignment a) { m_edit->setAlignment(a); }
+void TextBox::setAlignment(Qt::Alignment a) { m_edit->setAlignment(a); }
 
-Qt::Alignment ElEdit::alignment() const { return m_edit->alignment(); }
+Qt::Alignment TextBox::alignment() const { return m_edit->alignment(); }
 
-void ElEdit::setLook(Look look)
+void TextBox::setLook(Look look)
 {
     m_look = look;
     applyLook();
 }
 
-ElEdit::Look ElEdit::look() const { return m_look; }
+TextBox::Look TextBox::look() const { return m_look; }
 
-QSize ElEdit::sizeHint() const { return QSize(80, 24); }
+QSize TextBox::sizeHint() const { return QSize(80, 24); }
 
-void ElEdit::sync()
+void TextBox::sync()
 {
     const QString now = m_edit->text();
     if (now == m_notified) return;
+    if (now.size() > m_maxLength) {
+        {
+            const QSignalBlocker block(m_edit);
+            m_edit->setText(m_notified);
+        }
+        if (onTooLong) {
+            auto tell = onTooLong;
+            tell(now);
+        }
+        return;
+    }
     m_notified = now;
     detail::raise(onChange);
 }
 
-// Runs the key filter over the typed characters. Returns true when the key event was handled here
-// (some character was dropped or replaced), false when it may go on unchanged.
-bool ElEdit::filterTyped(const QString& typed)
+// Runs the key filter over the typed characters and keeps what the box has room
+// for. Returns true when the key event was handled here (some character was
+// dropped or replaced), false when it may go on unchanged.
+bool TextBox::filterTyped(const QString& typed)
 {
     QString kept;
     for (QChar c : typed) {
@@ -88,12 +101,14 @@ bool ElEdit::filterTyped(const QString& typed)
         }
         if (!key.isNull()) kept.append(key);
     }
+    const qsizetype room = m_maxLength - (m_edit->text().size() - m_edit->selectedText().size());
+    if (kept.size() > room) kept.truncate(std::max<qsizetype>(room, 0));
     if (kept == typed) return false;
     if (!kept.isEmpty() && !m_edit->isReadOnly()) m_edit->insert(kept);
     return true;
 }
 
-bool ElEdit::eventFilter(QObject* watched, QEvent* event)
+bool TextBox::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_edit) {
         switch (event->type()) {
@@ -111,7 +126,7 @@ bool ElEdit::eventFilter(QObject* watched, QEvent* event)
             const Qt::KeyboardModifiers mods = key->modifiers();
             const bool shortcut =
                 mods.testFlag(Qt::ControlModifier) && !mods.testFlag(Qt::AltModifier);
-            if (onKeyPress && !typed.isEmpty() && !shortcut &&
+            if (!typed.isEmpty() && !shortcut &&
                 std::all_of(typed.begin(), typed.end(), isTypedCharacter))
                 return filterTyped(typed);
             break;
@@ -134,7 +149,7 @@ bool ElEdit::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void ElEdit::paintEvent(QPaintEvent*)
+void TextBox::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const QRect r = rect().adjusted(0, 0, -1, -1);
@@ -148,13 +163,13 @@ void ElEdit::paintEvent(QPaintEvent*)
     p.drawRect(r);
 }
 
-void ElEdit::resizeEvent(QResizeEvent* event)
+void TextBox::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_edit->setGeometry(rect().adjusted(2, 1, -2, -1));
 }
 
-void ElEdit::applyLook()
+void TextBox::applyLook()
 {
     QPalette pal = m_edit->palette();
     pal.setColor(QPalette::Base, Qt::transparent);

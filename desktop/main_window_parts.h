@@ -4,7 +4,7 @@
 #include <QString>
 #include <string_view>
 
-namespace tolvo::ui::form1 {
+namespace tolvo::ui::main_window {
 
 constexpr int kClientWidth = 682;
 constexpr int kClientHeight = 456;
@@ -15,4 +15,4 @@ inline QString Utf8(std::string_view s)
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-}  // namespace tolvo::ui::form1
+}  // namespace tolvo::ui::main_window

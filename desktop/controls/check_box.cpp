@@ -1,4 +1,4 @@
-#include "elcheckbox.h"
+#include "check_box.h"
 
 #include "look.h"
 
@@ -17,8 +17,7 @@ constexpr int kGap = 4;
 
 }  // namespace
 
-ElCheckBox::ElCheckBox(const QString& caption, QWidget* parent)
-    : QWidget(parent), m_caption(caption)
+CheckBox::CheckBox(const QString& caption, QWidget* parent) : QWidget(parent), m_caption(caption)
 {
     setFont(detail::controlFont(11, true));
     setFocusPolicy(Qt::StrongFocus);
@@ -27,9 +26,9 @@ ElCheckBox::ElCheckBox(const QString& caption, QWidget* parent)
     resize(sizeHint());
 }
 
-bool ElCheckBox::isChecked() const { return m_checked; }
+bool CheckBox::isChecked() const { return m_checked; }
 
-void ElCheckBox::setChecked(bool on)
+void CheckBox::setChecked(bool on)
 {
     if (on == m_checked) return;
     m_checked = on;
@@ -37,36 +36,36 @@ void ElCheckBox::setChecked(bool on)
     detail::raise(onClick);
 }
 
-void ElCheckBox::setBoxOnLeft(bool on)
+void CheckBox::setBoxOnLeft(bool on)
 {
     m_boxOnLeft = on;
     update();
 }
 
-bool ElCheckBox::boxOnLeft() const { return m_boxOnLeft.value_or(!isRightToLeft()); }
+bool CheckBox::boxOnLeft() const { return m_boxOnLeft.value_or(!isRightToLeft()); }
 
-QString ElCheckBox::caption() const { return m_caption; }
+QString CheckBox::caption() const { return m_caption; }
 
-void ElCheckBox::setCaption(const QString& caption)
+void CheckBox::setCaption(const QString& caption)
 {
     m_caption = caption;
     updateGeometry();
     update();
 }
 
-void ElCheckBox::setTextColor(const QColor& c)
+void CheckBox::setTextColor(const QColor& c)
 {
     m_textColor = c;
     update();
 }
 
-QRect ElCheckBox::boxRect() const
+QRect CheckBox::boxRect() const
 {
     const int y = (height() - kBox) / 2;
     return boxOnLeft() ? QRect(1, y, kBox, kBox) : QRect(width() - kBox - 1, y, kBox, kBox);
 }
 
-QRect ElCheckBox::captionRect() const
+QRect CheckBox::captionRect() const
 {
     const QRect box = boxRect();
     return boxOnLeft()
@@ -74,13 +73,13 @@ QRect ElCheckBox::captionRect() const
                : QRect(0, 0, box.left() - kGap, height());
 }
 
-QSize ElCheckBox::sizeHint() const
+QSize CheckBox::sizeHint() const
 {
     return QSize(kBox + kGap + fontMetrics().horizontalAdvance(m_caption) + 4,
                  qMax(kBox + 2, fontMetrics().height()));
 }
 
-void ElCheckBox::paintEvent(QPaintEvent*)
+void CheckBox::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing, true);
@@ -125,7 +124,7 @@ void ElCheckBox::paintEvent(QPaintEvent*)
     }
 }
 
-void ElCheckBox::mousePressEvent(QMouseEvent* event)
+void CheckBox::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
@@ -135,7 +134,7 @@ void ElCheckBox::mousePressEvent(QMouseEvent* event)
     update();
 }
 
-void ElCheckBox::mouseReleaseEvent(QMouseEvent* event)
+void CheckBox::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !m_down) {
         QWidget::mouseReleaseEvent(event);
@@ -146,7 +145,7 @@ void ElCheckBox::mouseReleaseEvent(QMouseEvent* event)
     if (rect().contains(event->position().toPoint())) setChecked(!m_checked);
 }
 
-void ElCheckBox::keyPressEvent(QKeyEvent* event)
+void CheckBox::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
         m_down = true;
@@ -156,7 +155,7 @@ void ElCheckBox::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void ElCheckBox::keyReleaseEvent(QKeyEvent* event)
+void CheckBox::keyReleaseEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Space && !event->isAutoRepeat() && m_down) {
         m_down = false;
@@ -166,7 +165,7 @@ void ElCheckBox::keyReleaseEvent(QKeyEvent* event)
     QWidget::keyReleaseEvent(event);
 }
 
-void ElCheckBox::changeEvent(QEvent* event)
+void CheckBox::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::EnabledChange ||
         event->type() == QEvent::FontChange)

@@ -11,10 +11,10 @@ namespace tolvo::ui {
 
 // Check box with caption; onClick raised when its state changes (user or program). Transparent: the caption
 // is drawn straight on whatever lies below.
-class ElCheckBox : public QWidget {
+class CheckBox : public QWidget {
     Q_OBJECT
 public:
-    explicit ElCheckBox(const QString& caption, QWidget* parent = nullptr);
+    explicit CheckBox(const QString& caption, QWidget* parent = nullptr);
 
     bool isChecked() const;
     void setChecked(bool on);

@@ -10,11 +10,11 @@ namespace tolvo::ui {
 // Graphic label: transparent label with a sunken or raised text effect (light and shadow copies of the
 // text offset by 1 px). Raised: the light copy up and to the left, the shadow down and to the right;
 // sunken the other way round.
-class LMDGraphicLabel : public QWidget {
+class EffectLabel : public QWidget {
     Q_OBJECT
 public:
     enum class Effect { None, Sunken, Raised };
-    explicit LMDGraphicLabel(QWidget* parent = nullptr);
+    explicit EffectLabel(QWidget* parent = nullptr);
 
     QString text() const;
     void setText(const QString& t);

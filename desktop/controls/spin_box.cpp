@@ -1,4 +1,4 @@
-#include "elspinedit.h"
+#include "spin_box.h"
 
 #include "look.h"
 
@@ -25,7 +25,7 @@ int buttonWidth(int height) { return qBound(11, (height * 11 + 10) / 20, 16); }
 
 }  // namespace
 
-ElSpinEdit::ElSpinEdit(QWidget* parent) : QWidget(parent)
+SpinBox::SpinBox(QWidget* parent) : QWidget(parent)
 {
     setFont(detail::controlFont(13, true));
     setFocusPolicy(Qt::StrongFocus);
@@ -60,9 +60,9 @@ ElSpinEdit::ElSpinEdit(QWidget* parent) : QWidget(parent)
     resize(sizeHint());
 }
 
-QString ElSpinEdit::text() const { return m_edit->text(); }
+QString SpinBox::text() const { return m_edit->text(); }
 
-void ElSpinEdit::setText(const QString& t)
+void SpinBox::setText(const QString& t)
 {
     if (t == m_edit->text()) return;
     {
@@ -72,18 +72,18 @@ void ElSpinEdit::setText(const QString& t)
     sync();
 }
 
-int ElSpinEdit::value() const
+int SpinBox::value() const
 {
     bool ok = false;
     const int v = m_edit->text().toInt(&ok);
     return ok ? v : m_min;
 }
 
-void ElSpinEdit::setValue(int v) { setText(QString::number(qBound(m_min, v, m_max))); }
+void SpinBox::setValue(int v) { setText(QString::number(qBound(m_min, v, m_max))); }
 
-int ElSpinEdit::minValue() const { return m_min; }
+int SpinBox::minValue() const { return m_min; }
 
-void ElSpinEdit::setMinValue(int v)
+void SpinBox::setMinValue(int v)
 {
     m_min = v;
     if (m_max < m_min) m_max = m_min;
@@ -93,9 +93,9 @@ void ElSpinEdit::setMinValue(int v)
     update();
 }
 
-int ElSpinEdit::maxValue() const { return m_max; }
+int SpinBox::maxValue() const { return m_max; }
 
-void ElSpinEdit::setMaxValue(int v)
+void SpinBox::setMaxValue(int v)
 {
     m_max = v;
     if (m_min > m_max) m_min = m_max;
@@ -105,16 +105,16 @@ void ElSpinEdit::setMaxValue(int v)
     update();
 }
 
-bool ElSpinEdit::typable() const { return m_typable; }
+bool SpinBox::typable() const { return m_typable; }
 
-void ElSpinEdit::setTypable(bool on)
+void SpinBox::setTypable(bool on)
 {
     m_typable = on;
     m_edit->setReadOnly(!on);
     m_edit->setCursor(on ? Qt::IBeamCursor : Qt::ArrowCursor);
 }
 
-void ElSpinEdit::stepBy(int steps)
+void SpinBox::stepBy(int steps)
 {
     bool ok = false;
     const int current = m_edit->text().toInt(&ok);
@@ -123,24 +123,24 @@ void ElSpinEdit::stepBy(int steps)
     setText(QString::number(target));
 }
 
-QRect ElSpinEdit::upButtonRect() const
+QRect SpinBox::upButtonRect() const
 {
     const int w = buttonWidth(height());
     const int x = isRightToLeft() ? 0 : width() - w;
     return QRect(x, 0, w, height() / 2);
 }
 
-QRect ElSpinEdit::downButtonRect() const
+QRect SpinBox::downButtonRect() const
 {
     const QRect up = upButtonRect();
     return QRect(up.x(), up.bottom() + 1, up.width(), height() - up.height());
 }
 
-QSize ElSpinEdit::sizeHint() const { return QSize(50, 24); }
+QSize SpinBox::sizeHint() const { return QSize(50, 24); }
 
-QSize ElSpinEdit::minimumSizeHint() const { return QSize(buttonWidth(16) + 12, 16); }
+QSize SpinBox::minimumSizeHint() const { return QSize(buttonWidth(16) + 12, 16); }
 
-void ElSpinEdit::placeEditor()
+void SpinBox::placeEditor()
 {
     const int w = buttonWidth(height());
     const QRect area =
@@ -151,7 +151,7 @@ void ElSpinEdit::placeEditor()
 // Typed text: the validator has already kept it to digits and a leading minus. A value past a limit is pulled
 // back at once when typing more digits could only take it further away; one that more digits could still
 // bring within range (a 1 on the way to 15 when the minimum is 10) waits until the box is left.
-void ElSpinEdit::userEdited()
+void SpinBox::userEdited()
 {
     const QString typed = m_edit->text();
     bool ok = false;
@@ -171,7 +171,7 @@ void ElSpinEdit::userEdited()
     sync();
 }
 
-void ElSpinEdit::clampOnLeave()
+void SpinBox::clampOnLeave()
 {
     bool ok = false;
     const long long v = m_edit->text().toLongLong(&ok);
@@ -179,7 +179,7 @@ void ElSpinEdit::clampOnLeave()
         setValue(static_cast<int>(std::clamp<long long>(v, m_min, m_max)));
 }
 
-void ElSpinEdit::sync()
+void SpinBox::sync()
 {
     update();
     const QString now = m_edit->text();
@@ -188,7 +188,7 @@ void ElSpinEdit::sync()
     detail::raise(onChange);
 }
 
-bool ElSpinEdit::stepKey(int key)
+bool SpinBox::stepKey(int key)
 {
     switch (key) {
     case Qt::Key_Up:
@@ -208,7 +208,7 @@ bool ElSpinEdit::stepKey(int key)
     }
 }
 
-bool ElSpinEdit::eventFilter(QObject* watched, QEvent* event)
+bool SpinBox::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_edit) {
         switch (event->type()) {
@@ -229,12 +229,12 @@ bool ElSpinEdit::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void ElSpinEdit::keyPressEvent(QKeyEvent* event)
+void SpinBox::keyPressEvent(QKeyEvent* event)
 {
     if (!stepKey(event->key())) QWidget::keyPressEvent(event);
 }
 
-void ElSpinEdit::paintEvent(QPaintEvent*)
+void SpinBox::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     detail::paintInputFace(p, rect());
@@ -255,13 +255,13 @@ void ElSpinEdit::paintEvent(QPaintEvent*)
     }
 }
 
-void ElSpinEdit::resizeEvent(QResizeEvent* event)
+void SpinBox::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placeEditor();
 }
 
-void ElSpinEdit::changeEvent(QEvent* event)
+void SpinBox::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::LayoutDirectionChange) placeEditor();
     if (event->type() == QEvent::EnabledChange || event->type() == QEvent::LayoutDirectionChange)
@@ -269,7 +269,7 @@ void ElSpinEdit::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-void ElSpinEdit::pressButton(Button b)
+void SpinBox::pressButton(Button b)
 {
     m_pressed = b;
     update();
@@ -278,7 +278,7 @@ void ElSpinEdit::pressButton(Button b)
     stepBy(b == Button::Up ? 1 : -1);
 }
 
-void ElSpinEdit::repeatStep()
+void SpinBox::repeatStep()
 {
     if (m_pressed == Button::None || !isVisible()) {
         m_repeat.stop();
@@ -289,7 +289,7 @@ void ElSpinEdit::repeatStep()
     if (r.contains(mapFromGlobal(QCursor::pos()))) stepBy(m_pressed == Button::Up ? 1 : -1);
 }
 
-void ElSpinEdit::mousePressEvent(QMouseEvent* event)
+void SpinBox::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !isEnabled()) {
         QWidget::mousePressEvent(event);
@@ -304,13 +304,13 @@ void ElSpinEdit::mousePressEvent(QMouseEvent* event)
         m_edit->setFocus(Qt::MouseFocusReason);
 }
 
-void ElSpinEdit::mouseDoubleClickEvent(QMouseEvent* event)
+void SpinBox::mouseDoubleClickEvent(QMouseEvent* event)
 {
     // A quick second click is a second step, not a double click.
     mousePressEvent(event);
 }
 
-void ElSpinEdit::mouseReleaseEvent(QMouseEvent* event)
+void SpinBox::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && m_pressed != Button::None) {
         m_pressed = Button::None;
@@ -321,7 +321,7 @@ void ElSpinEdit::mouseReleaseEvent(QMouseEvent* event)
     QWidget::mouseReleaseEvent(event);
 }
 
-void ElSpinEdit::hideEvent(QHideEvent* event)
+void SpinBox::hideEvent(QHideEvent* event)
 {
     m_pressed = Button::None;
     m_repeat.stop();

@@ -1,4 +1,4 @@
-#include "tform3.h"
+#include "splash_frame.h"
 
 #include "picture_preload.h"
 
@@ -45,7 +45,7 @@ QPixmap SplashStandIn()
 
 }  // namespace
 
-TForm3::TForm3(QWidget* mainWindow, QWidget* parent)
+SplashFrame::SplashFrame(QWidget* mainWindow, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), mainWindow_(mainWindow)
 {
     setObjectName(QStringLiteral("Form3"));
@@ -57,20 +57,20 @@ TForm3::TForm3(QWidget* mainWindow, QWidget* parent)
         move(avail.center() - QPoint(kClientWidth / 2, kClientHeight / 2));
     }
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(0, 0, kClientWidth, kClientHeight);
-    Image1->setScaledContents(true);
+    face = new QLabel(this);
+    face->setObjectName(QStringLiteral("Image1"));
+    face->setGeometry(0, 0, kClientWidth, kClientHeight);
+    face->setScaledContents(true);
     // Ready at the size the label draws it, so that its first paint scales nothing.
-    QPixmap picture = tolvo::app::Picture(QStringLiteral(":/assets/splash.png"),
-                                          Image1->size() * Image1->devicePixelRatio());
-    Image1->setPixmap(picture.isNull() ? SplashStandIn() : picture);
-    Image1->installEventFilter(this);
+    QPixmap art = tolvo::app::Picture(QStringLiteral(":/assets/splash.png"),
+                                      face->size() * face->devicePixelRatio());
+    face->setPixmap(art.isNull() ? SplashStandIn() : art);
+    face->installEventFilter(this);
 
-    FormCreate();
+    showFrame();
 }
 
-void TForm3::FormCreate()
+void SplashFrame::showFrame()
 {
     QPainterPath outline;
     outline.addRoundedRect(QRectF(0, 0, width(), height()), kCornerEllipse / 2.0,
@@ -81,7 +81,7 @@ void TForm3::FormCreate()
     show();
 }
 
-void TForm3::Image1Click()
+void SplashFrame::onClicked()
 {
     if (!mainWindow_) return;
     mainWindow_->show();
@@ -89,13 +89,13 @@ void TForm3::Image1Click()
     mainWindow_->activateWindow();
 }
 
-bool TForm3::eventFilter(QObject* watched, QEvent* event)
+bool SplashFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Image1 && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == face && event->type() == QEvent::MouseButtonRelease) {
         const auto* me = static_cast<QMouseEvent*>(event);
-        if (Image1->rect().contains(me->position().toPoint())) Image1Click();
+        if (face->rect().contains(me->position().toPoint())) onClicked();
         return true;
     }
-    if (watched == Image1 && event->type() == QEvent::MouseButtonPress) return true;
+    if (watched == face && event->type() == QEvent::MouseButtonPress) return true;
     return QWidget::eventFilter(watched, event);
 }

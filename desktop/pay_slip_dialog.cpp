@@ -1,4 +1,4 @@
-#include "tform2.h"
+#include "pay_slip_dialog.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -15,10 +15,9 @@
 #include "controls/controls.h"
 #include "controls/look.h"
 #include "conversion.h"
+#include "main_window_parts.h"
 #include "picture_preload.h"
 #include "report.h"
-#include "tform1.h"
-#include "tform1_parts.h"
 
 namespace {
 
@@ -27,8 +26,12 @@ QColor WinColor(unsigned v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16)
 
 }  // namespace
 
-TForm2::TForm2(TForm1* owner, QWidget* parent) : QDialog(parent), owner_(owner)
+PaySlipDialog::PaySlipDialog(RequestSource source, QWidget* parent)
+    : QDialog(parent), source_(std::move(source))
 {
+    monthlySlip = std::make_unique<tolvo::report::Report>(tolvo::report::Document::MonthlySlip);
+    annualStatement =
+        std::make_unique<tolvo::report::Report>(tolvo::report::Document::AnnualStatement);
     setObjectName("Form2");
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setLayoutDirection(Qt::RightToLeft);
@@ -66,50 +69,60 @@ TForm2::TForm2(TForm1* owner, QWidget* parent) : QDialog(parent), owner_(owner)
         e->installEventFilter(this);
         return e;
     };
-    Edit3 = edit("Edit3", 25, 26, 274, 8173784);
-    Edit1 = edit("Edit1", 25, 54, 240, 10866404);
-    Edit2 = edit("Edit2", 25, 82, 274, 13497598);
-    for (QLineEdit* e : {Edit3, Edit1}) e->setMaxLength(int(tolvo::report::kFieldCharacters));
+    employerBox = edit("Edit3", 25, 26, 274, 8173784);
+    nameBox = edit("Edit1", 25, 54, 240, 10866404);
+    jobTitleBox = edit("Edit2", 25, 82, 274, 13497598);
+    for (QLineEdit* e : {employerBox, nameBox})
+        e->setMaxLength(int(tolvo::report::kFieldCharacters));
 
-    ElCheckBox1 = new tolvo::ui::ElCheckBox(QString::fromUtf8("حساب المردودية"), this);
-    ElCheckBox1->setObjectName("ElCheckBox1");
-    ElCheckBox1->setGeometry(262, 109, 94, 17);
-    ElCheckBox1->setBoxOnLeft(true);
-    ElCheckBox1->setTextColor(QColor(255, 236, 170));  // light on the dark face
+    bonusBox = new tolvo::ui::CheckBox(QString::fromUtf8("حساب المردودية"), this);
+    bonusBox->setObjectName("ElCheckBox1");
+    bonusBox->setGeometry(262, 109, 94, 17);
+    bonusBox->setBoxOnLeft(true);
+    bonusBox->setTextColor(QColor(255, 236, 170));  // light on the dark face
 
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName("ComboBox1");
-    ComboBox1->setGeometry(25, 109, 80, 21);
-    ComboBox1->setEditable(true);
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    documentList = new QComboBox(this);
+    documentList->setObjectName("ComboBox1");
+    documentList->setGeometry(25, 109, 80, 21);
+    documentList->setEditable(true);
+    documentList->setInsertPolicy(QComboBox::NoInsert);
     for (std::string_view item : tolvo::kDocumentItems)
-        ComboBox1->addItem(tolvo::ui::form1::Utf8(item));
-    ComboBox1->setCurrentIndex(static_cast<int>(tolvo::DocumentKind::MonthlySlip));
-    styled(ComboBox1, QString("QComboBox { background: %1; }").arg(WinColor(12582911).name()));
+        documentList->addItem(tolvo::ui::main_window::Utf8(item));
+    documentList->setCurrentIndex(static_cast<int>(tolvo::DocumentKind::MonthlySlip));
+    styled(documentList, QString("QComboBox { background: %1; }").arg(WinColor(12582911).name()));
     // Right-to-left reading without right alignment.
-    ComboBox1->lineEdit()->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    documentList->lineEdit()->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    CnButton1 = new QPushButton(QString::fromUtf8("موافــق"), this);
-    CnButton1->setObjectName("CnButton1");
-    CnButton1->setGeometry(146, 167, 91, 33);
-    CnButton1->setAutoDefault(false);
-    CnButton1->setDefault(false);
-    styled(CnButton1,
+    confirmButton = new QPushButton(QString::fromUtf8("موافــق"), this);
+    confirmButton->setObjectName("CnButton1");
+    confirmButton->setGeometry(146, 167, 91, 33);
+    confirmButton->setAutoDefault(false);
+    confirmButton->setDefault(false);
+    styled(confirmButton,
            QString("QPushButton { background: %1; border: 1px solid #6b3a00; border-radius: 4px;"
                    " font-weight: bold; }"
                    "QPushButton:pressed { background: #d98a10; }")
                .arg(WinColor(1552891).name()));
-    connect(CnButton1, &QPushButton::clicked, this, [this] { CnButton1Click(); });
+    connect(confirmButton, &QPushButton::clicked, this, [this] { onConfirmed(); });
 
-    setTabOrder(Edit3, Edit1);
-    setTabOrder(Edit1, Edit2);
-    setTabOrder(Edit2, ElCheckBox1);
-    setTabOrder(ElCheckBox1, ComboBox1);
-    setTabOrder(ComboBox1, CnButton1);
+    // What a screen reader says for each field: the caption painted beside it.
+    for (auto [field, caption] : {std::pair<QWidget*, const char*>{employerBox, "المؤسسة"},
+                                  {nameBox, "الاسم و اللقب"},
+                                  {jobTitleBox, "الوظيفة"},
+                                  {bonusBox, "حساب المردودية"},
+                                  {documentList, "الوثيقة"},
+                                  {confirmButton, "موافــق"}})
+        field->setAccessibleName(QString::fromUtf8(caption));
+
+    setTabOrder(employerBox, nameBox);
+    setTabOrder(nameBox, jobTitleBox);
+    setTabOrder(jobTitleBox, bonusBox);
+    setTabOrder(bonusBox, documentList);
+    setTabOrder(documentList, confirmButton);
     tolvo::ui::WhenMainWindowShown(this, [this] { FinishLook(); });
 }
 
-void TForm2::FinishLook()
+void PaySlipDialog::FinishLook()
 {
     if (lookFinished_) return;
     lookFinished_ = true;
@@ -118,13 +131,13 @@ void TForm2::FinishLook()
     QFont narrow = font();
     narrow.setFamilies(tolvo::ui::detail::installedFamilies(
         {QStringLiteral("MS Sans Serif"), QStringLiteral("Noto Naskh Arabic")}));
-    ElCheckBox1->setFont(narrow);
+    bonusBox->setFont(narrow);
     // After the font: a child with a style sheet keeps the font it was styled on.
     for (const auto& [w, sheet] : styleSheets_) w->setStyleSheet(sheet);
     styleSheets_.clear();
 }
 
-void TForm2::paintEvent(QPaintEvent* e)
+void PaySlipDialog::paintEvent(QPaintEvent* e)
 {
     if (!face_.isNull()) {
         QPainter p(this);
@@ -133,34 +146,43 @@ void TForm2::paintEvent(QPaintEvent* e)
     QDialog::paintEvent(e);
 }
 
-void TForm2::FormShow()
+void PaySlipDialog::forgetEmployee() { nameBox->clear(); }
+
+void PaySlipDialog::forgetJob()
 {
-    Edit2->setEnabled(false);
-    // The title of the job the situation holds, not the list's text.
-    if (owner_)
-        Edit2->setText(tolvo::ui::form1::Utf8(owner_->DocumentRequest().situation.jobTitle()));
-    Edit1->setFocus(Qt::OtherFocusReason);
+    nameBox->clear();
+    jobTitleBox->clear();
 }
 
-void TForm2::showEvent(QShowEvent* e)
+void PaySlipDialog::onShown()
+{
+    jobTitleBox->setEnabled(false);
+    // The title of the job the situation holds, not the list's text.
+    if (source_) jobTitleBox->setText(tolvo::ui::main_window::Utf8(source_().situation.jobTitle()));
+    nameBox->setFocus(Qt::OtherFocusReason);
+}
+
+void PaySlipDialog::showEvent(QShowEvent* e)
 {
     FinishLook();
     QDialog::showEvent(e);
     if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
-    FormShow();
+    onShown();
 }
 
-tolvo::report::DocumentRequest TForm2::Request() const
+PaySlipDialog::~PaySlipDialog() = default;
+
+tolvo::report::DocumentRequest PaySlipDialog::Request() const
 {
-    tolvo::report::DocumentRequest request = owner_->DocumentRequest();
-    request.kind = tolvo::DocumentFor(ComboBox1->currentText().toStdString());
-    request.employer = Edit3->text().toStdString();
-    request.name = Edit1->text().toStdString();
-    request.bonus = ElCheckBox1->isChecked();
+    tolvo::report::DocumentRequest request = source_();
+    request.kind = tolvo::DocumentFor(documentList->currentText().toStdString());
+    request.employer = employerBox->text().toStdString();
+    request.name = nameBox->text().toStdString();
+    request.bonus = bonusBox->isChecked();
     return request;
 }
 
-void TForm2::Refuse(const tolvo::report::DocumentRefusal& refusal)
+void PaySlipDialog::Refuse(const tolvo::report::DocumentRefusal& refusal)
 {
     using Cause = tolvo::report::DocumentRefusal::Cause;
     const QString value = QString::fromStdString(refusal.value);
@@ -182,9 +204,9 @@ void TForm2::Refuse(const tolvo::report::DocumentRefusal& refusal)
     done(MarkRejected);
 }
 
-void TForm2::CnButton1Click()
+void PaySlipDialog::onConfirmed()
 {
-    if (!owner_) return;
+    if (!source_) return;
     tolvo::report::DocumentRequest request = Request();
     // Checked before the month is asked: a document that cannot be issued asks nothing.
     if (const auto refused = tolvo::report::CheckRequest(request)) {
@@ -192,7 +214,7 @@ void TForm2::CnButton1Click()
         return;
     }
     const bool monthly = request.kind == tolvo::DocumentKind::MonthlySlip;
-    tolvo::report::Report& report = monthly ? *owner_->frxReport1 : *owner_->frxReport2;
+    tolvo::report::Report& report = monthly ? *monthlySlip : *annualStatement;
     // The month (or year) page comes first: the document's month picks its rules.
     const std::optional<tolvo::report::DialogAnswers> answers = report.AskDialogPage(true, this);
     if (!answers) {
@@ -211,14 +233,14 @@ void TForm2::CnButton1Click()
     accept();
 }
 
-bool TForm2::eventFilter(QObject* obj, QEvent* ev)
+bool PaySlipDialog::eventFilter(QObject* obj, QEvent* ev)
 {
     auto* edit = qobject_cast<QLineEdit*>(obj);
-    if (edit && (edit == Edit1 || edit == Edit2 || edit == Edit3)) {
+    if (edit && (edit == nameBox || edit == jobTitleBox || edit == employerBox)) {
         if (ev->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(ev);
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                Edit1KeyPress();
+                onEnterTyped();
                 return true;
             }
         } else if (ev->type() == QEvent::FocusIn) {
@@ -229,17 +251,17 @@ bool TForm2::eventFilter(QObject* obj, QEvent* ev)
     return QDialog::eventFilter(obj, ev);
 }
 
-void TForm2::Edit1KeyPress()
+void PaySlipDialog::onEnterTyped()
 {
     // Swallow Enter and ask for the next control once the key is handled.
     QMetaObject::invokeMethod(
         this, [this] { focusNextChild(); }, Qt::QueuedConnection);
 }
 
-void TForm2::keyPressEvent(QKeyEvent* e)
+void PaySlipDialog::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
-        CnButton1->click();  // the confirm button answers Escape
+        confirmButton->click();  // the confirm button answers Escape
         return;
     }
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return;  // no default button

@@ -12,11 +12,11 @@ namespace tolvo::ui {
 
 // Scrolling-text ticker: draws its lines and scrolls them continuously with a QTimer, one pixel a step.
 // The text leaves on one side and comes back in on the other; the background stays transparent.
-class LMDScrollText : public QWidget {
+class Ticker : public QWidget {
     Q_OBJECT
 public:
     enum class Direction { BottomToTop, LeftToRight };
-    explicit LMDScrollText(QWidget* parent = nullptr);
+    explicit Ticker(QWidget* parent = nullptr);
 
     void setLines(const QStringList& lines);
     QStringList lines() const;

@@ -1,4 +1,4 @@
-#include "lmdscrolltext.h"
+#include "ticker.h"
 
 #include "look.h"
 
@@ -17,7 +17,7 @@ bool isBlank(const QString& line) { return line.trimmed().isEmpty(); }
 
 }  // namespace
 
-LMDScrollText::LMDScrollText(QWidget* parent) : QWidget(parent)
+Ticker::Ticker(QWidget* parent) : QWidget(parent)
 {
     setFont(detail::controlFont(11, false));
     m_timer.setInterval(100);
@@ -25,60 +25,60 @@ LMDScrollText::LMDScrollText(QWidget* parent) : QWidget(parent)
     resize(sizeHint());
 }
 
-void LMDScrollText::setLines(const QStringList& lines)
+void Ticker::setLines(const QStringList& lines)
 {
     m_lines = lines;
     invalidate();
 }
 
-QStringList LMDScrollText::lines() const { return m_lines; }
+QStringList Ticker::lines() const { return m_lines; }
 
-void LMDScrollText::setDirection(Direction d)
+void Ticker::setDirection(Direction d)
 {
     m_direction = d;
     m_position = 0;
     invalidate();
 }
 
-LMDScrollText::Direction LMDScrollText::direction() const { return m_direction; }
+Ticker::Direction Ticker::direction() const { return m_direction; }
 
-void LMDScrollText::setInterval(int ms) { m_timer.setInterval(qMax(1, ms)); }
+void Ticker::setInterval(int ms) { m_timer.setInterval(qMax(1, ms)); }
 
-int LMDScrollText::interval() const { return m_timer.interval(); }
+int Ticker::interval() const { return m_timer.interval(); }
 
-void LMDScrollText::setTextColor(const QColor& c)
+void Ticker::setTextColor(const QColor& c)
 {
     m_textColor = c;
     invalidate();
 }
 
-void LMDScrollText::setShadowColor(const QColor& c)
+void Ticker::setShadowColor(const QColor& c)
 {
     m_shadowColor = c;
     invalidate();
 }
 
-void LMDScrollText::setExtruded(bool on)
+void Ticker::setExtruded(bool on)
 {
     m_extruded = on;
     invalidate();
 }
 
-void LMDScrollText::setRaisedBevel(bool on)
+void Ticker::setRaisedBevel(bool on)
 {
     m_bevel = on;
     invalidate();
 }
 
-void LMDScrollText::start() { m_timer.start(); }
+void Ticker::start() { m_timer.start(); }
 
-void LMDScrollText::stop() { m_timer.stop(); }
+void Ticker::stop() { m_timer.stop(); }
 
-bool LMDScrollText::isRunning() const { return m_timer.isActive(); }
+bool Ticker::isRunning() const { return m_timer.isActive(); }
 
-int LMDScrollText::position() const { return m_position; }
+int Ticker::position() const { return m_position; }
 
-void LMDScrollText::setPosition(int px)
+void Ticker::setPosition(int px)
 {
     // The start needs no picture.
     const int p = px == 0 ? 0 : period();
@@ -86,7 +86,7 @@ void LMDScrollText::setPosition(int px)
     update();
 }
 
-int LMDScrollText::period() const
+int Ticker::period() const
 {
     render();
     const QRect view = viewRect();
@@ -94,25 +94,25 @@ int LMDScrollText::period() const
                                                  : m_block.width() + view.width();
 }
 
-void LMDScrollText::advance(int px) { setPosition(m_position + px); }
+void Ticker::advance(int px) { setPosition(m_position + px); }
 
-QSize LMDScrollText::sizeHint() const { return QSize(200, 40); }
+QSize Ticker::sizeHint() const { return QSize(200, 40); }
 
-QRect LMDScrollText::viewRect() const { return m_bevel ? rect().adjusted(2, 2, -2, -2) : rect(); }
+QRect Ticker::viewRect() const { return m_bevel ? rect().adjusted(2, 2, -2, -2) : rect(); }
 
-int LMDScrollText::depth() const
+int Ticker::depth() const
 {
     if (!m_extruded) return 0;
     return qMax(2, (QFontInfo(font()).pixelSize() + 4) / 8);
 }
 
-void LMDScrollText::invalidate()
+void Ticker::invalidate()
 {
     m_pictureValid = false;
     update();
 }
 
-void LMDScrollText::render() const
+void Ticker::render() const
 {
     if (m_pictureValid) return;
     const QFontMetrics fm = fontMetrics();
@@ -172,7 +172,7 @@ void LMDScrollText::render() const
     m_pictureValid = true;
 }
 
-void LMDScrollText::paintEvent(QPaintEvent*)
+void Ticker::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const QRect view = viewRect();
@@ -214,14 +214,14 @@ void LMDScrollText::paintEvent(QPaintEvent*)
     }
 }
 
-void LMDScrollText::resizeEvent(QResizeEvent* event)
+void Ticker::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_pictureValid = false;
     setPosition(m_position);
 }
 
-void LMDScrollText::changeEvent(QEvent* event)
+void Ticker::changeEvent(QEvent* event)
 {
     switch (event->type()) {
     case QEvent::FontChange:
@@ -235,7 +235,7 @@ void LMDScrollText::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-void LMDScrollText::mousePressEvent(QMouseEvent* event)
+void Ticker::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
     detail::raise(onMouseDown);

@@ -1,4 +1,4 @@
-#include "elcombobox.h"
+#include "pick_list.h"
 
 #include "look.h"
 
@@ -42,7 +42,7 @@ QStyle* listPopupStyle()
 
 class ComboCore : public QComboBox {
 public:
-    explicit ComboCore(ElComboBox* owner) : QComboBox(owner), m_owner(owner)
+    explicit ComboCore(PickList* owner) : QComboBox(owner), m_owner(owner)
     {
         setStyle(listPopupStyle());
         setFocusPolicy(Qt::StrongFocus);
@@ -54,12 +54,12 @@ public:
 
     QRect buttonRect() const
     {
-        const int w = m_owner->look() == ElComboBox::Look::JobList
+        const int w = m_owner->look() == PickList::Look::JobList
                           ? 17
                           : qBound(11, (height() * 11 + 10) / 20, 16);
         const QRect r =
             isRightToLeft() ? QRect(0, 0, w, height()) : QRect(width() - w, 0, w, height());
-        return m_owner->look() == ElComboBox::Look::JobList
+        return m_owner->look() == PickList::Look::JobList
                    ? r.adjusted(isRightToLeft() ? 1 : 0, 1, isRightToLeft() ? 0 : -1, -1)
                    : r;
     }
@@ -111,7 +111,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        const bool jobList = m_owner->look() == ElComboBox::Look::JobList;
+        const bool jobList = m_owner->look() == PickList::Look::JobList;
         const QRect all = rect();
         const QRect button = buttonRect();
         if (jobList)
@@ -162,12 +162,12 @@ protected:
     }
 
 private:
-    ElComboBox* m_owner;
+    PickList* m_owner;
 };
 
 }  // namespace detail
 
-ElComboBox::ElComboBox(QWidget* parent) : QWidget(parent)
+PickList::PickList(QWidget* parent) : QWidget(parent)
 {
     m_core = new detail::ComboCore(this);
     setFocusPolicy(Qt::StrongFocus);
@@ -177,7 +177,7 @@ ElComboBox::ElComboBox(QWidget* parent) : QWidget(parent)
     resize(sizeHint());
 }
 
-void ElComboBox::addItem(const QString& t)
+void PickList::addItem(const QString& t)
 {
     // A list box that gets its first entry keeps having no choice.
     const QSignalBlocker block(m_core);
@@ -190,28 +190,28 @@ void ElComboBox::addItem(const QString& t)
     m_core->update();
 }
 
-void ElComboBox::clearItems() { m_core->clear(); }
+void PickList::clearItems() { m_core->clear(); }
 
-int ElComboBox::count() const { return m_core->count(); }
+int PickList::count() const { return m_core->count(); }
 
-QString ElComboBox::itemText(int i) const { return m_core->itemText(i); }
+QString PickList::itemText(int i) const { return m_core->itemText(i); }
 
-int ElComboBox::itemIndex() const { return m_core->currentIndex(); }
+int PickList::itemIndex() const { return m_core->currentIndex(); }
 
-void ElComboBox::setItemIndex(int i)
+void PickList::setItemIndex(int i)
 {
     if (i < 0 || i >= m_core->count()) i = -1;
     if (i == m_core->currentIndex()) return;
     m_core->setCurrentIndex(i);
 }
 
-QString ElComboBox::text() const
+QString PickList::text() const
 {
     const int i = m_core->currentIndex();
     return i >= 0 ? m_core->itemText(i) : QString();
 }
 
-void ElComboBox::setText(const QString& t)
+void PickList::setText(const QString& t)
 {
     int found = -1;
     for (int i = 0; i < m_core->count(); ++i) {
@@ -223,31 +223,31 @@ void ElComboBox::setText(const QString& t)
     setItemIndex(found);
 }
 
-void ElComboBox::setDropDownWidth(int px) { m_dropDownWidth = px; }
+void PickList::setDropDownWidth(int px) { m_dropDownWidth = px; }
 
-void ElComboBox::setDropDownCount(int rows) { m_dropDownCount = rows; }
+void PickList::setDropDownCount(int rows) { m_dropDownCount = rows; }
 
-int ElComboBox::dropDownWidth() const { return m_dropDownWidth; }
+int PickList::dropDownWidth() const { return m_dropDownWidth; }
 
-int ElComboBox::dropDownCount() const { return m_dropDownCount; }
+int PickList::dropDownCount() const { return m_dropDownCount; }
 
-void ElComboBox::setLook(Look look)
+void PickList::setLook(Look look)
 {
     m_look = look;
     applyLook();
 }
 
-ElComboBox::Look ElComboBox::look() const { return m_look; }
+PickList::Look PickList::look() const { return m_look; }
 
-void ElComboBox::showPopup() { m_core->showPopup(); }
+void PickList::showPopup() { m_core->showPopup(); }
 
-void ElComboBox::hidePopup() { m_core->hidePopup(); }
+void PickList::hidePopup() { m_core->hidePopup(); }
 
-QAbstractItemView* ElComboBox::popupView() const { return m_core->view(); }
+QAbstractItemView* PickList::popupView() const { return m_core->view(); }
 
-QSize ElComboBox::sizeHint() const { return QSize(120, 24); }
+QSize PickList::sizeHint() const { return QSize(120, 24); }
 
-void ElComboBox::changeEvent(QEvent* event)
+void PickList::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange) {
         m_core->view()->setFont(font());
@@ -257,15 +257,15 @@ void ElComboBox::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-void ElComboBox::resizeEvent(QResizeEvent* event)
+void PickList::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     m_core->setGeometry(rect());
 }
 
-int ElComboBox::rowHeight() const { return QFontMetrics(font()).height() + 4; }
+int PickList::rowHeight() const { return QFontMetrics(font()).height() + 4; }
 
-void ElComboBox::coreIndexChanged(int i)
+void PickList::coreIndexChanged(int i)
 {
     m_core->update();
     if (i == m_index) return;
@@ -273,7 +273,7 @@ void ElComboBox::coreIndexChanged(int i)
     detail::raise(onChange);
 }
 
-void ElComboBox::applyLook()
+void PickList::applyLook()
 {
     const bool jobList = m_look == Look::JobList;
     setFont(detail::controlFont(jobList ? 11 : 13, true));
