@@ -111,7 +111,7 @@ const Word kNoYes[] = {WordOf(kNoYesNames[0]), WordOf(kNoYesNames[1])};
 [[gnu::noinline]] bool Text(std::string_view column, std::string_view t, std::string& out,
                             RowError& err)
 {
-    if (!IsUtf8(t)) return Fail(err, column, t, "not valid UTF-8 text");
+    if (!report::IsUtf8(t)) return Fail(err, column, t, "not valid UTF-8 text");
     out = std::string(t);
     return true;
 }
@@ -121,7 +121,7 @@ const Word kNoYes[] = {WordOf(kNoYesNames[0]), WordOf(kNoYesNames[1])};
 {
     std::string why;
     t = WithoutFormulaGuard(t);
-    if (!DocumentText(t, why)) return Fail(err, column, t, why);
+    if (!report::DocumentText(t, why)) return Fail(err, column, t, why);
     out = std::string(t);
     return true;
 }
@@ -131,63 +131,7 @@ bool FormulaFirst(std::string_view text, std::size_t at)
     return text.size() > at && std::string_view("=+-@").find(text[at]) != std::string_view::npos;
 }
 
-// A character that has no place in a name on a document: a control character
-// (C0, DEL, C1), a line or paragraph separator, or a mark that reorders the
-// text around it (embeddings, overrides, isolates). -1 when there is none.
-long ForbiddenCharacter(std::string_view text)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    while (p < end) {
-        char32_t cp = *p++;
-        const int more = cp < 0x80 ? 0 : cp < 0xE0 ? 1 : cp < 0xF0 ? 2 : 3;
-        cp &= more == 0 ? 0x7F : more == 1 ? 0x1F : more == 2 ? 0x0F : 0x07;
-        for (int k = 0; k < more && p < end; ++k) cp = (cp << 6) | (*p++ & 0x3F);
-        if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029 ||
-            (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069))
-            return long(cp);
-    }
-    return -1;
-}
-
 }  // namespace
-
-bool IsUtf8(std::string_view text)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    while (p < end) {
-        const unsigned c = *p++;
-        if (c < 0x80) continue;
-        int more;
-        unsigned lo = 0x80, hi = 0xBF;  // bounds of the second byte
-        if (c >= 0xC2 && c <= 0xDF)
-            more = 1;
-        else if (c >= 0xE0 && c <= 0xEF) {
-            more = 2;
-            if (c == 0xE0) lo = 0xA0;
-            if (c == 0xED) hi = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            more = 3;
-            if (c == 0xF0) lo = 0x90;
-            if (c == 0xF4) hi = 0x8F;
-        } else {
-            return false;
-        }
-        if (end - p < more || *p < lo || *p > hi) return false;
-        ++p;
-        for (int k = 1; k < more; ++k, ++p)
-            if (*p < 0x80 || *p > 0xBF) return false;
-    }
-    return true;
-}
-
-std::size_t Utf8Length(std::string_view text)
-{
-    std::size_t n = 0;
-    for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return n;
-}
 
 bool NeedsFormulaGuard(std::string_view text)
 {
@@ -199,24 +143,6 @@ std::string_view WithoutFormulaGuard(std::string_view cell)
 {
     if (cell.starts_with('\'') && NeedsFormulaGuard(cell.substr(1))) cell.remove_prefix(1);
     return cell;
-}
-
-bool DocumentText(std::string_view text, std::string& why)
-{
-    long bad = -1;
-    if (!IsUtf8(text))
-        why = "not valid UTF-8 text";
-    else if ((bad = ForbiddenCharacter(text)) >= 0) {
-        char code[16];
-        std::snprintf(code, sizeof code, "U+%04X", unsigned(bad));
-        why = std::string("control or direction character ") + code +
-              " (names and employers take printable text only)";
-    } else if (Utf8Length(text) > report::kFieldCharacters)
-        why = std::to_string(Utf8Length(text)) + " characters, more than the " +
-              std::to_string(report::kFieldCharacters) + " a document takes";
-    else
-        return true;
-    return false;
 }
 
 std::string Quoted(std::string_view value)

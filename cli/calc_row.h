@@ -45,26 +45,18 @@ const std::vector<ColumnInfo>& Columns();
 const ColumnInfo* FindColumn(std::string_view csvName);
 const ColumnInfo* FindFlag(std::string_view flag);
 
-// Well-formed UTF-8 (no overlong forms, surrogates or code points above U+10FFFF).
-bool IsUtf8(std::string_view text);
 // `text` on one line for a message: control bytes written as \n, \t, \0, \x1b...
 std::string Escaped(std::string_view text);
 // A bad value for an error line, in quotes: escaped, at most its first
 // kQuotedCharacters characters, then how long it was.
 inline constexpr std::size_t kQuotedCharacters = 80;
 std::string Quoted(std::string_view value);
-// Characters of UTF-8 text (bytes that do not continue one).
-std::size_t Utf8Length(std::string_view text);
 // A text cell a spreadsheet would take for a formula (=, +, -, @ first) is
 // written after an apostrophe, as spreadsheets write such text; one that
 // already begins with an apostrophe before one of those, or before another
 // apostrophe, gets one more. Reading a name or employer takes exactly one off.
 bool NeedsFormulaGuard(std::string_view text);
 std::string_view WithoutFormulaGuard(std::string_view cell);
-
-// A name or employer of at most kFieldCharacters characters of UTF-8 text; else
-// false with `why`.
-bool DocumentText(std::string_view text, std::string& why);
 
 // The words of the word columns, in the order of their enums.
 inline constexpr std::string_view kStatusNames[] = {"single", "married", "widowed"};

@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "document_request.h"
+
 namespace tolvo::calc {
 
 namespace {
@@ -69,7 +71,7 @@ bool MonthlyOrAnnual(std::string& field, std::string_view flag, std::string_view
 bool FieldFlag(std::string& field, std::string_view flag, std::string_view v, std::string& error)
 {
     std::string why;
-    if (!DocumentText(v, why)) {
+    if (!report::DocumentText(v, why)) {
         error = "--" + std::string(flag) + ": " + why;
         return false;
     }
@@ -79,7 +81,7 @@ bool FieldFlag(std::string& field, std::string_view flag, std::string_view v, st
 
 bool TextFlag(std::string& field, std::string_view flag, std::string_view v, std::string& error)
 {
-    if (!IsUtf8(v)) {
+    if (!report::IsUtf8(v)) {
         error = "--" + std::string(flag) + " is not valid UTF-8 text";
         return false;
     }

@@ -35,6 +35,13 @@ QString TooLongMessage(const QString& text, int maxLength)
         .arg(maxLength);
 }
 
+QString UnprintableTextMessage(const QString& field, const QString& code)
+{
+    return QCoreApplication::translate(
+               "Conversion", "%1: the character %2 cannot be printed; type printable text only")
+        .arg(field, code);
+}
+
 QString BonusWithoutMarkMessage()
 {
     return QCoreApplication::translate("Conversion", "The performance bonus needs a mark");

@@ -19,6 +19,8 @@ QString InvalidIntegerMessage(const QString& text);
 QString InvalidFloatMessage(const QString& text);
 // "'<text>' is longer than <n> characters", in the interface's language.
 QString TooLongMessage(const QString& text, int maxLength);
+// A name or employer holding a control or direction character (`code`, "U+202E").
+QString UnprintableTextMessage(const QString& field, const QString& code);
 // A document with the performance bonus and no mark, in the interface's language.
 QString BonusWithoutMarkMessage();
 // "'<mark>' is above the performance ceiling of <ceiling>", in the interface's language.

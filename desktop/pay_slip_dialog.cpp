@@ -207,6 +207,19 @@ void PaySlipDialog::Refuse(const tolvo::report::DocumentRefusal& refusal)
 void PaySlipDialog::onConfirmed()
 {
     if (!source_) return;
+    // Names take printable text only, as the register and the calculator take them.
+    for (QLineEdit* box : {employerBox, nameBox}) {
+        for (char32_t c : box->text().toUcs4())
+            if (std::string why;
+                !tolvo::report::DocumentText(QString::fromUcs4(&c, 1).toStdString(), why)) {
+                tolvo::ui::ShowError(
+                    this, tolvo::ui::UnprintableTextMessage(
+                              box->accessibleName(),
+                              QStringLiteral("U+%1").arg(uint(c), 4, 16, QChar('0')).toUpper()));
+                box->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+    }
     tolvo::report::DocumentRequest request = Request();
     // Checked before the month is asked: a document that cannot be issued asks nothing.
     if (const auto refused = tolvo::report::CheckRequest(request)) {

@@ -77,6 +77,13 @@ std::optional<DocumentRefusal> CheckRequest(const DocumentRequest& request,
 std::optional<DocumentRefusal> IssueDocument(ValueSink& sink, const DocumentRequest& request,
                                              const NumberSettings& ns);
 
+// UTF-8 text (no overlong forms, no surrogates), and its count of characters.
+bool IsUtf8(std::string_view text);
+std::size_t Utf8Length(std::string_view text);
+// A name or employer a document prints: UTF-8 text of at most kFieldCharacters
+// characters with no control or direction character; else false with `why`.
+bool DocumentText(std::string_view text, std::string& why);
+
 // The keywords value naming a set of rules: "rules from 2027-01".
 std::string RulesKeyword(const RuleSet& rules);
 

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "document_request.h"
 #include "register_rows.h"
 #include "schema.h"
 #include "sqlite_db.h"
@@ -300,7 +301,7 @@ bool Register::validate(const Servant& s, calc::RowError& e) const
     }
     std::string why;
     for (const auto& [column, text] : {std::pair{"name", &s.name}, {"employer", &s.employer}})
-        if (!calc::DocumentText(*text, why)) {
+        if (!report::DocumentText(*text, why)) {
             e = {column, *text, why};
             return false;
         }

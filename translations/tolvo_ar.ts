@@ -18,6 +18,10 @@
         <translation>⁦&apos;%1&apos;⁩ أطول مما يتسع له الحقل (⁦%2⁩ أحرف)</translation>
     </message>
     <message>
+        <source>%1: the character %2 cannot be printed; type printable text only</source>
+        <translation>%1: الحرف ⁦%2⁩ لا يطبع، اكتب نصا مقروءا فقط</translation>
+    </message>
+    <message>
         <source>The performance bonus needs a mark</source>
         <translation>حساب المردودية يتطلب إدخال النقطة</translation>
     </message>

@@ -441,6 +441,43 @@ private slots:
         QVERIFY2(name.size() <= 84 && name.endsWith(QStringLiteral(".pdf")), qPrintable(name));
     }
 
+    // A name or employer with a control or direction character (pasted from
+    // elsewhere) is refused with the character named, the dialog left open on
+    // that box; printable Arabic, Latin and a character beyond the BMP pass.
+    void namesTakePrintableTextOnly_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("employer");
+        QTest::addColumn<QString>("refused");  // the code named, "" when issued
+        QTest::newRow("tab in the name") << U("علي\tبن") << U("معهد") << "U+0009";
+        QTest::newRow("override in the employer") << U("علي") << U("\u202Eمعهد") << "U+202E";
+        QTest::newRow("isolate in the name") << U("\u2066علي") << U("معهد") << "U+2066";
+        QTest::newRow("printable") << U("Karim Benali 𝐀") << U("معهد لأ") << "";
+    }
+    void namesTakePrintableTextOnly()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, employer);
+        QFETCH(QString, refused);
+        Session s;
+        s.ComputeTeacher();
+        s.d().nameBox->setText(name);
+        s.d().employerBox->setText(employer);
+        s.d().documentList->setCurrentText(U("شهري"));
+        s.d().show();
+        s.errors.clear();
+        s.d().confirmButton->click();
+        if (refused.isEmpty()) {
+            QVERIFY2(s.errors.isEmpty(), qPrintable(s.errors.join('\n')));
+            QCOMPARE(s.monthlyShown, 1);
+            return;
+        }
+        QCOMPARE(s.errors.size(), 1);
+        QVERIFY2(s.errors[0].contains(refused), qPrintable(s.errors[0]));
+        QCOMPARE(s.monthlyShown + s.dialogPages, 0);
+        QVERIFY(s.d().isVisible());
+    }
+
     void cancellingTheMonthPageShowsNothingAndCloses()
     {
         Session s;
