@@ -7,7 +7,6 @@
 #include "pdf_output.h"
 #include "pdf_pictures.h"
 
-#include <QDataStream>
 #include <QGlyphRun>
 #include <QHash>
 #include <QIODevice>
@@ -271,7 +270,6 @@ public:
     }
     ~Engine() override
     {
-        for (const auto& [key, form] : forms_) cairo_surface_destroy(form);
         cairo_destroy(cr_);
         cairo_surface_destroy(surface_);
     }
@@ -356,7 +354,7 @@ public:
                 }
             }
             if (stretched) {
-                paintOnce(runs, stretch, pen_.color());
+                paintOutlines(runs, stretch, pen_.color());
             } else if (!outlines.isEmpty()) {
                 AddPath(cr_, outlines);
                 cairo_fill(cr_);
@@ -371,45 +369,32 @@ public:
     }
 
     // Draws the glyphs of `runs` in `colour` as outlines, which no reader
-    // takes for text (MuPDF reads glyphs even in a pattern), from a form the
-    // file holds once however many pages draw it (the heading of every slip).
-    void paintOnce(const QList<QGlyphRun>& runs, double stretch, const QColor& colour)
+    // takes for text (MuPDF reads glyphs even in a pattern). On every page that
+    // shows them: a form drawn once per file would be smaller, but the PDF
+    // surface of Debian's cairo never frees the snapshot it takes of one.
+    void paintOutlines(const QList<QGlyphRun>& runs, double stretch, const QColor& colour)
     {
-        QByteArray key;
-        {
-            QDataStream out(&key, QIODevice::WriteOnly);
-            out << stretch << colour;
-            for (const QGlyphRun& run : runs)
-                out << run.rawFont().familyName() << run.rawFont().styleName()
-                    << run.rawFont().pixelSize() << run.glyphIndexes() << run.positions();
+        // In eighths of a unit, whole: shorter numbers, the same marks.
+        QPainterPath outlines;
+        outlines.setFillRule(Qt::WindingFill);
+        const QTransform scale = QTransform::fromScale(stretch * kOutlineSteps, kOutlineSteps);
+        for (const QGlyphRun& run : runs) {
+            const QList<quint32> ids = run.glyphIndexes();
+            const QList<QPointF> at = run.positions();
+            for (qsizetype k = 0; k < ids.size() && k < at.size(); ++k)
+                outlines.addPath(scale.map(run.rawFont().pathForGlyph(ids[k]))
+                                     .translated(at[k] * kOutlineSteps));
         }
-        cairo_surface_t*& form = forms_[key];
-        if (!form) {
-            // In eighths of a unit, whole: shorter numbers, the same marks.
-            QPainterPath outlines;
-            outlines.setFillRule(Qt::WindingFill);
-            const QTransform scale = QTransform::fromScale(stretch * kOutlineSteps, kOutlineSteps);
-            for (const QGlyphRun& run : runs) {
-                const QList<quint32> ids = run.glyphIndexes();
-                const QList<QPointF> at = run.positions();
-                for (qsizetype k = 0; k < ids.size() && k < at.size(); ++k)
-                    outlines.addPath(scale.map(run.rawFont().pathForGlyph(ids[k]))
-                                         .translated(at[k] * kOutlineSteps));
-            }
-            for (int e = 0; e < outlines.elementCount(); ++e) {
-                const QPainterPath::Element& el = outlines.elementAt(e);
-                outlines.setElementPositionAt(e, std::round(el.x), std::round(el.y));
-            }
-            form = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
-            cairo_t* cr = cairo_create(form);
-            SetColor(cr, colour);
-            AddPath(cr, outlines);
-            cairo_fill(cr);
-            cairo_destroy(cr);
+        for (int e = 0; e < outlines.elementCount(); ++e) {
+            const QPainterPath::Element& el = outlines.elementAt(e);
+            outlines.setElementPositionAt(e, std::round(el.x), std::round(el.y));
         }
+        cairo_save(cr_);
         cairo_scale(cr_, 1.0 / kOutlineSteps, 1.0 / kOutlineSteps);
-        cairo_set_source_surface(cr_, form, 0, 0);
-        cairo_paint(cr_);
+        SetColor(cr_, colour);
+        AddPath(cr_, outlines);
+        cairo_fill(cr_);
+        cairo_restore(cr_);
     }
 
     // The words a picture shows (kPictureWordsText), over their places.
@@ -714,7 +699,6 @@ private:
     bool drawn_ = false;
     std::map<std::pair<cairo_font_face_t*, unsigned long>, std::map<int, QByteArray>> names_;
     std::vector<Hidden> hidden_;
-    std::map<QByteArray, cairo_surface_t*> forms_;  // by what they draw
     std::map<QString, Shaped> shaped_;
     QPaintDevice* device_;
 };
