@@ -1,6 +1,7 @@
 #include "explanation_tip.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -167,6 +168,16 @@ bool ExplanationTip::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Enter:
         // The mouse on anything but the label or the tip itself (to scroll it).
         if (!inside && w != source_) hide();
+        break;
+    case QEvent::Leave:
+        // Leaving the label for the tip keeps it; leaving both (for the desktop,
+        // where no control of ours sees the mouse) sends it away.
+        if (inside || w == source_) {
+            const QPoint at = QCursor::pos();
+            const bool overSource =
+                source_ && QRect(source_->mapToGlobal(QPoint(0, 0)), source_->size()).contains(at);
+            if (!frameGeometry().contains(at) && !overSource) hide();
+        }
         break;
     default:
         break;

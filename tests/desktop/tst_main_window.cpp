@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QHelpEvent>
@@ -914,6 +915,16 @@ private slots:
         QVERIFY(f.Tip->isVisible());
         // The mouse moving onto another control sends it away.
         QApplication::sendEvent(f.echelonBox, &enter);
+        QVERIFY(!f.Tip->isVisible());
+        // Leaving the figure for the tip keeps it; leaving the tip for the
+        // desktop, where no control sees the mouse, sends it away.
+        QVERIFY(hover(f.netPayLabel));
+        QEvent leave(QEvent::Leave);
+        QCursor::setPos(f.Tip->frameGeometry().center());
+        QApplication::sendEvent(f.netPayLabel, &leave);
+        QVERIFY(f.Tip->isVisible());
+        QCursor::setPos(f.Tip->frameGeometry().bottomRight() + QPoint(40, 40));
+        QApplication::sendEvent(f.Tip, &leave);
         QVERIFY(!f.Tip->isVisible());
     }
 
