@@ -117,7 +117,7 @@ int RunBatch(std::FILE* in, const std::string& inputName, char delimiter, bool d
     CalcRow row;
     row.rules = &rules;
     row.commaMark = reader.delimiter() == ';';
-    TPayState state;
+    PayRecord state;
     RowError err;
     long blankLine = 0;  // the first of the blank lines seen last; fine only at the end
     for (;;) {
@@ -143,8 +143,8 @@ int RunBatch(std::FILE* in, const std::string& inputName, char delimiter, bool d
         row.reset();
         bool ok = row.setAll(ids.data(), f.data(), f.size(), err) && row.finish(err);
         const bool handed = ok && sink.wantsInput();
-        TPayState* slot = sink.nextState();
-        TPayState& out = slot ? *slot : state;
+        PayRecord* slot = sink.nextState();
+        PayRecord& out = slot ? *slot : state;
         ok = ok && (handed || row.compute(out, err));
         if (!ok) {
             if (int bad = AbortSink(sink)) return bad;

@@ -342,7 +342,7 @@ bool CalcRow::finish(RowError& err)
     return true;
 }
 
-bool CalcRow::compute(TPayState& state, RowError& err) const
+bool CalcRow::compute(PayRecord& state, RowError& err) const
 {
     const RunResult r = ComputePay(in, state, *rules);
     if (r.outcome == RunOutcome::Computed) return true;
@@ -353,15 +353,15 @@ bool CalcRow::compute(TPayState& state, RowError& err) const
 
 const std::string_view kOutputHeader = FigureHeader();
 
-char* WriteResultRow(char* p, const TPayState& st) { return WriteFigureRow(p, st, ',', '\n'); }
+char* WriteResultRow(char* p, const PayRecord& st) { return WriteFigureRow(p, st, ',', '\n'); }
 
-void AppendResultRow(std::string& out, const TPayState& st)
+void AppendResultRow(std::string& out, const PayRecord& st)
 {
     char buf[kMaxResultRow];
     out.append(buf, static_cast<std::size_t>(WriteResultRow(buf, st) - buf));
 }
 
-std::string ResultTable(const TPayState& st)
+std::string ResultTable(const PayRecord& st)
 {
     char buf[kMaxResultRow];
     char* end = WriteFigureRow(buf, st, '\n', '\n');

@@ -82,7 +82,7 @@ struct CalcRow {
     bool bonus = false;
     bool bonusGiven = false;
     // What a closed month paid for this row, under `rules`: its slip prints it.
-    const TPayState* paid = nullptr;
+    const PayRecord* paid = nullptr;
 
     // Back to the defaults, keeping the texts' storage for the next row.
     void reset()
@@ -103,7 +103,7 @@ struct CalcRow {
     // Checks between columns, once every column is set.
     bool finish(RowError& err);
     // Computes the row into `state`.
-    bool compute(TPayState& state, RowError& err) const;
+    bool compute(PayRecord& state, RowError& err) const;
 
 private:
     // set() for one column, written into the loop of setAll() (a row has a dozen).
@@ -113,10 +113,10 @@ private:
 // The output header and one row of figures, as `tolvo-calc --csv` writes them.
 extern const std::string_view kOutputHeader;
 constexpr std::size_t kMaxResultRow = kFigureCount * 32 + 64;  // figures of at most 32 characters
-char* WriteResultRow(char* dst, const TPayState& st);
-void AppendResultRow(std::string& out, const TPayState& st);
+char* WriteResultRow(char* dst, const PayRecord& st);
+void AppendResultRow(std::string& out, const PayRecord& st);
 
 // The readable table of single mode.
-std::string ResultTable(const TPayState& st);
+std::string ResultTable(const PayRecord& st);
 
 }  // namespace tolvo::calc

@@ -39,7 +39,7 @@ public:
         writer_ = std::thread([this] { writeAll(); });
         return true;
     }
-    bool row(const TPayState& state, const CalcRow& row) const override
+    bool row(const PayRecord& state, const CalcRow& row) const override
     {
         Item& it = ring_[fill_.batch].items[fill_.count];
         if (&state != &it.state) it.state = state;
@@ -47,7 +47,7 @@ public:
         it.computed = true;
         return handOver(it, row);
     }
-    TPayState* nextState() const override { return &ring_[fill_.batch].items[fill_.count].state; }
+    PayRecord* nextState() const override { return &ring_[fill_.batch].items[fill_.count].state; }
     bool wantsInput() const override { return fill_.count % kShare < fill_.deferred; }
     bool input(const CalcRow& row, long line) const override
     {
@@ -72,7 +72,7 @@ private:
         long line;
         Decimal mark;
         PayInputs in;  // only the days of absence when computed by the reader
-        TPayState state;  // when computed by the reader
+        PayRecord state;  // when computed by the reader
     };
     struct Batch {
         std::vector<Item> items;
@@ -136,7 +136,7 @@ private:
     }
 
     // Computes a row handed over uncomputed; false when it is bad, which ends the writing.
-    bool compute(const Item& it, CalcRow& row, TPayState& state) const
+    bool compute(const Item& it, CalcRow& row, PayRecord& state) const
     {
         row.in = it.in;
         row.rules = it.rules;
@@ -156,7 +156,7 @@ private:
         buf[used++] = '\n';
         std::size_t take = 0;
         CalcRow scratch;  // for the rows computed here, into a state of this thread's own
-        TPayState state;
+        PayRecord state;
         auto flush = [&] {
             // After a failure the rows are still taken, so that the reader never waits.
             if (writeErrno_ == 0 && std::fwrite(buf.get(), 1, used, stdout) != used)

@@ -69,9 +69,9 @@ class RowSink {
 public:
     virtual ~RowSink() = default;
     virtual bool begin() const = 0;
-    virtual bool row(const TPayState& state, const CalcRow& row) const = 0;
+    virtual bool row(const PayRecord& state, const CalcRow& row) const = 0;
     // Where the next row may be computed for row() to take without a copy, if anywhere.
-    virtual TPayState* nextState() const { return nullptr; }
+    virtual PayRecord* nextState() const { return nullptr; }
     virtual void abort() const = 0;  // a bad row: keep what is whole, drop what is not
     virtual bool end() const = 0;
 

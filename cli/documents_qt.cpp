@@ -137,7 +137,7 @@ public:
     }
     // Each row is computed here, under the rules of its own month.
     bool wantsInput() const override { return true; }
-    bool row(const TPayState&, const CalcRow& row) const override { return input(row, 0); }
+    bool row(const PayRecord&, const CalcRow& row) const override { return input(row, 0); }
     bool input(const CalcRow& row, long line) const override
     {
         report::PreparedReport prepared;

@@ -49,7 +49,7 @@ int Single(CommandLine& cl)
 {
     if (!cl.sawCorps || !cl.sawJob)
         return Usage(cl.sawCorps ? "--job is required" : "--corps is required");
-    TPayState state;
+    PayRecord state;
     RowError err;
     if (!cl.row.finish(err) || !cl.row.compute(state, err)) {
         // A figure the engine refused is named as itself, not as a flag.

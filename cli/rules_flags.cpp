@@ -51,7 +51,7 @@ bool RulesOptions::resolve()
 
 int PrintRulesBook(const RulesOptions& opt) { return WriteOutput(PrintRules(opt.book)); }
 
-int PrintExplanation(const RulesOptions& opt, const CalcRow& row, TPayState& state)
+int PrintExplanation(const RulesOptions& opt, const CalcRow& row, PayRecord& state)
 {
     Explanation e;
     if (!ExplainPay(row.in, state, *opt.set, e)) return 1;

@@ -42,6 +42,6 @@ struct RulesOptions {
 // Prints the rules book of the options.
 int PrintRulesBook(const RulesOptions& opt);
 // Prints how each figure of the computed row was reached.
-int PrintExplanation(const RulesOptions& opt, const CalcRow& row, TPayState& state);
+int PrintExplanation(const RulesOptions& opt, const CalcRow& row, PayRecord& state);
 
 }  // namespace tolvo::calc

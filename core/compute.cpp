@@ -25,7 +25,7 @@ AmountAt<"SalaryGrid"> SalaryGrid(const RuleSet& r, int category)
 }
 
 // (90 - d) x ((B + E + P) x C / 100 x months x factor x R / C) / 90, of a record.
-auto QuarterBonus(const TPayState& s, int absenceDays, const RuleSet& r)
+auto QuarterBonus(const PayRecord& s, int absenceDays, const RuleSet& r)
 {
     const Fig<F::PerformanceCeiling> ceiling{s.PerformanceCeiling};
     const auto elements = Fig<F::BaseSalary>{s.BaseSalary} +
@@ -151,7 +151,7 @@ std::optional<PayError> ValidateInputs(const PayInputs& in, const RuleSet& rules
 
 [[gnu::flatten]]  // Flattened: the formulas are small templates, evaluated in place.
 [[gnu::flatten]] RunResult
-ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules, Explanation* why)
+ComputePay(const PayInputs& in, PayRecord& state, const RuleSet& rules, Explanation* why)
 {
     RunResult result;
     const CorpsRules* corps = rules.corpsRules(in.corps);
@@ -170,8 +170,8 @@ ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules, Explanat
     const bool cut = corps->cutElements;
     // Written in place; put back whole if the figures prove unsound (one copy,
     // where a record built aside would cost clearing it and copying it in).
-    const TPayState before = state;
-    TPayState& s = state;
+    const PayRecord before = state;
+    PayRecord& s = state;
     Sheet sheet(&s, why);
 
     sheet.fact<F::CorpsCode>("the corps chosen", in.corps);
@@ -351,14 +351,14 @@ ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules, Explanat
     return result;
 }
 
-[[gnu::flatten]] Exact PerformanceBonusExact(const TPayState& s, int absenceDays,
+[[gnu::flatten]] Exact PerformanceBonusExact(const PayRecord& s, int absenceDays,
                                              const RuleSet& rules)
 {
     const Ratio q = QuarterBonus(s, absenceDays, rules).ratio();
     return {q.num, q.den};
 }
 
-Exact PerformanceMonthExact(const TPayState& s, bool atCeiling, const RuleSet& rules)
+Exact PerformanceMonthExact(const PayRecord& s, bool atCeiling, const RuleSet& rules)
 {
     const Exact S = Exact::of(s.BaseSalary + s.EchelonAmount + s.PriorExperienceAllowance);
     const Exact R = atCeiling ? ExactInt(s.PerformanceCeiling) : ExactOf(s.PerformanceRate);
@@ -366,7 +366,7 @@ Exact PerformanceMonthExact(const TPayState& s, bool atCeiling, const RuleSet& r
            R / ExactInt(100);
 }
 
-bool MarkAboveCeiling(const TPayState& s)
+bool MarkAboveCeiling(const PayRecord& s)
 {
     return s.PerformanceRate.compare(s.PerformanceCeiling) > 0;
 }

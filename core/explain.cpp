@@ -44,7 +44,7 @@ std::string WithValues(const ExplainedFigure& f)
 
 }  // namespace
 
-bool ExplainPay(const PayInputs& in, TPayState& state, const RuleSet& rules, Explanation& out)
+bool ExplainPay(const PayInputs& in, PayRecord& state, const RuleSet& rules, Explanation& out)
 {
     out.figures.clear();
     if (ComputePay(in, state, rules, &out).outcome != RunOutcome::Computed) {

@@ -26,12 +26,12 @@ struct Explanation {
 };
 
 struct PayInputs;
-struct TPayState;
+struct PayRecord;
 struct RuleSet;
 
 // Computes the situation (as ComputePay) and explains every figure; false when
 // the run computes nothing.
-bool ExplainPay(const PayInputs& in, TPayState& state, const RuleSet& rules, Explanation& out);
+bool ExplainPay(const PayInputs& in, PayRecord& state, const RuleSet& rules, Explanation& out);
 
 // A figure's line without its caption: "Name = formula with operands = value".
 std::string ExplanationLine(const ExplainedFigure& f);

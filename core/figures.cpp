@@ -109,7 +109,7 @@ void ZeroAmount(T&)
 
 }  // namespace
 
-char* WriteFigureRow(char* p, const TPayState& s, char sep, char last)
+char* WriteFigureRow(char* p, const PayRecord& s, char sep, char last)
 {
     RowWriter w{p, sep, {}};
 #define TOLVO_FIGURE_PUT(name, kind, caption) w.put(s.name);
@@ -120,7 +120,7 @@ char* WriteFigureRow(char* p, const TPayState& s, char sep, char last)
     return w.p;
 }
 
-Money AmountOf(const TPayState& s, Figure f)
+Money AmountOf(const PayRecord& s, Figure f)
 {
     switch (f) {
 #define TOLVO_FIGURE_AMOUNT(name, kind, caption) \
@@ -132,7 +132,7 @@ Money AmountOf(const TPayState& s, Figure f)
     return Money{};
 }
 
-void ResetPayState(TPayState& s)
+void ResetPayRecord(PayRecord& s)
 {
 #define TOLVO_FIGURE_RESET(name, kind, caption) ZeroAmount(s.name);
     TOLVO_FIGURES(TOLVO_FIGURE_RESET)

@@ -9,11 +9,11 @@
 
 namespace tolvo {
 
-struct TPayState;
+struct PayRecord;
 struct RuleSet;
 
 // Every figure once, in the order the calculator writes them:
-// X(name as in TPayState and the CSV header, kind, Arabic caption).
+// X(name as in PayRecord and the CSV header, kind, Arabic caption).
 #define TOLVO_FIGURES(X)                                                  \
     X(BaseSalary, Amount, "الأجر القاعدي")                                \
     X(MartyrChildSupplement, Amount, "منحة ابن شهيد")                     \
@@ -62,7 +62,7 @@ constexpr int kFigureCount = 0
     ;
 
 struct FigureInfo {
-    std::string_view name;  // as in TPayState and the CSV header
+    std::string_view name;  // as in PayRecord and the CSV header
     std::string_view caption;  // Arabic
     FigureKind kind;
 };
@@ -88,6 +88,6 @@ struct QuarterEstimate;
 char* WriteEstimateText(char* dst, const QuarterEstimate& estimate);
 // Every figure of a record in table order, each followed by `sep`, the last by
 // `last` (room for kFigureCount * 32 characters).
-char* WriteFigureRow(char* dst, const TPayState& state, char sep, char last);
+char* WriteFigureRow(char* dst, const PayRecord& state, char sep, char last);
 
 }  // namespace tolvo

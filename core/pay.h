@@ -1,6 +1,6 @@
 // The pay engine: salary grid, pay state, corps rules and the monthly computation.
 // Plain C++: the window and the documents fill PayInputs from their controls and
-// read TPayState back.
+// read PayRecord back.
 #pragma once
 
 #include <array>
@@ -45,7 +45,7 @@ struct FigureStorage<FigureKind::Estimate> {
 };
 
 // The record of one computation: every figure of the figure table, exactly.
-struct TPayState {
+struct PayRecord {
 #define TOLVO_FIGURE_FIELD(name, kind, caption) FigureStorage<FigureKind::kind>::type name{};
     TOLVO_FIGURES(TOLVO_FIGURE_FIELD)
 #undef TOLVO_FIGURE_FIELD
@@ -57,21 +57,21 @@ struct FieldOf;
 #define TOLVO_FIGURE_MEMBER(name, kind, caption)         \
     template <>                                          \
     struct FieldOf<Figure::name> {                       \
-        static constexpr auto member = &TPayState::name; \
+        static constexpr auto member = &PayRecord::name; \
     };
 TOLVO_FIGURES(TOLVO_FIGURE_MEMBER)
 #undef TOLVO_FIGURE_MEMBER
 template <Figure f>
-constexpr auto& Field(TPayState& s)
+constexpr auto& Field(PayRecord& s)
 {
     return s.*FieldOf<f>::member;
 }
 
 // An amount figure of the record by its table entry; 0 for the other kinds.
-Money AmountOf(const TPayState& state, Figure f);
+Money AmountOf(const PayRecord& state, Figure f);
 
 // Every amount to 0; the integers and the mark stay.
-void ResetPayState(TPayState& state);
+void ResetPayRecord(PayRecord& state);
 
 // ----------------------------------------------------------------- corps rules
 
@@ -128,7 +128,7 @@ struct Explanation;
 
 // One job computation from the inputs alone. On success replaces `state` whole,
 // otherwise leaves it as it was. With `why`, records how each figure was reached.
-RunResult ComputePay(const PayInputs& in, TPayState& state, const RuleSet& rules = DefaultRules(),
+RunResult ComputePay(const PayInputs& in, PayRecord& state, const RuleSet& rules = DefaultRules(),
                      Explanation* why = nullptr);
 
 struct IncomeTaxResult {
@@ -155,22 +155,22 @@ FamilyAllowances ComputeFamilyAllowances(MaritalStatus status, SpouseWork spouse
 constexpr int kMonthDays = 30;
 
 // (90 - d) * ((B + E + P) * C / 100 * months * factor * R / C) / 90, exactly.
-Exact PerformanceBonusExact(const TPayState& state, int absenceDays,
+Exact PerformanceBonusExact(const PayRecord& state, int absenceDays,
                             const RuleSet& rules = DefaultRules());
-inline double PerformanceBonusEstimate(const TPayState& state, int absenceDays,
+inline double PerformanceBonusEstimate(const PayRecord& state, int absenceDays,
                                        const RuleSet& rules = DefaultRules())
 {
     return PerformanceBonusExact(state, absenceDays, rules).toDouble();
 }
 // One month's performance bonus for the documents: (B + E + P) x factor x R / 100,
 // R the stored mark, or the ceiling itself with `atCeiling`.
-Exact PerformanceMonthExact(const TPayState& state, bool atCeiling,
+Exact PerformanceMonthExact(const PayRecord& state, bool atCeiling,
                             const RuleSet& rules = DefaultRules());
 // PerformanceCeiling < PerformanceRate, on the exact mark.
-bool MarkAboveCeiling(const TPayState& state);
+bool MarkAboveCeiling(const PayRecord& state);
 
 // NetBeforeFamily + SingleSalaryAllowance + ChildrenAllowance - AbsenceDeduction.
-inline Money NetPayExact(const TPayState& state) { return state.NetPay; }
+inline Money NetPayExact(const PayRecord& state) { return state.NetPay; }
 
 // The text of the category label: "الصنف : 10".
 std::string CategoryCaption(int category);

@@ -30,7 +30,7 @@ struct Element {
 // reaches the explaining code, so the compiler keeps formulas in registers.)
 class Sheet {
 public:
-    Sheet(TPayState* record, Explanation* why) : record_(record), why_(why) {}
+    Sheet(PayRecord* record, Explanation* why) : record_(record), why_(why) {}
 
     // The figure's value, for a computation without a record.
     template <std::invocable Formula>
@@ -123,7 +123,7 @@ private:
         for (Operand& o : q.operands_) p.list(o.name, std::move(o.value));
     }
 
-    TPayState* record_;
+    PayRecord* record_;
     Explanation* why_;
 };
 

@@ -208,16 +208,16 @@ std::optional<Decimal> Situation::mark() const
     return mark_;
 }
 
-void Situation::applyMark(TPayState& state) const { state.PerformanceRate = mark_; }
+void Situation::applyMark(PayRecord& state) const { state.PerformanceRate = mark_; }
 
-Situation::Estimate Situation::estimateInto(TPayState& state) const
+Situation::Estimate Situation::estimateInto(PayRecord& state) const
 {
     applyMark(state);
     if (corps()) state.PerformanceCeiling = ceiling(state.Category);
     return estimate(state);
 }
 
-void Situation::openGroup(TPayState& state, CorpsGroup group) const
+void Situation::openGroup(PayRecord& state, CorpsGroup group) const
 {
     state.PerformanceCeiling = GroupCeiling(*rules_, group);
 }
@@ -252,7 +252,7 @@ PayInputs Situation::inputs() const
     return x;
 }
 
-RunResult Situation::compute(TPayState& state) const
+RunResult Situation::compute(PayRecord& state) const
 {
     return ComputePay(inputs(), state, *rules_);
 }
@@ -263,7 +263,7 @@ int Situation::ceiling(int category) const
     return c ? c->ceilingFor(category) : 0;
 }
 
-Situation::Estimate Situation::estimate(const TPayState& state) const
+Situation::Estimate Situation::estimate(const PayRecord& state) const
 {
     // The state's ceiling and mark, as the last computation or mark left them.
     if (MarkAboveCeiling(state)) return {Estimate::Kind::OverCeiling, {}};

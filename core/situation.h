@@ -133,7 +133,7 @@ public:
         Kind kind = Kind::None;
         Exact amount;
     };
-    Estimate estimate(const TPayState& state) const;
+    Estimate estimate(const PayRecord& state) const;
 
     // The performance mark's text, read under the number settings. An empty or
     // refused text keeps the mark read last, which the pay state holds.
@@ -148,13 +148,13 @@ public:
     // The last text refused, for the message of a document that cannot be made.
     const std::string& refusedMark() const { return refusedMark_; }
     // Puts the mark read last into a record shown before its next computation.
-    void applyMark(TPayState& state) const;
+    void applyMark(PayRecord& state) const;
     // What the estimate shows after a computation or a mark read: the mark read
     // last and, with a corps chosen, its ceiling for the record's category go
     // into the record first.
-    Estimate estimateInto(TPayState& state) const;
+    Estimate estimateInto(PayRecord& state) const;
     // A group's menu opened: the group's ceiling, before a job gives a category.
-    void openGroup(TPayState& state, CorpsGroup group) const;
+    void openGroup(PayRecord& state, CorpsGroup group) const;
 
     // The higher-post points' text: empty is none; otherwise a whole number from
     // 0 to its bound. False, with the points set last kept, on any other text.
@@ -167,7 +167,7 @@ public:
     PayInputs inputs() const;
     // One computation through the engine; `state` is replaced whole only on
     // success, and then carries the corps computed.
-    RunResult compute(TPayState& state) const;
+    RunResult compute(PayRecord& state) const;
 
     // The job title of the chosen job, "" when there is none.
     std::string_view jobTitle() const;

@@ -99,7 +99,7 @@ void MainWindow::showInitialState()
     // Default situation (no computation is bound to the inputs yet).
     ResetSituationInputs(true);
     // No figures, and the two boxes empty.
-    tolvo::ResetPayState(PayState);
+    tolvo::ResetPayRecord(PayState);
     higherPostBox->setText(QString());
     markBox->setText(QString());
     familyCover->show();
@@ -208,7 +208,7 @@ bool MainWindow::Explain(tolvo::Explanation& why) const
     if (!detailsReady_) return false;
     tolvo::PayInputs in = situation_.inputs();
     in.markTyped = situation_.markTyped();
-    tolvo::TPayState state = PayState;
+    tolvo::PayRecord state = PayState;
     return tolvo::ExplainPay(in, state, Rules(), why);
 }
 

@@ -108,7 +108,7 @@ public:
     QShortcut* DetailsShortcut = nullptr;
 
     // --- state of the unit --------------------------------------------------------
-    tolvo::TPayState PayState;
+    tolvo::PayRecord PayState;
     // The rules of pay in force this month, read once at creation.
     const tolvo::RuleSet& Rules() const { return rules_.set; }
     // The situation the inputs describe, typed: the inputs of the last

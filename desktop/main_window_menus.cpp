@@ -56,7 +56,7 @@ void MainWindow::onSpecialMenuOpened()
     estimateLabel->setText(QString());
     familyCover->show();
     ResetSituationInputs(true);
-    tolvo::ResetPayState(PayState);
+    tolvo::ResetPayRecord(PayState);
     higherPostBox->setText(QString());
     markBox->setText(QString());
     for (QWidget* w : std::initializer_list<QWidget*>{
@@ -79,7 +79,7 @@ void MainWindow::onCommonMenuOpened()
     netPayLabel->setText(QString());
     estimateLabel->setText(QString());
     inputPanelCover->hide();
-    tolvo::ResetPayState(PayState);
+    tolvo::ResetPayRecord(PayState);
     // The points go with the bonus they gave, so that the box never shows points
     // the pay does not count.
     higherPostBox->setText(QString());

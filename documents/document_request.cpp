@@ -98,7 +98,7 @@ std::optional<DocumentRefusal> DocumentSituation(const DocumentRequest& request,
 }
 
 std::optional<DocumentRefusal> Check(const DocumentRequest& request, const Situation& s,
-                                     TPayState& st)
+                                     PayRecord& st)
 {
     using Cause = DocumentRefusal::Cause;
     if (s.markReading() == MarkReading::Refused)
@@ -106,7 +106,7 @@ std::optional<DocumentRefusal> Check(const DocumentRequest& request, const Situa
                        InputError{InputError::Kind::Float, s.refusedMark()}.message());
     if (auto err = s.validate())
         return Refusal(Cause::Situation, err->field, err->value, err->message);
-    st = TPayState{};
+    st = PayRecord{};
     st.CorpsCode = s.in.corps;
     if (s.mark()) s.applyMark(st);
     const RunResult run = s.compute(st);
@@ -144,11 +144,11 @@ YearMonth DocumentMonth(DocumentKind kind, std::string_view month, std::string_v
     return today;
 }
 
-std::optional<DocumentRefusal> CheckRequest(const DocumentRequest& request, TPayState* state)
+std::optional<DocumentRefusal> CheckRequest(const DocumentRequest& request, PayRecord* state)
 {
     Situation s;
     if (auto refusal = DocumentSituation(request, s)) return refusal;
-    TPayState st;
+    PayRecord st;
     auto refusal = Check(request, s, st);
     if (state && !refusal) *state = st;
     return refusal;
@@ -160,7 +160,7 @@ std::optional<DocumentRefusal> IssueDocument(ValueSink& sink, const DocumentRequ
     DocumentRequest issued = request;
     if (auto refusal = DocumentSituation(request, issued.situation)) return refusal;
     issued.book = nullptr;
-    TPayState st;
+    PayRecord st;
     if (auto refusal = Check(issued, issued.situation, st)) return refusal;
     const bool asPaid = request.paid && request.kind == DocumentKind::MonthlySlip;
     FillValues(sink, issued, asPaid ? *request.paid : st, ns);

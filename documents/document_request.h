@@ -34,7 +34,7 @@ struct DocumentRequest {
     bool bonus = false;  // the month's performance bonus is part of the net
     // What a closed month paid for this situation, under the situation's rules:
     // a monthly slip prints these figures instead of computing them again.
-    const TPayState* paid = nullptr;
+    const PayRecord* paid = nullptr;
 };
 
 // Why a document is not issued: one line for the user.
@@ -69,7 +69,7 @@ YearMonth DocumentMonth(DocumentKind kind, std::string_view month, std::string_v
 // document can be issued (a month before the book's first set included).
 // `state` receives the computed pay.
 std::optional<DocumentRefusal> CheckRequest(const DocumentRequest& request,
-                                            TPayState* state = nullptr);
+                                            PayRecord* state = nullptr);
 
 // Checks the request, then fills its document's named values into `sink`, in
 // the order they are set, the set of rules last ("rules", for the file's

@@ -38,11 +38,11 @@ bool Special(const CorpsRules* r) { return r && r->group == CorpsGroup::Special;
 bool Common(const CorpsRules* r) { return r && r->group != CorpsGroup::Special; }
 
 // The month's net: NetBeforeFamily + SingleSalary + Children - Absence (+ bonus).
-Exact MonthNet(const TPayState& st) { return Exact::of(NetPayExact(st)); }
+Exact MonthNet(const PayRecord& st) { return Exact::of(NetPayExact(st)); }
 
 // The monthly list; `statement` gives the annual statement's form of the net and
 // performance rows.
-void SetMonthValues(ValueSink& sink, const DocumentRequest& f, const TPayState& st,
+void SetMonthValues(ValueSink& sink, const DocumentRequest& f, const PayRecord& st,
                     const NumberSettings& ns, bool statement)
 {
     const Situation& s = f.situation;
@@ -197,7 +197,7 @@ void SetMonthValues(ValueSink& sink, const DocumentRequest& f, const TPayState& 
         set.amount("pr", bonus);
 }
 
-void SetYearValues(ValueSink& sink, const DocumentRequest& f, const TPayState& st,
+void SetYearValues(ValueSink& sink, const DocumentRequest& f, const PayRecord& st,
                    const NumberSettings& ns)
 {
     const Situation& s = f.situation;
@@ -284,7 +284,7 @@ void SetYearValues(ValueSink& sink, const DocumentRequest& f, const TPayState& s
 
 }  // namespace
 
-void FillValues(ValueSink& sink, const DocumentRequest& request, const TPayState& st,
+void FillValues(ValueSink& sink, const DocumentRequest& request, const PayRecord& st,
                 const NumberSettings& ns)
 {
     const bool annual = request.kind == DocumentKind::AnnualStatement;

@@ -15,7 +15,7 @@ namespace tolvo::report {
 // request that CheckRequest accepted and the pay it computed: the monthly
 // slip's list (`SetMonthValues`), or the annual statement's form of it followed
 // by the yearly list (`SetYearValues`).
-void FillValues(ValueSink& sink, const DocumentRequest& request, const TPayState& st,
+void FillValues(ValueSink& sink, const DocumentRequest& request, const PayRecord& st,
                 const NumberSettings& ns);
 
 }  // namespace tolvo::report

@@ -72,7 +72,7 @@ bool ReadFigure(std::string_view, QuarterEstimate&) { return true; }
 // Why a stored paid row cannot be what was paid; empty when it can. The slip's
 // figures are whole cents and not negative, and add up to the net, which is
 // also the net stored beside them.
-std::string PaidRowFault(const TPayState& st, std::int64_t storedNet)
+std::string PaidRowFault(const PayRecord& st, std::int64_t storedNet)
 {
     const struct {
         Figure figure;
@@ -198,7 +198,7 @@ RunAmounts& RunAmounts::operator+=(const RunAmounts& o)
     return *this;
 }
 
-RunAmounts AmountsOf(const TPayState& st)
+RunAmounts AmountsOf(const PayRecord& st)
 {
     RunAmounts a;
     a.gross = st.GrossSalary;
@@ -209,7 +209,7 @@ RunAmounts AmountsOf(const TPayState& st)
     return a;
 }
 
-bool StateFromFigures(std::string_view row, TPayState& st)
+bool StateFromFigures(std::string_view row, PayRecord& st)
 {
     std::vector<std::string_view> f;
     for (std::size_t start = 0;;) {
@@ -219,7 +219,7 @@ bool StateFromFigures(std::string_view row, TPayState& st)
         start = comma + 1;
     }
     if (f.size() != kFigureCount) return false;
-    st = TPayState{};
+    st = PayRecord{};
     std::size_t i = 0;
 #define TOLVO_READ_FIGURE(name, kind, caption) \
     if (!ReadFigure(f[i++], st.name)) return false;
@@ -642,7 +642,7 @@ bool Register::arrears(std::vector<ArrearsLine>& out, std::string& error) const
         ++paid->second.read;
         Servant s;
         ReadServant(st, 5, s);
-        TPayState state;
+        PayRecord state;
         if (!StateFromFigures(st.text(4), state))
             return damaged("the paid row of '" + calc::Escaped(s.name) + "' in " + monthText +
                            " does not read");

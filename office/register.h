@@ -43,13 +43,13 @@ struct RunAmounts {
     Money gross, deductions, family, absence, net;
     RunAmounts& operator+=(const RunAmounts& o);
 };
-RunAmounts AmountsOf(const TPayState& st);
+RunAmounts AmountsOf(const PayRecord& st);
 
 struct RunLine {
     std::int64_t servant = 0;  // 0 when paid to a servant since removed
     std::string name, employer;
     calc::CalcRow row;  // the situation computed, with the month's absence
-    TPayState state;
+    PayRecord state;
     RunAmounts amounts;
     std::string figures;  // the calculator's figures row (without line end)
     std::string error;  // empty when computed

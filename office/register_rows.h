@@ -18,7 +18,7 @@ void ReadServant(const Statement& st, int first, Servant& s);
 
 // A figures row of the calculator (without its line end) read back into a pay
 // state; false when it does not have the figures' shape.
-bool StateFromFigures(std::string_view row, TPayState& st);
+bool StateFromFigures(std::string_view row, PayRecord& st);
 
 // The cause of a damaged file that nothing may be computed from.
 std::string Damaged(const std::string& what);

@@ -25,7 +25,7 @@ static void BM_ComputePay(benchmark::State& st)
     in.higherPostPoints = 120;
     in.markTyped = true;
     Decimal::parse("35.5", '.', in.mark);
-    TPayState state;
+    PayRecord state;
     for (auto _ : st) {
         in.echelon = (in.echelon + 1) % 13;  // a different situation each time
         benchmark::DoNotOptimize(ComputePay(in, state));
@@ -41,7 +41,7 @@ static void BM_ComputePayCommonCorps(benchmark::State& st)
     in.job = 5;
     in.echelon = 23;
     in.otherYears = 9;
-    TPayState state;
+    PayRecord state;
     for (auto _ : st) {
         in.echelon = (in.echelon + 1) % 41;
         benchmark::DoNotOptimize(ComputePay(in, state));
@@ -59,7 +59,7 @@ static void BM_PerformanceEstimate(benchmark::State& st)
     in.otherYears = 2;
     in.markTyped = true;
     Decimal::parse("35.5", '.', in.mark);
-    TPayState state;
+    PayRecord state;
     ComputePay(in, state);
     int d = 0;
     for (auto _ : st) {

@@ -41,7 +41,7 @@ std::string Written(const std::vector<CalcRow>& rows, Computed computed, bool& o
     testing::internal::CaptureStdout();
     const auto sink = MakeCsvSink();
     sink->begin();
-    TPayState state;
+    PayRecord state;
     RowError err;
     bool taken = true;
     for (std::size_t i = 0; i < rows.size() && taken; ++i) {
@@ -64,7 +64,7 @@ TEST(CsvSink, RowsComputedOnEitherSideWriteTheSameText)
 {
     const std::vector<CalcRow> rows = Situations(5000);
     std::string want = std::string(kOutputHeader) + "\n";
-    TPayState state;
+    PayRecord state;
     RowError err;
     for (const CalcRow& r : rows) {
         ASSERT_TRUE(r.compute(state, err));
@@ -93,7 +93,7 @@ TEST(CsvSink, ABadRowComputedByTheWriterEndsTheOutputBeforeIt)
         withBad[bad].in.corps = 99;  // past the checks, so only computing finds it
         withBad[bad].in.job = 3;
         std::string want = std::string(kOutputHeader) + "\n";
-        TPayState state;
+        PayRecord state;
         RowError err;
         for (std::size_t i = 0; i < bad; ++i) {
             ASSERT_TRUE(rows[i].compute(state, err));

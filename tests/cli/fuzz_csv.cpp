@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CsvReader reader(f, delimiters[control & 3]);
     std::vector<const ColumnInfo*> cols;
     CalcRow row;
-    TPayState state;
+    PayRecord state;
     RowError err;
     char out[kMaxResultRow];
     long lastLine = 0;

@@ -219,7 +219,7 @@ TEST(Explain, EveryFormulaEvaluatesToItsValue)
     int evaluated = 0;
     for (int i = 0; i < 3000; ++i) {
         const PayInputs in = RandomSituation(rng, rules);
-        TPayState s;
+        PayRecord s;
         Explanation e;
         ASSERT_TRUE(ExplainPay(in, s, rules, e)) << in.corps << "/" << in.job;
         for (const ExplainedFigure& f : e.figures) {

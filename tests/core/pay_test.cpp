@@ -21,9 +21,9 @@ PayInputs Job(int corps, int job, int echelon = 0)
     return in;
 }
 
-TPayState Compute(PayInputs in, int higherPostPoints = -1)
+PayRecord Compute(PayInputs in, int higherPostPoints = -1)
 {
-    TPayState s;
+    PayRecord s;
     in.higherPostPoints = higherPostPoints;
     const RunResult r = ComputePay(in, s);
     EXPECT_EQ(r.outcome, RunOutcome::Computed) << r.error.message;
@@ -52,8 +52,8 @@ TEST(PayState, ResetKeepsTheMarkAndTheIntegers)
     PayInputs in = Job(1, 0);
     in.markTyped = true;
     ASSERT_TRUE(Decimal::parse("35", '.', in.mark));
-    TPayState s = Compute(in);
-    ResetPayState(s);
+    PayRecord s = Compute(in);
+    ResetPayRecord(s);
     EXPECT_EQ(s.GrossSalary, Money{});
     EXPECT_EQ(s.NetPay, Money{});
     EXPECT_EQ(s.PerformanceBonusEstimate.is, QuarterEstimate::Is::None);
@@ -64,7 +64,7 @@ TEST(PayState, ResetKeepsTheMarkAndTheIntegers)
 
 TEST(PayState, TheComputationSetsTheCorpsAndReadsNothingBack)
 {
-    TPayState s;
+    PayRecord s;
     PayInputs in = Job(3, 1);
     in.higherPostPoints = 100;
     ASSERT_EQ(ComputePay(in, s).outcome, RunOutcome::Computed);
@@ -80,7 +80,7 @@ TEST(MonthlyPay, TeachingCorpsFirstJob)
 {
     PayInputs in = Job(1, 0);
     in.mutual = true;
-    const TPayState s = Compute(in);
+    const PayRecord s = Compute(in);
     EXPECT_EQ(s.Category, 10);
     EXPECT_EQ(s.BaseSalary.toDouble(), 20385);
     EXPECT_EQ(s.EchelonAmount.toDouble(), 0);
@@ -171,7 +171,7 @@ TEST(CorpsRules, JobTablesMapToCategories)
         ASSERT_NE(r, nullptr);
         ASSERT_EQ(r->jobs.size(), c.categories.size()) << c.corps;
         for (std::size_t i = 0; i < c.categories.size(); ++i) {
-            const TPayState s = Compute(Job(c.corps, static_cast<int>(i)));
+            const PayRecord s = Compute(Job(c.corps, static_cast<int>(i)));
             EXPECT_EQ(s.Category, c.categories[i]) << c.corps << "/" << i;
             const int expectCeiling = c.ceilingLowCat && s.Category < c.ceilingLowCat ? 30 : 40;
             EXPECT_EQ(s.PerformanceCeiling, expectCeiling) << c.corps << "/" << i;
@@ -236,7 +236,7 @@ TEST(CorpsRules, FactsOfEachCorps)
 TEST(CorpsRules, WorkedExamples)
 {
     // Common administrative corps, category 5.
-    TPayState s = Compute(Job(6, 0));
+    PayRecord s = Compute(Job(6, 0));
     EXPECT_EQ(s.BaseSalary.toDouble(), 12960);
     EXPECT_EQ(s.SupportAllowance.toDouble(), 1296);
     EXPECT_EQ(s.QualificationAllowance.toDouble(), 3240);
@@ -278,7 +278,7 @@ TEST(Exactness, FiguresAreTheValueOfTheirFormula)
     // 33 x 22410 x 1.4 / 100 is 10353.42 exactly; doubles give 10353.419999999998.
     PayInputs in = Job(2, 3);
     in.publicYears = 33;
-    TPayState s = Compute(in);
+    PayRecord s = Compute(in);
     EXPECT_EQ(s.PriorExperienceAllowance.toDouble(), 10353.42);
     const Money sum = Money::dinars(22410) + Money::cents(1035342);
     EXPECT_EQ(s.SupportAllowance, sum.mulDiv(15, 100).truncCents());
@@ -305,7 +305,7 @@ TEST(Exactness, GrossMatchesARationalRecomputation)
                         PayInputs in = Job(corps, job, e);
                         in.publicYears = y4;
                         in.otherYears = y6;
-                        const TPayState s = Compute(in);
+                        const PayRecord s = Compute(in);
                         const int c = s.Category;
                         const Exact B = ExactInt(g.gridAmounts[c][0]);
                         Exact E = ExactInt(0);
@@ -362,7 +362,7 @@ TEST(MonthlyPay, AbsenceCountsAtMostTheMonth)
                   Compute(in).SingleSalaryAllowance + Compute(in).ChildrenAllowance)
             << days;
         in.mutual = true;
-        const TPayState s = Compute(in);
+        const PayRecord s = Compute(in);
         EXPECT_EQ(s.AbsenceDeduction, s.GrossSalary - s.SocialSecurity - s.IncomeTax) << days;
         EXPECT_EQ(s.NetPay, s.SingleSalaryAllowance + s.ChildrenAllowance - s.MutualContribution)
             << days;
@@ -405,7 +405,7 @@ TEST(MonthlyPay, AbsenceTakesAtMostWhatTheMonthLeaves)
         in.mutual = c.mutual;
         in.status = c.status;
         in.children = c.children;
-        TPayState s;
+        PayRecord s;
         const RunResult r = ComputePay(in, s);
         ASSERT_EQ(r.outcome, RunOutcome::Computed) << r.error.message;
         const Money uncapped = Money::units((s.GrossSalary - s.SocialSecurity - s.IncomeTax).raw() *
@@ -438,7 +438,7 @@ TEST(MonthlyPay, MartyrAndHigherPost)
 {
     PayInputs in = Job(3, 1);  // category 15
     in.martyr = true;
-    TPayState s = Compute(in, 100);
+    PayRecord s = Compute(in, 100);
     EXPECT_EQ(s.MartyrChildSupplement.toDouble(), 4320);
     EXPECT_EQ(s.HigherPostBonus.toDouble(), 4500);
     EXPECT_EQ(s.BaseSupplements.toDouble(), 8820);
@@ -449,8 +449,8 @@ TEST(MonthlyPay, MartyrAndHigherPost)
 
 TEST(MonthlyPay, BadInputLeavesTheStateWhole)
 {
-    TPayState s = Compute(Job(1, 0));
-    const TPayState before = s;
+    PayRecord s = Compute(Job(1, 0));
+    const PayRecord before = s;
     struct Case {
         PayInputs in;
         RunOutcome outcome;
@@ -485,7 +485,7 @@ TEST(MonthlyPay, BadInputLeavesTheStateWhole)
 // The record is written in place: every figure of a run must replace the one
 // before it, and a run refused after its figures were worked out must put the
 // earlier ones back, all of them.
-static std::string Row(const TPayState& s)
+static std::string Row(const PayRecord& s)
 {
     std::string row(kFigureCount * 32, '\0');
     row.resize(std::size_t(WriteFigureRow(row.data(), s, ',', '\n') - row.data()));
@@ -500,7 +500,7 @@ static void Junk(QuarterEstimate& e) { e = {QuarterEstimate::Is::OverCeiling, {}
 
 TEST(MonthlyPay, ARunReplacesTheWholeRecordOrNothing)
 {
-    TPayState earlier;
+    PayRecord earlier;
 #define TOLVO_JUNK(name, kind, caption) Junk(earlier.name);
     TOLVO_FIGURES(TOLVO_JUNK)
 #undef TOLVO_JUNK
@@ -514,7 +514,7 @@ TEST(MonthlyPay, ARunReplacesTheWholeRecordOrNothing)
             in.markTyped = job % 2 == 0;
             in.mark = Decimal{355, 1};
             in.higherPostPoints = corps.takesHigherPost() ? 100 : -1;
-            TPayState fresh, reused = earlier;
+            PayRecord fresh, reused = earlier;
             ASSERT_EQ(ComputePay(in, fresh).outcome, RunOutcome::Computed);
             ASSERT_EQ(ComputePay(in, reused).outcome, RunOutcome::Computed);
             EXPECT_EQ(Row(reused), Row(fresh)) << corps.code << "/" << job;
@@ -529,7 +529,7 @@ TEST(MonthlyPay, ARunReplacesTheWholeRecordOrNothing)
     greedy.mutualPercent = RuleNumber{100, 0};
     PayInputs away = Job(1, 0, 4);
     away.mutual = true;
-    TPayState s = earlier;
+    PayRecord s = earlier;
     const RunResult r = ComputePay(away, s, greedy);
     ASSERT_EQ(r.outcome, RunOutcome::Error);
     EXPECT_EQ(r.error.field, "NetPay");
@@ -541,7 +541,7 @@ TEST(PerformanceBonus, EstimateAndCeiling)
     PayInputs in = Job(1, 1, 3);
     in.publicYears = 5;
     in.otherYears = 2;
-    TPayState s = Compute(in);
+    PayRecord s = Compute(in);
     EXPECT_EQ(s.BaseSalary.toDouble(), 24165);
     EXPECT_EQ(s.EchelonAmount.toDouble(), 3645);
     EXPECT_EQ(s.PriorExperienceAllowance.toDouble(), 2029.86);

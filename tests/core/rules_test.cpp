@@ -79,9 +79,9 @@ void ForSituations(F each)
     }
 }
 
-TPayState RunWith(PayInputs in, const RuleSet& rules)
+PayRecord RunWith(PayInputs in, const RuleSet& rules)
 {
-    TPayState s;
+    PayRecord s;
     in.markTyped = true;
     Decimal::parse("35.5", '.', in.mark);
     EXPECT_EQ(ComputePay(in, s, rules).outcome, RunOutcome::Computed);
@@ -125,8 +125,8 @@ TEST(Rules, BuiltinPrintsAndReadsBackToTheSameFigures)
     EXPECT_EQ(PrintRules(book), text);
     const RuleSet& again = book.sets[0];
     ForSituations([&](const PayInputs& in) {
-        const TPayState a = RunWith(in, DefaultRules());
-        const TPayState b = RunWith(in, again);
+        const PayRecord a = RunWith(in, DefaultRules());
+        const PayRecord b = RunWith(in, again);
         EXPECT_SAME_FIGURES(a, b);
         EXPECT_EQ(a.PerformanceCeiling, b.PerformanceCeiling);
     });
@@ -146,7 +146,7 @@ TEST(Rules, PointValueEntersGridAndHigherPost)
     in.echelon = 4;
     in.higherPostPoints = 100;
     in.martyr = true;
-    const TPayState s = RunWith(in, r50);
+    const PayRecord s = RunWith(in, r50);
     EXPECT_EQ(s.BaseSalary.toDouble(), 453 * 50);
     EXPECT_EQ(s.EchelonAmount.toDouble(), 91 * 50);
     EXPECT_EQ(s.HigherPostBonus.toDouble(), 100 * 50);
@@ -162,7 +162,7 @@ TEST(Rules, PerformanceMonthIsAThirdOfTheQuarter)
     const RuleBook other = Load(Edited("\"factor\": 0.819", "\"factor\": 0.9"));
     ForSituations([&](const PayInputs& in) {
         for (const RuleSet* rules : {&DefaultRules(), &other.sets[0]}) {
-            const TPayState s = RunWith(in, *rules);
+            const PayRecord s = RunWith(in, *rules);
             const Exact month = PerformanceMonthExact(s, false, *rules);
             const Exact quarter = month * ExactInt(3 * (90 - in.absence)) / ExactInt(90);
             const Exact direct = PerformanceBonusExact(s, in.absence, *rules);
@@ -170,7 +170,7 @@ TEST(Rules, PerformanceMonthIsAThirdOfTheQuarter)
                 << in.corps << "/" << in.job;
         }
     });
-    TPayState s;
+    PayRecord s;
     s.BaseSalary = Money::dinars(20000);
     s.PerformanceCeiling = 40;
     const Exact atCeiling = PerformanceMonthExact(s, true);
@@ -368,7 +368,7 @@ TEST(Rules, NegativeFiguresAreNotAResult)
     PayInputs in;
     in.corps = 1;
     in.job = 0;
-    TPayState state;
+    PayRecord state;
     ASSERT_EQ(ComputePay(in, state, greedy).outcome, RunOutcome::Computed);
     const Money before = state.NetPay;
     EXPECT_GT(before, Money{});
@@ -387,7 +387,7 @@ TEST(Rules, NegativeFiguresAreNotAResult)
     const RuleBook edge = Load(Edited("\"mutual_percent\": 1", "\"mutual_percent\": 56"));
     ForSituations([&](PayInputs each) {
         each.mutual = true;
-        TPayState s;
+        PayRecord s;
         ASSERT_EQ(ComputePay(each, s, edge.sets[0]).outcome, RunOutcome::Computed)
             << each.corps << "/" << each.job << " e" << each.echelon;
         EXPECT_GE(s.NetBeforeFamily, Money{});
@@ -403,7 +403,7 @@ TEST(Rules, RunWithTheDefaultRulesAllocatesNothing)
     in.echelon = 7;
     in.children = 3;
     in.status = MaritalStatus::Married;
-    TPayState s;
+    PayRecord s;
     ComputePay(in, s);  // builds the default rules once
     const long before = gAllocations.load();
     for (int e = 0; e <= 12; ++e) {
@@ -416,7 +416,7 @@ TEST(Rules, RunWithTheDefaultRulesAllocatesNothing)
 TEST(Explain, EveryFigureOnceWithTheStateValues)
 {
     ForSituations([](PayInputs in) {
-        TPayState s, plain;
+        PayRecord s, plain;
         Decimal::parse("35.5", '.', in.mark);
         Explanation e;
         ASSERT_TRUE(ExplainPay(in, s, DefaultRules(), e));
@@ -446,7 +446,7 @@ TEST(Explain, FormulasWriteTheRulesAndTheOperands)
     in.corps = 1;
     in.job = 0;  // category 10: gross 36696.75
     in.mutual = true;
-    TPayState s;
+    PayRecord s;
     Explanation e;
     ASSERT_TRUE(ExplainPay(in, s, DefaultRules(), e));
     const std::string text = ExplanationText(e);

@@ -177,7 +177,7 @@ TEST(ReadingTexts, BadTextsKeepTheState)
     Situation s;
     s.in.corps = 3;
     s.in.job = 1;
-    TPayState st;
+    PayRecord st;
     InputError err;
     ASSERT_TRUE(s.setHigherPost("100", &err));
     ASSERT_EQ(s.compute(st).outcome, RunOutcome::Computed);
@@ -276,7 +276,7 @@ TEST(ReadingTexts, MarksWrittenWithArabicIndicDigits)
 TEST(Situation, TheEstimateOfTheRecordShown)
 {
     Situation s;
-    TPayState st;
+    PayRecord st;
     s.openGroup(st, CorpsGroup::Common);
     EXPECT_EQ(st.PerformanceCeiling, 30);
     s.openGroup(st, CorpsGroup::Special);
@@ -310,7 +310,7 @@ TEST(Situation, ChecksAndComputesThroughTheEngine)
     s.in.older = 1;
     EXPECT_EQ(s.validate(), std::nullopt);
     EXPECT_EQ(s.jobTitle(), DefaultRules().corpsRules(1)->jobs[0].title);
-    TPayState mine, engine;
+    PayRecord mine, engine;
     ASSERT_EQ(s.compute(mine).outcome, RunOutcome::Computed);
     ASSERT_EQ(ComputePay(s.in, engine).outcome, RunOutcome::Computed);
     EXPECT_EQ(mine.GrossSalary.toDouble(), 36696.75);

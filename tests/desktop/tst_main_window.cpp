@@ -88,7 +88,7 @@ void ChooseCommon(MainWindow& f, QMenu* submenu, QAction* item)
     QCoreApplication::processEvents();
 }
 
-std::vector<double> Figures(const tolvo::TPayState& s)
+std::vector<double> Figures(const tolvo::PayRecord& s)
 {
     return {s.BaseSalary.toDouble(),
             s.MartyrChildSupplement.toDouble(),
@@ -257,7 +257,7 @@ private slots:
         QVERIFY(f.RulesEntry->text().contains(QChar(0x2066) + QStringLiteral("rules.json") +
                                               QChar(0x2069)));
         const tolvo::PayInputs in = TeacherWithHigherPost(f);
-        tolvo::TPayState expected, builtin;
+        tolvo::PayRecord expected, builtin;
         QCOMPARE(tolvo::ComputePay(in, expected, *set).outcome, tolvo::RunOutcome::Computed);
         QCOMPARE(tolvo::ComputePay(in, builtin).outcome, tolvo::RunOutcome::Computed);
         QVERIFY(expected.NetPay > builtin.NetPay);
@@ -313,7 +313,7 @@ private slots:
         QVERIFY2(technical.contains(said), qPrintable(errors[0]));
         QVERIFY(!f.RulesEntry->text().contains(QStringLiteral("rules.json")));
         const tolvo::PayInputs in = TeacherWithHigherPost(f);
-        tolvo::TPayState builtin;
+        tolvo::PayRecord builtin;
         QCOMPARE(tolvo::ComputePay(in, builtin).outcome, tolvo::RunOutcome::Computed);
         QCOMPARE(f.netPayLabel->text(), Amount(tolvo::Exact::of(tolvo::NetPayExact(builtin))));
         QCOMPARE(errors.size(), 1);
@@ -387,7 +387,7 @@ private slots:
 
         tolvo::PayInputs in = TeacherWithHigherPost(f);
         f.markBox->setText(QStringLiteral("20"));
-        tolvo::TPayState st;
+        tolvo::PayRecord st;
         in.markTyped = true;
         in.mark = tolvo::Decimal{20, 0};
         QCOMPARE(tolvo::ComputePay(in, st).outcome, tolvo::RunOutcome::Computed);
@@ -1141,7 +1141,7 @@ private slots:
         in.absence = absence;
         in.mutual = mutual;
         in.martyr = martyr;
-        tolvo::TPayState expected;
+        tolvo::PayRecord expected;
         in.higherPostPoints =
             Shown(f.higherPostBox) && !higherPost.isEmpty() ? higherPost.toInt() : 0;
         QCOMPARE(tolvo::ComputePay(in, expected).outcome, tolvo::RunOutcome::Computed);

@@ -235,7 +235,7 @@ private slots:
                 in.markTyped = s->mark.has_value();
                 in.higherPostPoints = 0;
                 if (s->mark) in.mark = *s->mark;
-                tolvo::TPayState st;
+                tolvo::PayRecord st;
                 [&] {
                     QCOMPARE(tolvo::ComputePay(in, st, rules).outcome, tolvo::RunOutcome::Computed);
                 }();

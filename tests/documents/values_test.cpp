@@ -46,9 +46,9 @@ struct Fixture {
     bool bonus = false;
 };
 
-TPayState Compute(const Fixture& f)
+PayRecord Compute(const Fixture& f)
 {
-    TPayState st;
+    PayRecord st;
     PayInputs in = f.in;
     in.higherPostPoints = f.higherPostPoints;
     if (!f.mark.empty()) {
@@ -331,7 +331,7 @@ TEST(AnnualValues, StatementFormAndYearList)
     f.in.otherYears = 3;
     f.mark = "20";
     f.bonus = true;
-    const TPayState st = Compute(f);
+    const PayRecord st = Compute(f);
     const Recorder r = Month(f, true);
     EXPECT_EQ(r.text("R"), "30.00");
     // C = (20385 + 428.085) x 30 / 100 x 0.819 = 5113.7749...
@@ -465,7 +465,7 @@ TEST(DocumentRules, APaidSlipPrintsWhatWasPaid)
     Fixture f{Job(1, 0)};
     f.mark = "20";
     f.bonus = true;
-    TPayState paid = Compute(f);
+    PayRecord paid = Compute(f);
     paid.IncomeTax = paid.IncomeTax - Money::dinars(1);
     paid.NetPay = paid.NetPay + Money::dinars(1);
     DocumentRequest request = RequestFor(f);

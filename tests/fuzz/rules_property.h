@@ -49,7 +49,7 @@ inline std::string CheckRulesText(std::string_view text)
                 // a member away the whole month.
                 for (int days : {7, 30}) {
                     in.absence = days;
-                    TPayState state;
+                    PayRecord state;
                     const RunResult r = ComputePay(in, state, rules);
                     if (r.outcome == RunOutcome::Error && NoPay(r.error))
                         return "corps " + std::to_string(corps.code) + ": " + r.error.message;

@@ -417,7 +417,7 @@ TEST(RegisterMonth, ClosedMonthsKeepWhatWasPaidAndArrearsFollowNewRules)
     Servant asPaid = Teacher("a", 3);
     calc::CalcRow row = asPaid.row(*raised.inForce(jan));
     calc::RowError re;
-    TPayState st;
+    PayRecord st;
     ASSERT_TRUE(row.finish(re) && row.compute(st, re));
     EXPECT_EQ(arrears[0].owed.raw(), st.NetPay.raw());
     EXPECT_EQ(arrears[0].paid.raw(), before.lines[0].amounts.net.raw());
