@@ -12,7 +12,7 @@
 #include "register_rows.h"
 #include "schema.h"
 #include "sqlite_db.h"
-#include "system_io.h"
+#include "safe_file.h"
 
 namespace tolvo::office {
 
@@ -159,7 +159,7 @@ std::unique_ptr<Register> Register::Open(const std::string& path, std::string& e
         return std::unique_ptr<Register>();
     };
     // The file by its UTF-8 name on every system (Arabic names on Windows too).
-    const std::filesystem::path file = calc::PathOf(path);
+    const std::filesystem::path file = files::PathOf(path);
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(file, ec);
     const bool exists = std::filesystem::exists(status);
