@@ -10,9 +10,9 @@
 
 #include "document_request.h"
 #include "register_rows.h"
+#include "safe_file.h"
 #include "schema.h"
 #include "sqlite_db.h"
-#include "safe_file.h"
 
 namespace tolvo::office {
 
