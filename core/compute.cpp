@@ -24,17 +24,23 @@ AmountAt<"SalaryGrid"> SalaryGrid(const RuleSet& r, int category)
     return {r.gridAmount(category, 0), category, 0};
 }
 
-// (90 - d) x ((B + E + P) x C / 100 x months x factor x R / C) / 90, of a record.
-auto QuarterBonus(const PayRecord& s, int absenceDays, const RuleSet& r)
+// The month's performance bonus, R percent of B + E + P times the rules'
+// factor (C cancels): the documents print it, the quarter counts it.
+auto MonthBonus(const PayRecord& s, Decimal rate, const RuleSet& r)
 {
     const Fig<F::PerformanceCeiling> ceiling{s.PerformanceCeiling};
     const auto elements = Fig<F::BaseSalary>{s.BaseSalary} +
                           Fig<F::EchelonAmount>{s.EchelonAmount} +
                           Fig<F::PriorExperienceAllowance>{s.PriorExperienceAllowance};
-    return (90 - Count<"AbsenceDays">{absenceDays}) *
-           (elements * ceiling / 100 * r.performanceMonths * Of(r.performanceFactor) *
-            Fig<F::PerformanceRate>{s.PerformanceRate} / ceiling) /
-           90;
+    return elements * ceiling / 100 * Of(r.performanceFactor) * Fig<F::PerformanceRate>{rate} /
+           ceiling;
+}
+
+// The quarter's months of it, less the share of the quarter's days lost to absence.
+auto QuarterBonus(const PayRecord& s, int absenceDays, const RuleSet& r)
+{
+    return (kQuarterDays - Count<"AbsenceDays">{absenceDays}) *
+           (MonthBonus(s, s.PerformanceRate, r) * r.performanceMonths) / kQuarterDays;
 }
 
 }  // namespace
@@ -360,10 +366,9 @@ ComputePay(const PayInputs& in, PayRecord& state, const RuleSet& rules, Explanat
 
 Exact PerformanceMonthExact(const PayRecord& s, bool atCeiling, const RuleSet& rules)
 {
-    const Exact S = Exact::of(s.BaseSalary + s.EchelonAmount + s.PriorExperienceAllowance);
-    const Exact R = atCeiling ? ExactInt(s.PerformanceCeiling) : ExactOf(s.PerformanceRate);
-    return S * ExactRatio(rules.performanceFactor.mantissa, rules.performanceFactor.denominator()) *
-           R / ExactInt(100);
+    const Decimal rate = atCeiling ? Decimal{s.PerformanceCeiling, 0} : s.PerformanceRate;
+    const Ratio q = MonthBonus(s, rate, rules).ratio();
+    return {q.num, q.den};
 }
 
 bool MarkAboveCeiling(const PayRecord& s)

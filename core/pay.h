@@ -153,8 +153,10 @@ FamilyAllowances ComputeFamilyAllowances(MaritalStatus status, SpouseWork spouse
 // The days of a month, the most the month's absence deduction counts; the
 // quarterly estimate counts the quarter's days.
 constexpr int kMonthDays = 30;
+constexpr int kQuarterDays = 90;
 
-// (90 - d) * ((B + E + P) * C / 100 * months * factor * R / C) / 90, exactly.
+// (90 - d) * ((B + E + P) * C / 100 * factor * R / C * months) / 90, exactly:
+// the quarter's months of the month's bonus below.
 Exact PerformanceBonusExact(const PayRecord& state, int absenceDays,
                             const RuleSet& rules = DefaultRules());
 inline double PerformanceBonusEstimate(const PayRecord& state, int absenceDays,
@@ -162,8 +164,9 @@ inline double PerformanceBonusEstimate(const PayRecord& state, int absenceDays,
 {
     return PerformanceBonusExact(state, absenceDays, rules).toDouble();
 }
-// One month's performance bonus for the documents: (B + E + P) x factor x R / 100,
-// R the stored mark, or the ceiling itself with `atCeiling`.
+// One month's performance bonus for the documents, the formula the estimate
+// counts: (B + E + P) x C / 100 x factor x R / C, R the stored mark, or the
+// ceiling itself with `atCeiling`.
 Exact PerformanceMonthExact(const PayRecord& state, bool atCeiling,
                             const RuleSet& rules = DefaultRules());
 // PerformanceCeiling < PerformanceRate, on the exact mark.

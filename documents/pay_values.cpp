@@ -40,28 +40,141 @@ bool Common(const CorpsRules* r) { return r && r->group != CorpsGroup::Special; 
 // The month's net: NetBeforeFamily + SingleSalary + Children - Absence (+ bonus).
 Exact MonthNet(const PayRecord& st) { return Exact::of(NetPayExact(st)); }
 
-// The monthly list; `statement` gives the annual statement's form of the net and
-// performance rows.
+// One column of amounts: the month's, or the annual statement's year, which is
+// twelve times each month's amount under the month's name with "A" after it.
+// Signs and blanks between the amounts are one value for both columns.
+struct Column {
+    const Setter& set;
+    std::string_view suffix;
+    Exact times;
+
+    std::string name(std::string_view n) const
+    {
+        std::string out(n);
+        out += suffix;
+        return out;
+    }
+    void amount(std::string_view n, const Exact& v) const { set.amount(name(n), v * times); }
+    void amount(std::string_view n, Money figure) const { amount(n, X(figure)); }
+    void empty(std::string_view n) const { set.empty(name(n)); }
+    void sign(std::string_view n, std::string_view v) const { set.text(n, v); }
+};
+
+Column MonthColumn(const Setter& set) { return {set, "", ExactInt(1)}; }
+Column YearColumn(const Setter& set) { return {set, "A", ExactInt(12)}; }
+
+// The special corps' documentation allowance, or the common corps' guaranteed
+// wage difference where there is one.
+void DocumentationRow(const Column& col, const PayRecord& st, const CorpsRules* rules)
+{
+    if (Special(rules))
+        col.amount("idp", st.DocumentationAllowance);
+    else if (Common(rules)) {
+        if (!st.GuaranteedWageDifference.isZero())
+            col.amount("idp", st.GuaranteedWageDifference);
+        else
+            col.empty("idp");
+    }
+}
+
+// Base salary, echelon, pedagogical experience, the experience line (echelon
+// plus earlier service, with its signs only when there is earlier service) and
+// the higher post.
+void BasicRows(const Column& col, const PayRecord& st, const CorpsRules* rules)
+{
+    col.amount("sb", st.BaseSalary);
+    col.amount("iep", st.EchelonAmount);
+    if (rules && rules->pedagogical)
+        col.amount("iepp", st.PedagogicalExperienceAllowance);
+    else if (rules)
+        col.empty("iepp");
+
+    if (!st.PriorExperienceAllowance.isZero()) {
+        col.amount("aay", st.EchelonAmount);
+        col.sign("aaz", "+");
+        col.amount("iep1", st.PriorExperienceAllowance);
+        col.sign("ega", "=");
+        col.sign("es1", " ");
+        col.sign("es2", " ");
+        col.sign("es3", "  ");
+        col.sign("es4", "  ");
+        col.amount("iept", X(st.EchelonAmount) + X(st.PriorExperienceAllowance));
+    } else {
+        col.sign("aaz", "");
+        col.empty("aay");
+        col.empty("iep1");
+        for (const char* n : {"ega", "es1", "es2", "es3", "es4"}) col.sign(n, "");
+        col.amount("iept", st.EchelonAmount);
+    }
+
+    if (!st.HigherPostBonus.isZero())
+        col.amount("boni", st.HigherPostBonus);
+    else
+        col.empty("boni");
+}
+
+// The martyr's child's line (summed with the higher post when both are paid),
+// the other allowances, the gross, the family allowances and the deductions.
+void AllowanceAndDeductionRows(const Column& col, const PayRecord& st)
+{
+    const bool post = !st.HigherPostBonus.isZero();
+    if (st.MartyrChildSupplement.isZero()) {
+        col.sign("plus", "");
+        col.empty("sb1");
+        col.sign("egal", "");
+        col.empty("sbt");
+    } else {
+        col.sign("plus", post ? "+" : "");
+        col.amount("sb1", st.MartyrChildSupplement);
+        col.sign("egal", post ? "=" : "");
+        if (post)
+            col.amount("sbt", X(st.MartyrChildSupplement) + X(st.HigherPostBonus));
+        else
+            col.empty("sbt");
+    }
+
+    col.amount("ifc", st.FlatCompensatoryAllowance);
+    col.amount("iq", st.QualificationAllowance);
+    if (!st.SupportAllowance.isZero()) {
+        col.amount("b15", st.SupportAllowance);
+    } else {
+        col.empty("b15");
+        col.sign("ac", "");  // the support line's caption
+    }
+
+    col.amount("brut", st.GrossSalary);
+    col.amount("su", st.SingleSalaryAllowance);
+    col.amount("af", st.ChildrenAllowance);
+    col.amount("allo", X(st.SingleSalaryAllowance) + X(st.ChildrenAllowance));
+    col.amount("ss", st.SocialSecurity);
+    col.amount("irg", st.IncomeTax);
+    col.amount("mu", st.MutualContribution);
+    col.amount("ret", X(st.SocialSecurity) + X(st.IncomeTax) + X(st.MutualContribution));
+}
+
+// The month's list, its texts between the column's amounts; `statement` gives
+// the annual statement's form of the net and performance rows.
 void SetMonthValues(ValueSink& sink, const DocumentRequest& f, const PayRecord& st,
                     const NumberSettings& ns, bool statement)
 {
     const Situation& s = f.situation;
     const Setter set{sink, ns};
+    const Column month = MonthColumn(set);
     const int corps = st.CorpsCode;
     const CorpsRules* rules = s.rules().corpsRules(corps);
     const PayInputs& in = s.in;
 
-    // 1-2
+    // Whether the performance line shows, then the template's own variables reset.
     set.integer("rr", f.bonus ? 0 : 1);
     sink.clearDeclaredVariables();
 
-    // 3. Identity.
+    // Identity.
     set.text("ent", f.employer);
     set.text("i2", std::to_string(corps));
     set.text("np", f.name);
     if (rules) set.text("a", s.jobTitle());
 
-    // 4. Captions of the corps-dependent lines.
+    // Captions of the corps-dependent lines.
     if (rules) {
         set.text("ab", rules->qualificationCaption);
         set.text("ac", rules->supportCaption);
@@ -72,96 +185,29 @@ void SetMonthValues(ValueSink& sink, const DocumentRequest& f, const PayRecord& 
                            : "");
     }
 
-    // 5.
-    if (Special(rules))
-        set.amount("idp", st.DocumentationAllowance);
-    else if (Common(rules)) {
-        if (!st.GuaranteedWageDifference.isZero())
-            set.amount("idp", st.GuaranteedWageDifference);
-        else
-            set.empty("idp");
-    }
+    DocumentationRow(month, st, rules);
 
-    // 6. Grade.
+    // Grade and family.
     set.text("c", std::to_string(in.echelon));
     if (rules) set.text("aac", EchelonCaption(*rules));
     set.text("b", std::to_string(st.Category));
-
-    // 7. Family.
     set.text("f", StatusText(in.status));
     if (in.status == MaritalStatus::Single)
         set.text("d", "(0/0)");
     else
         set.text("d", InBrackets(std::to_string(in.older) + '/' + std::to_string(in.children)));
 
-    // 8. Basic pay.
-    set.amount("sb", st.BaseSalary);
-    set.amount("iep", st.EchelonAmount);
-    if (rules && rules->pedagogical)
-        set.amount("iepp", st.PedagogicalExperienceAllowance);
-    else if (rules)
-        set.empty("iepp");
+    BasicRows(month, st, rules);
 
-    // 9. Experience line.
-    if (!st.PriorExperienceAllowance.isZero()) {
-        set.amount("aay", st.EchelonAmount);
-        set.text("aaz", "+");
-        set.amount("iep1", st.PriorExperienceAllowance);
-        set.text("ega", "=");
-        set.text("es1", " ");
-        set.text("es2", " ");
-        set.text("es3", "  ");
-        set.text("es4", "  ");
-        set.amount("iept", X(st.EchelonAmount) + X(st.PriorExperienceAllowance));
-    } else {
-        for (const char* n : {"aaz", "aay", "iep1", "ega", "es1", "es2", "es3", "es4"})
-            set.empty(n);
-        set.amount("iept", st.EchelonAmount);
-    }
-
-    // 10. Higher post and martyr's child, one line.
+    // The captions of the higher post's and the martyr's child's line.
     const bool post = !st.HigherPostBonus.isZero();
     const bool martyr = !st.MartyrChildSupplement.isZero();
-    if (post)
-        set.amount("boni", st.HigherPostBonus);
-    else
-        set.empty("boni");
     set.text("bo", post ? After(Figure::HigherPostBonus) : "");
     set.text("pls", post && martyr ? " و " : "");
     set.text("boo", martyr ? "منحة الحرب التحريرية " : "");
-    if (!martyr) {
-        for (const char* n : {"plus", "sb1", "egal", "sbt"}) set.empty(n);
-    } else {
-        set.text("plus", post ? "+" : "");
-        set.amount("sb1", st.MartyrChildSupplement);
-        set.text("egal", post ? "=" : "");
-        if (post)
-            set.amount("sbt", X(st.MartyrChildSupplement) + X(st.HigherPostBonus));
-        else
-            set.empty("sbt");
-    }
 
-    // 11. Other allowances.
-    set.amount("ifc", st.FlatCompensatoryAllowance);
-    set.amount("iq", st.QualificationAllowance);
-    if (!st.SupportAllowance.isZero()) {
-        set.amount("b15", st.SupportAllowance);
-    } else {
-        set.empty("b15");
-        set.empty("ac");
-    }
+    AllowanceAndDeductionRows(month, st);
 
-    // 12. Gross, family allowances, deductions.
-    set.amount("brut", st.GrossSalary);
-    set.amount("su", st.SingleSalaryAllowance);
-    set.amount("af", st.ChildrenAllowance);
-    set.amount("allo", X(st.SingleSalaryAllowance) + X(st.ChildrenAllowance));
-    set.amount("ss", st.SocialSecurity);
-    set.amount("irg", st.IncomeTax);
-    set.amount("mu", st.MutualContribution);
-    set.amount("ret", X(st.SocialSecurity) + X(st.IncomeTax) + X(st.MutualContribution));
-
-    // 13. Absence.
     set.text("abss", InBrackets(std::to_string(in.absence)));
     set.amount("abse", st.AbsenceDeduction);
 
@@ -169,20 +215,18 @@ void SetMonthValues(ValueSink& sink, const DocumentRequest& f, const PayRecord& 
     if (cpr.size() < 2) cpr.insert(cpr.begin(), '0');
 
     if (statement) {
-        // 14-15, the statement's form: the bonus at the ceiling rate, always.
+        // The statement counts the bonus at the ceiling rate, always.
         const Exact c = PerformanceMonthExact(st, true, s.rules());
-        set.amount("net", f.bonus ? MonthNet(st) + c : MonthNet(st));
+        month.amount("net", f.bonus ? MonthNet(st) + c : MonthNet(st));
         set.amount("R", ExactInt(st.PerformanceCeiling));
         set.text("cpr", cpr);
-        set.amount("pr", c);
+        month.amount("pr", c);
         return;
     }
 
-    // 14. Net pay; the bonus only with a mark within the ceiling (checked).
+    // The slip adds the bonus of the mark, shown only within the ceiling.
     const Exact bonus = PerformanceMonthExact(st, false, s.rules());
-    set.amount("net", f.bonus ? MonthNet(st) + bonus : MonthNet(st));
-
-    // 15. Performance line.
+    month.amount("net", f.bonus ? MonthNet(st) + bonus : MonthNet(st));
     set.amount("R", ExactOf(st.PerformanceRate));
     set.text("cpr", cpr);
     const std::optional<Decimal> mark = s.mark();
@@ -194,92 +238,24 @@ void SetMonthValues(ValueSink& sink, const DocumentRequest& f, const PayRecord& 
     if (mark->compare(st.PerformanceCeiling) > 0)
         set.text("pr", kOverCeilingMarker);
     else
-        set.amount("pr", bonus);
+        month.amount("pr", bonus);
 }
 
+// The statement's year: the month's amount rows again, in the year's column.
 void SetYearValues(ValueSink& sink, const DocumentRequest& f, const PayRecord& st,
                    const NumberSettings& ns)
 {
     const Situation& s = f.situation;
     const Setter set{sink, ns};
+    const Column year = YearColumn(set);
     const CorpsRules* rules = s.rules().corpsRules(st.CorpsCode);
-    const Exact twelve = ExactInt(12);
-    auto year = [&](std::string_view name, const Exact& v) { set.amount(name, v * twelve); };
-    auto yearOf = [&](std::string_view name, Money figure) { year(name, X(figure)); };
 
-    // 1-4
-    if (Special(rules))
-        yearOf("idpA", st.DocumentationAllowance);
-    else if (Common(rules)) {
-        if (!st.GuaranteedWageDifference.isZero())
-            yearOf("idpA", st.GuaranteedWageDifference);
-        else
-            set.empty("idpA");
-    }
-    yearOf("sbA", st.BaseSalary);
-    yearOf("iepA", st.EchelonAmount);
-    if (rules && rules->pedagogical)
-        yearOf("ieppA", st.PedagogicalExperienceAllowance);
-    else if (rules)
-        set.empty("ieppA");
-
-    // 5. Experience line, sharing its signs and blanks with the month's column.
-    if (!st.PriorExperienceAllowance.isZero()) {
-        yearOf("aayA", st.EchelonAmount);
-        set.text("aaz", "+");
-        yearOf("iep1A", st.PriorExperienceAllowance);
-        set.text("ega", "=");
-        set.text("es1", " ");
-        set.text("es2", " ");
-        set.text("es3", "  ");
-        set.text("es4", "  ");
-        year("ieptA", X(st.EchelonAmount) + X(st.PriorExperienceAllowance));
-    } else {
-        for (const char* n : {"aaz", "aayA", "iep1A", "ega", "es1", "es2", "es3", "es4"})
-            set.empty(n);
-        yearOf("ieptA", st.EchelonAmount);
-    }
-
-    // 6-7. Higher post and martyr's child.
-    const bool post = !st.HigherPostBonus.isZero();
-    if (post)
-        yearOf("boniA", st.HigherPostBonus);
-    else
-        set.empty("boniA");
-    if (st.MartyrChildSupplement.isZero()) {
-        for (const char* n : {"plus", "sb1A", "egal", "sbtA"}) set.empty(n);
-    } else {
-        set.text("plus", post ? "+" : "");
-        yearOf("sb1A", st.MartyrChildSupplement);
-        set.text("egal", post ? "=" : "");
-        if (post)
-            year("sbtA", X(st.MartyrChildSupplement) + X(st.HigherPostBonus));
-        else
-            set.empty("sbtA");
-    }
-
-    // 8-10.
-    yearOf("ifcA", st.FlatCompensatoryAllowance);
-    yearOf("iqA", st.QualificationAllowance);
-    if (!st.SupportAllowance.isZero()) {
-        yearOf("b15A", st.SupportAllowance);
-    } else {
-        set.empty("b15A");
-        set.empty("ac");
-    }
-
-    // 11.
+    DocumentationRow(year, st, rules);
+    BasicRows(year, st, rules);
+    AllowanceAndDeductionRows(year, st);
     const Exact c = PerformanceMonthExact(st, true, s.rules());
-    yearOf("brutA", st.GrossSalary);
-    yearOf("suA", st.SingleSalaryAllowance);
-    yearOf("afA", st.ChildrenAllowance);
-    year("alloA", X(st.SingleSalaryAllowance) + X(st.ChildrenAllowance));
-    yearOf("ssA", st.SocialSecurity);
-    yearOf("irgA", st.IncomeTax);
-    yearOf("muA", st.MutualContribution);
-    year("retA", X(st.SocialSecurity) + X(st.IncomeTax) + X(st.MutualContribution));
-    year("netA", f.bonus ? MonthNet(st) + c : MonthNet(st));
-    year("prA", c);
+    year.amount("net", f.bonus ? MonthNet(st) + c : MonthNet(st));
+    year.amount("pr", c);
 }
 
 }  // namespace
