@@ -14,6 +14,7 @@
 
 #include "arrears_pdf.h"
 #include "batch.h"
+#include "document_templates.h"
 #include "documents.h"
 #include "fonts.h"
 #include "render.h"
@@ -78,9 +79,7 @@ QString Bookmark(const report::DocumentRequest& f)
 class PageMaker {
 public:
     explicit PageMaker(const DocumentOptions& doc)
-        : doc_(doc),
-          report_(KindOf(doc) == DocumentKind::AnnualStatement ? report::Document::AnnualStatement
-                                                               : report::Document::MonthlySlip)
+        : doc_(doc), report_(report::TemplatePath(KindOf(doc)))
     {
         report_.setNumberSettings(kPoint);
     }

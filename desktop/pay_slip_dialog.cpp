@@ -15,6 +15,7 @@
 #include "controls/controls.h"
 #include "controls/look.h"
 #include "conversion.h"
+#include "document_templates.h"
 #include "main_window_parts.h"
 #include "picture_preload.h"
 #include "report.h"
@@ -29,9 +30,10 @@ QColor WinColor(unsigned v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16)
 PaySlipDialog::PaySlipDialog(RequestSource source, QWidget* parent)
     : QDialog(parent), source_(std::move(source))
 {
-    monthlySlip = std::make_unique<tolvo::report::Report>(tolvo::report::Document::MonthlySlip);
-    annualStatement =
-        std::make_unique<tolvo::report::Report>(tolvo::report::Document::AnnualStatement);
+    monthlySlip = std::make_unique<tolvo::report::Report>(
+        tolvo::report::TemplatePath(tolvo::DocumentKind::MonthlySlip));
+    annualStatement = std::make_unique<tolvo::report::Report>(
+        tolvo::report::TemplatePath(tolvo::DocumentKind::AnnualStatement));
     setObjectName("Form2");
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setLayoutDirection(Qt::RightToLeft);

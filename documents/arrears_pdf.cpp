@@ -1,5 +1,6 @@
 #include "arrears_pdf.h"
 
+#include "document_templates.h"
 #include "render.h"
 #include "report.h"
 

@@ -24,7 +24,6 @@ struct ArrearsStatement {
 };
 
 // The template's resource, and the month lines one page holds.
-inline constexpr char kArrearsTemplate[] = ":/reports/templates/arrears.json";
 inline constexpr std::size_t kArrearsRows = 24;
 
 // Pages of the statement: its months kArrearsRows to a page, at least one.

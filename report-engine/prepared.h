@@ -21,7 +21,7 @@ struct PreparedItem {
     enum class Kind : quint8 { Text = 1, Picture = 2 };
 
     Kind kind = Kind::Text;
-    QString name;  // template object name ("Memo33", "Picture2", "Page1.Frame", ...)
+    QString name;  // template object name (a cell, a picture, "Page1.Frame", ...)
     QRectF rect;  // units of 1/96 inch from the top-left of the printable area
     bool visible = true;
 

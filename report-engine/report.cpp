@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <stdexcept>
 
 namespace tolvo::report {
 
@@ -21,7 +20,7 @@ std::shared_ptr<const ReportTemplate> Load(const QString& path)
 {
     QString error;
     auto t = LoadTemplate(path, &error);
-    if (!t) throw std::runtime_error(error.toStdString());
+    if (!t) qFatal("%s", qUtf8Printable(error));
     return t;
 }
 
@@ -50,11 +49,6 @@ void DropCoveredTexts(PreparedPage& page, const std::vector<std::pair<QString, b
 }
 
 }  // namespace
-
-Report::Report(Document document)
-    : Report(QString::fromLatin1(document == Document::MonthlySlip ? kSlipTemplate
-                                                                   : kStatementTemplate))
-{}
 
 Report::Report(const QString& templatePath) : template_(Load(templatePath))
 {

@@ -1,5 +1,4 @@
-// A report object (`frxReport1`, `frxReport2`): a document template with its
-// named values, cover rules, dialog page, layout and modal preview.
+// A report: a document template with its named values, cover rules, dialog page, layout and modal preview.
 #pragma once
 
 #include <QString>
@@ -23,11 +22,6 @@ class QWidget;
 
 namespace tolvo::report {
 
-enum class Document {
-    MonthlySlip,  // frxReport1
-    AnnualStatement,  // frxReport2
-};
-
 // What the dialog page returns when OK is pressed: the texts of its month list
 // ("[combobox1.text]") and year field ("[edit1.text]").
 struct DialogAnswers {
@@ -37,8 +31,9 @@ struct DialogAnswers {
 
 class Report final : public ValueSink {
 public:
-    explicit Report(Document document);
-    // A template data file or resource; a broken template throws std::runtime_error.
+    // A template the program carries (a resource or a data file beside it): one
+    // that does not load is a fault of the build, and stops the program with
+    // the loader's message.
     explicit Report(const QString& templatePath);
     ~Report() override;
     Report(const Report&) = delete;

@@ -77,7 +77,7 @@ struct CoverRule {
 };
 
 struct ReportTemplate {
-    QString name;  // "frxReport1"
+    QString name;  // the template's own name, as its file gives it
     QString title;
     // Document information written into PDFs, as cell texts ("[np]"): the
     // title's non-empty parts are joined by " - ".
@@ -108,7 +108,5 @@ bool ParseTemplate(const QByteArray& json, ReportTemplate* out, QString* error);
 std::shared_ptr<const ReportTemplate> LoadTemplate(const QString& path, QString* error = nullptr);
 
 // Resource paths of the two documents.
-inline constexpr char kSlipTemplate[] = ":/reports/templates/slip.json";
-inline constexpr char kStatementTemplate[] = ":/reports/templates/statement.json";
 
 }  // namespace tolvo::report

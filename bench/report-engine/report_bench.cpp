@@ -11,6 +11,7 @@
 
 #include <fstream>
 
+#include "document_templates.h"
 #include "fonts.h"
 #include "prepared_io.h"
 #include "report.h"
@@ -74,7 +75,7 @@ const DialogAnswers kAnswers{QStringLiteral("جانفي"), QStringLiteral("2024"
 
 void BM_PrepareSlip(benchmark::State& state)
 {
-    Report slip(Document::MonthlySlip);
+    Report slip(TemplatePath(tolvo::DocumentKind::MonthlySlip));
     Fill(slip);
     for (auto _ : state) benchmark::DoNotOptimize(slip.prepare(kAnswers));
 }
@@ -84,7 +85,7 @@ void BM_SlipToPdf(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("slip.pdf"));
-    Report slip(Document::MonthlySlip);
+    Report slip(TemplatePath(tolvo::DocumentKind::MonthlySlip));
     Fill(slip);
     QString error;
     for (auto _ : state)
@@ -97,7 +98,7 @@ void BM_BatchSlipsToPdf(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("batch.pdf"));
-    Report slip(Document::MonthlySlip);
+    Report slip(TemplatePath(tolvo::DocumentKind::MonthlySlip));
     Fill(slip);
     QString error;
     long growth = 0;

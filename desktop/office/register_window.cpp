@@ -31,6 +31,7 @@
 #include "arabic_causes.h"
 #include "arrears_pdf.h"
 #include "document_request.h"
+#include "document_templates.h"
 #include "file_dialog.h"
 #include "register_models.h"
 #include "register_reader.h"
@@ -736,8 +737,7 @@ bool RegisterWindow::runPages(DocumentKind kind,
         fail(QStringLiteral("لم يتم الحساب:"), e);
         return false;
     }
-    report::Report doc(kind == DocumentKind::AnnualStatement ? report::Document::AnnualStatement
-                                                             : report::Document::MonthlySlip);
+    report::Report doc(report::TemplatePath(kind));
     const NumberSettings point{".", ","};
     doc.setNumberSettings(point);
     const QString monthName = U(report::kMonthNames[std::size_t(run.month.month - 1)]);
@@ -777,8 +777,7 @@ bool RegisterWindow::runPages(DocumentKind kind,
 
 bool RegisterWindow::writeRunPdf(const QString& path, DocumentKind kind)
 {
-    report::Report doc(kind == DocumentKind::AnnualStatement ? report::Document::AnnualStatement
-                                                             : report::Document::MonthlySlip);
+    report::Report doc(report::TemplatePath(kind));
     report::PdfBatchWriter writer;
     report::PdfProperties properties;
     properties.title = doc.reportTemplate().title;

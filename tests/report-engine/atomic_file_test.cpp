@@ -39,7 +39,7 @@ using Writer = std::function<bool(const QString& path, QString* error)>;
 std::vector<std::pair<const char*, Writer>> Writers()
 {
     static const PreparedReport slip = [] {
-        Report r(Document::MonthlySlip);
+        Report r(TemplatePath(DocumentKind::MonthlySlip));
         test::FillMonth(r);
         return r.prepare({QStringLiteral("ماي"), QStringLiteral("2024")});
     }();

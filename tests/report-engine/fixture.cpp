@@ -113,9 +113,9 @@ const PreparedItem& Item(const PreparedReport& report, const QString& name)
     return *it;
 }
 
-std::string DocumentName(const ::testing::TestParamInfo<Document>& info)
+std::string DocumentName(const ::testing::TestParamInfo<DocumentKind>& info)
 {
-    return info.param == Document::MonthlySlip ? "Slip" : "Statement";
+    return info.param == DocumentKind::MonthlySlip ? "Slip" : "Statement";
 }
 
 }  // namespace tolvo::report::test

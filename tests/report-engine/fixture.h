@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "document_templates.h"
 #include "report.h"
 
 namespace tolvo::report::test {
@@ -23,6 +24,6 @@ void FillYear(ValueSink& r);
 const PreparedItem& Item(const PreparedReport& report, const QString& name);
 
 // "Slip" or "Statement": the name of a test run on either document.
-std::string DocumentName(const ::testing::TestParamInfo<Document>& info);
+std::string DocumentName(const ::testing::TestParamInfo<DocumentKind>& info);
 
 }  // namespace tolvo::report::test

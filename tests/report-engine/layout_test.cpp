@@ -14,7 +14,7 @@ using test::PointSettings;
 
 class SlipLayout : public ::testing::Test {
 protected:
-    SlipLayout() : slip(Document::MonthlySlip)
+    SlipLayout() : slip(TemplatePath(DocumentKind::MonthlySlip))
     {
         slip.setNumberSettings(PointSettings());
         FillMonth(slip);
@@ -209,7 +209,7 @@ TEST(CoverRules, SlipCoversAbsenceAndBonusRows)
         {std::string("abc"), std::string(""), false, false},
     };
     for (const CoverCase& c : cases) {
-        Report slip(Document::MonthlySlip);
+        Report slip(TemplatePath(DocumentKind::MonthlySlip));
         slip.setNumberSettings(PointSettings());
         FillMonth(slip);
         slip.setValue("abss", c.abss);
@@ -231,7 +231,7 @@ TEST(CoverRules, SlipCoversAbsenceAndBonusRows)
 
 TEST(CoverRules, UnsetValuesReadAsEmptyText)
 {
-    Report slip(Document::MonthlySlip);
+    Report slip(TemplatePath(DocumentKind::MonthlySlip));
     const PreparedReport r = slip.prepare({});
     EXPECT_TRUE(Item(r, "Picture2").visible);  // '' = ''
     EXPECT_FALSE(Item(r, "Picture1").visible);  // '' is not 1
@@ -240,7 +240,7 @@ TEST(CoverRules, UnsetValuesReadAsEmptyText)
 TEST(CoverRules, StatementCoversTheBonusRowInThreeColumns)
 {
     for (long long rr : {0LL, 1LL}) {
-        Report statement(Document::AnnualStatement);
+        Report statement(TemplatePath(DocumentKind::AnnualStatement));
         FillMonth(statement);
         statement.setValue("rr", rr);
         const PreparedReport r = statement.prepare({});
@@ -254,7 +254,7 @@ TEST(CoverRules, StatementCoversTheBonusRowInThreeColumns)
 
 TEST(StatementLayout, TwoAmountColumnsAndTheYearLine)
 {
-    Report statement(Document::AnnualStatement);
+    Report statement(TemplatePath(DocumentKind::AnnualStatement));
     statement.setNumberSettings(PointSettings());
     FillMonth(statement);
     FillYear(statement);

@@ -74,7 +74,7 @@ TEST(PdfPictures, SlipEmbedsThePackedDataAndDecodesToTheDrawnPixels)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty())
         GTEST_SKIP() << "no pdfimages";
-    Report slip(Document::MonthlySlip);
+    Report slip(TemplatePath(DocumentKind::MonthlySlip));
     test::FillMonth(slip);
     const PreparedReport r = slip.prepare({QStringLiteral("ماي"), QStringLiteral("2024")});
     QTemporaryDir dir;
@@ -223,11 +223,11 @@ TEST(PdfPictures, FormsTakeThePlaceholdersPlace)
 }
 
 // A document of `pages` copies of its filled page.
-PreparedReport Filled(Document kind, int pages)
+PreparedReport Filled(DocumentKind kind, int pages)
 {
-    Report r(kind);
+    Report r(TemplatePath(kind));
     test::FillMonth(r);
-    if (kind == Document::AnnualStatement) test::FillYear(r);
+    if (kind == DocumentKind::AnnualStatement) test::FillYear(r);
     PreparedReport prepared = r.prepare({QStringLiteral("ماي"), QStringLiteral("2024")});
     while (prepared.pages.size() < pages) prepared.pages.push_back(prepared.pages.front());
     return prepared;
@@ -288,7 +288,7 @@ std::vector<Block> Blocks(const QImage& img)
     return out;
 }
 
-class PdfPage : public ::testing::TestWithParam<Document> {};
+class PdfPage : public ::testing::TestWithParam<DocumentKind> {};
 
 // A page stays small (the background drawn as vectors and stored once a
 // file), and a batch grows by little more than each page's own text.
@@ -347,7 +347,8 @@ TEST_P(PdfPage, DrawsTheBackgroundAsThePreviewDoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, PdfPage,
-                         ::testing::Values(Document::MonthlySlip, Document::AnnualStatement),
+                         ::testing::Values(DocumentKind::MonthlySlip,
+                                           DocumentKind::AnnualStatement),
                          test::DocumentName);
 
 }  // namespace

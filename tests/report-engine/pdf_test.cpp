@@ -47,7 +47,7 @@ QStringList Leftovers(const QTemporaryDir& dir, const QStringList& finished)
 
 PreparedPage SlipPage(const char* name)
 {
-    Report slip(Document::MonthlySlip);
+    Report slip(TemplatePath(DocumentKind::MonthlySlip));
     FillMonth(slip);
     slip.setValue("np", std::string(name));
     return slip.prepare({QStringLiteral("ماي"), QStringLiteral("2024")}).pages.front();
@@ -233,15 +233,15 @@ TEST(Pdf, RowsHiddenByACoverAreNotInTheFile)
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "no pdftotext";
     struct Case {
-        Document document;
+        DocumentKind document;
         const char* abss;
         long long rr;
         std::vector<const char*> hidden, shown;
     } cases[] = {
-        {Document::MonthlySlip, "(3)", 0, {}, {"7,596.44", "40/35.00", "2861.35"}},
-        {Document::MonthlySlip, "(0)", 1, {"7,596.44", "40/35.00", "2861.35"}, {"64,608.08"}},
-        {Document::AnnualStatement, "(0)", 0, {}, {"7,596.44", "182,314.56", "40/35.00"}},
-        {Document::AnnualStatement,
+        {DocumentKind::MonthlySlip, "(3)", 0, {}, {"7,596.44", "40/35.00", "2861.35"}},
+        {DocumentKind::MonthlySlip, "(0)", 1, {"7,596.44", "40/35.00", "2861.35"}, {"64,608.08"}},
+        {DocumentKind::AnnualStatement, "(0)", 0, {}, {"7,596.44", "182,314.56", "40/35.00"}},
+        {DocumentKind::AnnualStatement,
          "(0)",
          1,
          {"7,596.44", "182,314.56", "40/35.00"},
@@ -249,7 +249,7 @@ TEST(Pdf, RowsHiddenByACoverAreNotInTheFile)
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {
-        Report report(c.document);
+        Report report(TemplatePath(c.document));
         report.setNumberSettings(test::PointSettings());
         FillMonth(report);
         FillYear(report);
@@ -276,7 +276,7 @@ TEST(Render, CoversPaintTheirRowsWhiteAndNothingPokesOut)
     constexpr int kScale = 4;  // pixels per unit
     // The absence row with and without its covers.
     auto draw = [](const char* abss) {
-        Report slip(Document::MonthlySlip);
+        Report slip(TemplatePath(DocumentKind::MonthlySlip));
         FillMonth(slip);
         slip.setValue("abss", std::string(abss));
         const PreparedReport r = slip.prepare({});
@@ -316,7 +316,7 @@ TEST(Render, CoversPaintTheirRowsWhiteAndNothingPokesOut)
 // the covers reach the column lines, so the rows' borders leave no ticks.
 TEST(Pdf, CoversLeaveNoTicksOfHiddenRowsAt300Dpi)
 {
-    Report slip(Document::MonthlySlip);
+    Report slip(TemplatePath(DocumentKind::MonthlySlip));
     FillMonth(slip);
     slip.setValue("abss", std::string("(0)"));
     slip.setValue("rr", 1LL);

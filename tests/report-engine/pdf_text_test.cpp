@@ -55,11 +55,11 @@ struct Exported {
 };
 
 // A filled document with the name and employer of a clerk's search.
-std::unique_ptr<Exported> Export(Document kind, const char* employer = "معهد الإعلام الآلي")
+std::unique_ptr<Exported> Export(DocumentKind kind, const char* employer = "معهد الإعلام الآلي")
 {
-    Report r(kind);
+    Report r(TemplatePath(kind));
     FillMonth(r);
-    if (kind == Document::AnnualStatement) FillYear(r);
+    if (kind == DocumentKind::AnnualStatement) FillYear(r);
     r.setValue("np", std::string("إبراهيم الجزائري"));
     r.setValue("ent", std::string(employer));
     auto out = std::make_unique<Exported>();
@@ -71,7 +71,7 @@ std::unique_ptr<Exported> Export(Document kind, const char* employer = "معهد
     return out;
 }
 
-class PdfText : public ::testing::TestWithParam<Document> {};
+class PdfText : public ::testing::TestWithParam<DocumentKind> {};
 
 TEST_P(PdfText, ExtractsAsTheLogicalText)
 {
@@ -93,7 +93,7 @@ TEST_P(PdfText, CarriesTheDocumentInformationAndEmbedsEveryFont)
     const auto doc = Export(GetParam());
     const QString info =
         Poppler("pdfinfo", {QStringLiteral("-enc"), QStringLiteral("UTF-8"), doc->path});
-    const bool annual = GetParam() == Document::AnnualStatement;
+    const bool annual = GetParam() == DocumentKind::AnnualStatement;
     const QString title = annual ? QStringLiteral("كشف الأجر السنوي - إبراهيم الجزائري - 2024")
                                  : QStringLiteral("كشف الأجر الشهري - إبراهيم الجزائري - ماي 2024");
     for (const QString& line :
@@ -137,7 +137,7 @@ TEST(PdfTextBatch, EveryNameIsFoundOnItsPage)
         QStringLiteral("عائشة أولاد سلطان"), QStringLiteral("Karim Benali")};
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("batch.pdf"));
-    Report slip(Document::MonthlySlip);
+    Report slip(TemplatePath(DocumentKind::MonthlySlip));
     FillMonth(slip);
     PdfBatchWriter writer;
     QString error;
@@ -264,14 +264,14 @@ TEST(PdfTextReaders, FindEveryPhraseWhole)
         expected.push_back(SearchablePhrases(page));
         ASSERT_TRUE(writer.addPage(page, &error)) << error.toStdString();
     };
-    Report slip(Document::MonthlySlip);
+    Report slip(TemplatePath(DocumentKind::MonthlySlip));
     FillMonth(slip);
     for (const Employee& e : table) {
         slip.setValue("np", std::string(e.name));
         slip.setValue("ent", std::string(e.employer));
         add(slip.prepare({QStringLiteral("جانفي"), QStringLiteral("2026")}).pages.front());
     }
-    Report statement(Document::AnnualStatement);
+    Report statement(TemplatePath(DocumentKind::AnnualStatement));
     FillMonth(statement);
     FillYear(statement);
     add(statement.prepare({QStringLiteral("جانفي"), QStringLiteral("2026")}).pages.front());
@@ -327,7 +327,7 @@ TEST(PdfLanguage, TheCatalogDeclaresArabic)
 {
     // An author that reads like a catalog is not taken for it.
     for (const char* employer : {"معهد الإعلام الآلي", "<< /Type /Catalog /Pages 1 0 R >>"}) {
-        const auto doc = Export(Document::MonthlySlip, employer);
+        const auto doc = Export(DocumentKind::MonthlySlip, employer);
         const QByteArray catalog = Catalog(doc->path);
         EXPECT_TRUE(catalog.contains("/Type /Catalog")) << employer << catalog.toStdString();
         EXPECT_TRUE(catalog.contains("/Lang (ar)")) << employer << catalog.toStdString();
@@ -335,7 +335,8 @@ TEST(PdfLanguage, TheCatalogDeclaresArabic)
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, PdfText,
-                         ::testing::Values(Document::MonthlySlip, Document::AnnualStatement),
+                         ::testing::Values(DocumentKind::MonthlySlip,
+                                           DocumentKind::AnnualStatement),
                          test::DocumentName);
 
 }  // namespace

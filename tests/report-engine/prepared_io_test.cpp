@@ -94,7 +94,7 @@ struct Parts {
 
 PreparedReport FilledSlip()
 {
-    Report slip(Document::MonthlySlip);
+    Report slip(TemplatePath(DocumentKind::MonthlySlip));
     FillMonth(slip);
     return slip.prepare({QStringLiteral("جانفي"), QStringLiteral("2024")});
 }
@@ -125,7 +125,7 @@ TEST(PreparedFile, HandBuiltFileReadsAsDocumented)
 TEST(PreparedFile, SavedDocumentsLoadBackTheSamePages)
 {
     QTemporaryDir dir;
-    Report statement(Document::AnnualStatement);
+    Report statement(TemplatePath(DocumentKind::AnnualStatement));
     FillMonth(statement);
     FillYear(statement);
     statement.setValue("rr", 1LL);
@@ -555,9 +555,9 @@ TEST(PreparedFile, APageHoldsNoMoreThanASheetCanShow)
 TEST(PreparedFile, TheDocumentsPagesStayFarBelowTheBounds)
 {
     // Long but real values: the longest captions, a long name and employer.
-    Report slip(Document::MonthlySlip);
+    Report slip(TemplatePath(DocumentKind::MonthlySlip));
     FillMonth(slip);
-    Report statement(Document::AnnualStatement);
+    Report statement(TemplatePath(DocumentKind::AnnualStatement));
     FillMonth(statement);
     FillYear(statement);
     for (Report* r : {&slip, &statement}) {

@@ -50,7 +50,7 @@ void WhenModal(std::function<void(T*)> act)
 
 TEST(ShowReport, OkLaysOutTheAnswersAndShowsTheMaximisedPreview)
 {
-    Report slip(Document::MonthlySlip);
+    Report slip(TemplatePath(DocumentKind::MonthlySlip));
     slip.setNumberSettings(PointSettings());
     FillMonth(slip);
 
@@ -94,7 +94,7 @@ TEST(ShowReport, OkLaysOutTheAnswersAndShowsTheMaximisedPreview)
 
 TEST(ShowReport, CancelShowsNoPageAndDiscardsTheEarlierOnes)
 {
-    Report slip(Document::MonthlySlip);
+    Report slip(TemplatePath(DocumentKind::MonthlySlip));
     FillMonth(slip);
     int previews = 0;
     slip.setPreviewHandler([&](const PreparedReport&, QWidget*) { ++previews; });
@@ -124,7 +124,7 @@ TEST(ShowReport, CancelShowsNoPageAndDiscardsTheEarlierOnes)
 
 TEST(ShowReport, StatementAsksForTheYearAlone)
 {
-    Report statement(Document::AnnualStatement);
+    Report statement(TemplatePath(DocumentKind::AnnualStatement));
     FillMonth(statement);
     statement.setPreviewHandler([](const PreparedReport&, QWidget*) {});
     WhenModal<DialogPageWindow>([](DialogPageWindow* d) {
@@ -145,7 +145,7 @@ TEST(ShowReport, StatementAsksForTheYearAlone)
 
 TEST(Preview, AFileThatCannotBeLoadedKeepsTheShownReport)
 {
-    Report slip(Document::MonthlySlip);
+    Report slip(TemplatePath(DocumentKind::MonthlySlip));
     FillMonth(slip);
     const PreparedReport shown = slip.prepare({QStringLiteral("ماي"), QStringLiteral("2024")});
     PreviewWindow preview(shown);
