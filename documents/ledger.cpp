@@ -41,8 +41,8 @@ LedgerAmounts LedgerAmountsOf(const PayRecord& st)
     a.experience = ShownCents(st.EchelonAmount + st.PriorExperienceAllowance);
     a.pedagogical = ShownCents(st.PedagogicalExperienceAllowance + st.DocumentationAllowance +
                                st.GuaranteedWageDifference);
-    a.allowances = ShownCents(st.QualificationAllowance + st.FlatCompensatoryAllowance +
-                              st.SupportAllowance);
+    a.allowances =
+        ShownCents(st.QualificationAllowance + st.FlatCompensatoryAllowance + st.SupportAllowance);
     a.special = ShownCents(st.HigherPostBonus + st.MartyrChildSupplement);
     // What was paid is whole cents already (the register checks it as it reads).
     a.gross = st.GrossSalary;

@@ -27,18 +27,18 @@ namespace tolvo::report {
 // guaranteed-wage difference, which the slip prints on one line), the other
 // allowances (qualification, flat compensatory, support) and the higher post
 // with the martyr's child supplement.
-#define TOLVO_LEDGER_COLUMNS(X)                                  \
-    X(base, "base_salary", "الأجر القاعدي")                      \
-    X(experience, "experience", "الخبرة المهنية")                \
-    X(pedagogical, "pedagogical", "التعويضات البيداغوجية")       \
-    X(allowances, "other_allowances", "التعويضات الأخرى")        \
-    X(special, "special_bonuses", "المنصب العالي وابن الشهيد")   \
-    X(gross, "gross", "الأجر الخام")                             \
-    X(social, "social_security", "الضمان الإجتماعي")             \
-    X(tax, "income_tax", "الضريبة على الدخل")                    \
-    X(mutual, "mutual", "التعاضدية")                             \
-    X(absence, "absence", "الغياب")                              \
-    X(family, "family_allowances", "المنح العائلية")             \
+#define TOLVO_LEDGER_COLUMNS(X)                                \
+    X(base, "base_salary", "الأجر القاعدي")                    \
+    X(experience, "experience", "الخبرة المهنية")              \
+    X(pedagogical, "pedagogical", "التعويضات البيداغوجية")     \
+    X(allowances, "other_allowances", "التعويضات الأخرى")      \
+    X(special, "special_bonuses", "المنصب العالي وابن الشهيد") \
+    X(gross, "gross", "الأجر الخام")                           \
+    X(social, "social_security", "الضمان الإجتماعي")           \
+    X(tax, "income_tax", "الضريبة على الدخل")                  \
+    X(mutual, "mutual", "التعاضدية")                           \
+    X(absence, "absence", "الغياب")                            \
+    X(family, "family_allowances", "المنح العائلية")           \
     X(net, "net", "الأجر الصافي")
 
 struct LedgerAmounts {
@@ -124,8 +124,8 @@ private:
 
 // The lines of a closed month, given one at a time to `take` (which stops
 // the feed by returning false); false with `error` when they cannot be read.
-using LedgerFeed = std::function<bool(const std::function<bool(const LedgerLine&)>& take,
-                                      std::string& error)>;
+using LedgerFeed =
+    std::function<bool(const std::function<bool(const LedgerLine&)>& take, std::string& error)>;
 
 // The journal's named values of one page.
 void FillLedgerValues(ValueSink& sink, const LedgerHeading& heading, const LedgerPage& page,
@@ -165,8 +165,8 @@ using ClosedMonths = std::array<bool, 12>;
 // "2026-04, 2026-05" of the months not closed; empty when none is missing.
 std::string MissingMonthsText(int year, const ClosedMonths& closed);
 
-using YearFeed = std::function<bool(const std::function<bool(const ServantYear&)>& take,
-                                    std::string& error)>;
+using YearFeed =
+    std::function<bool(const std::function<bool(const ServantYear&)>& take, std::string& error)>;
 
 void FillYearValues(ValueSink& sink, const ServantYear& s, const ClosedMonths& closed,
                     const NumberSettings& ns);

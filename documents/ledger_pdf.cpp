@@ -20,7 +20,8 @@ public:
     {
         report.setNumberSettings(kPoint);
         properties_.title = report.reportTemplate().title;
-        if (!when.empty()) properties_.title += QStringLiteral(" - ") + QString::fromStdString(when);
+        if (!when.empty())
+            properties_.title += QStringLiteral(" - ") + QString::fromStdString(when);
         properties_.subject = report.reportTemplate().title;
         properties_.author = QString::fromStdString(author);
         properties_.language = report.reportTemplate().language;

@@ -48,8 +48,7 @@ bool Register::eachPaid(YearMonth month, const std::function<bool(RunLine&)>& ta
     return rules && eachPaidUnder(month, *rules, take, error);
 }
 
-bool Register::journalHeading(YearMonth month, report::LedgerHeading& out,
-                              std::string& error) const
+bool Register::journalHeading(YearMonth month, report::LedgerHeading& out, std::string& error) const
 {
     failure_ = Failure::Request;
     out = report::LedgerHeading{};
@@ -76,11 +75,11 @@ bool Register::journalHeading(YearMonth month, report::LedgerHeading& out,
     return true;
 }
 
-bool Register::journal(YearMonth month,
-                       const std::function<bool(const report::LedgerLine&)>& take,
+bool Register::journal(YearMonth month, const std::function<bool(const report::LedgerLine&)>& take,
                        std::string& error) const
 {
-    return eachPaid(month, [&](RunLine& paid) { return take(LedgerLineOf(paid)); }, error);
+    return eachPaid(
+        month, [&](RunLine& paid) { return take(LedgerLineOf(paid)); }, error);
 }
 
 bool Register::withholdings(YearMonth month, report::Withholdings& out, std::string& error) const
@@ -110,7 +109,8 @@ bool Register::closedInYear(int year, report::ClosedMonths& out, std::string& er
     bool any = false;
     while ((rc = st.step()) == SQLITE_ROW) {
         YearMonth m;
-        if (YearMonth::parse(st.text(0), m) && m.year == year) out[std::size_t(m.month - 1)] = any = true;
+        if (YearMonth::parse(st.text(0), m) && m.year == year)
+            out[std::size_t(m.month - 1)] = any = true;
     }
     if (rc != SQLITE_DONE) {
         error = fileError(rc);
