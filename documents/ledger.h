@@ -20,29 +20,30 @@
 
 namespace tolvo::report {
 
-// The journal's amount columns in print order, right to left:
-// X(field, CSV column, Arabic caption). The allowances are grouped as the slip
+// The journal's amount columns in print order, right to left, as
+// X(field, CSV column); their captions are the template's
+// (templates/ledger.json). The allowances are grouped as the slip
 // groups its lines: the experience line (echelon and earlier service), the
 // pedagogical lines (pedagogical experience, and documentation or the
 // guaranteed-wage difference, which the slip prints on one line), the other
 // allowances (qualification, flat compensatory, support) and the higher post
 // with the martyr's child supplement.
-#define TOLVO_LEDGER_COLUMNS(X)                                \
-    X(base, "base_salary", "الأجر القاعدي")                    \
-    X(experience, "experience", "الخبرة المهنية")              \
-    X(pedagogical, "pedagogical", "التعويضات البيداغوجية")     \
-    X(allowances, "other_allowances", "التعويضات الأخرى")      \
-    X(special, "special_bonuses", "المنصب العالي وابن الشهيد") \
-    X(gross, "gross", "الأجر الخام")                           \
-    X(social, "social_security", "الضمان الإجتماعي")           \
-    X(tax, "income_tax", "الضريبة على الدخل")                  \
-    X(mutual, "mutual", "التعاضدية")                           \
-    X(absence, "absence", "الغياب")                            \
-    X(family, "family_allowances", "المنح العائلية")           \
-    X(net, "net", "الأجر الصافي")
+#define TOLVO_LEDGER_COLUMNS(X)       \
+    X(base, "base_salary")            \
+    X(experience, "experience")       \
+    X(pedagogical, "pedagogical")     \
+    X(allowances, "other_allowances") \
+    X(special, "special_bonuses")     \
+    X(gross, "gross")                 \
+    X(social, "social_security")      \
+    X(tax, "income_tax")              \
+    X(mutual, "mutual")               \
+    X(absence, "absence")             \
+    X(family, "family_allowances")    \
+    X(net, "net")
 
 struct LedgerAmounts {
-#define TOLVO_LEDGER_FIELD(field, csv, caption) Money field;
+#define TOLVO_LEDGER_FIELD(field, csv) Money field;
     TOLVO_LEDGER_COLUMNS(TOLVO_LEDGER_FIELD)
 #undef TOLVO_LEDGER_FIELD
     LedgerAmounts& operator+=(const LedgerAmounts& o);
@@ -50,11 +51,11 @@ struct LedgerAmounts {
 };
 
 struct LedgerColumn {
-    std::string_view csv, caption;
+    std::string_view csv;
     Money LedgerAmounts::*field;
 };
 inline constexpr std::array kLedgerColumns = {
-#define TOLVO_LEDGER_INFO(field, csv, caption) LedgerColumn{csv, caption, &LedgerAmounts::field},
+#define TOLVO_LEDGER_INFO(field, csv) LedgerColumn{csv, &LedgerAmounts::field},
     TOLVO_LEDGER_COLUMNS(TOLVO_LEDGER_INFO)
 #undef TOLVO_LEDGER_INFO
 };

@@ -149,7 +149,8 @@ TEST_F(Office, TheJournalsTotalsAreItsLinesAndWhatWasPaidCarriedPageToPage)
         for (const report::LedgerLine& l : lines) {
             // Every line adds up to its net, as the slip does.
             const LedgerAmounts& a = l.amounts;
-            EXPECT_EQ(a.gross - a.social - a.tax - a.mutual - a.absence + a.family, a.net) << l.name;
+            EXPECT_EQ(a.gross - a.social - a.tax - a.mutual - a.absence + a.family, a.net)
+                << l.name;
             for (const report::LedgerColumn& c : report::kLedgerColumns)
                 EXPECT_EQ((a.*c.field).raw() % 1000, 0) << l.name << " " << c.csv;
             sum += a;
@@ -187,11 +188,11 @@ TEST_F(Office, TheJournalsTotalsAreItsLinesAndWhatWasPaidCarriedPageToPage)
                                            {w.mutual, sum.mutual},
                                            {w.net, sum.net}})
             EXPECT_EQ(held, summed);
-        EXPECT_EQ(WithholdingsCsv(w), "month,servants,gross,social_security,income_tax,mutual,net\n" +
-                                          month.text() + ',' + std::to_string(servants) + ',' +
-                                          AmountText(sum.gross) + ',' + AmountText(sum.social) +
-                                          ',' + AmountText(sum.tax) + ',' +
-                                          AmountText(sum.mutual) + ',' + AmountText(sum.net) + '\n');
+        EXPECT_EQ(WithholdingsCsv(w),
+                  "month,servants,gross,social_security,income_tax,mutual,net\n" + month.text() +
+                      ',' + std::to_string(servants) + ',' + AmountText(sum.gross) + ',' +
+                      AmountText(sum.social) + ',' + AmountText(sum.tax) + ',' +
+                      AmountText(sum.mutual) + ',' + AmountText(sum.net) + '\n');
 
         // The CSV's columns add up to the same cents.
         std::string csv = JournalCsvHeader();
@@ -209,7 +210,8 @@ TEST_F(Office, TheJournalsTotalsAreItsLinesAndWhatWasPaidCarriedPageToPage)
         }
         for (std::size_t c = 0; c < cents.size(); ++c) {
             EXPECT_EQ(header[5 + c], report::kLedgerColumns[c].csv);
-            EXPECT_EQ(Money::cents(cents[c]), sum.*report::kLedgerColumns[c].field) << header[5 + c];
+            EXPECT_EQ(Money::cents(cents[c]), sum.*report::kLedgerColumns[c].field)
+                << header[5 + c];
         }
     }
 }
@@ -222,7 +224,8 @@ TEST_F(Office, AnOpenMonthHasNoJournalNorWithholdings)
     EXPECT_FALSE(reg_->journalHeading(kApr, heading, e));
     EXPECT_NE(e.find("2026-04 is not closed"), std::string::npos) << e;
     e.clear();
-    EXPECT_FALSE(reg_->journal(kApr, [](const report::LedgerLine&) { return true; }, e));
+    EXPECT_FALSE(reg_->journal(
+        kApr, [](const report::LedgerLine&) { return true; }, e));
     EXPECT_NE(e.find("not closed"), std::string::npos) << e;
     e.clear();
     EXPECT_FALSE(reg_->withholdings(kApr, w, e));
@@ -319,7 +322,8 @@ TEST_F(Office, ADamagedPaymentIsNamedAndNothingIsPrintedFromIt)
     EXPECT_EQ(reg_->failure(), Register::Failure::File);
     EXPECT_EQ(taken, 40u);  // the lines before it, which a writer then throws away
     e.clear();
-    EXPECT_FALSE(reg_->year(2026, [](const report::ServantYear&) { return true; }, e));
+    EXPECT_FALSE(reg_->year(
+        2026, [](const report::ServantYear&) { return true; }, e));
     EXPECT_NE(e.find("'موظف 40' in 2026-02"), std::string::npos) << e;
     report::Withholdings w;
     EXPECT_FALSE(reg_->withholdings(kFeb, w, e));
