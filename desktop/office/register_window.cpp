@@ -577,10 +577,12 @@ void RegisterWindow::buildRunPage(QTabWidget* tabs)
     v->addWidget(run_);
     runTotals_ = new QLabel(page);
     runTotals_->setAccessibleName(QStringLiteral("مجموع الشهر"));
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(runTotals_, 1);
-    addLedgerButtons(page, bottom);
-    v->addLayout(bottom);
+    v->addWidget(runTotals_);
+    // The month's documents on a row of their own: the totals keep the width.
+    auto* documents = new QHBoxLayout;
+    addLedgerButtons(page, documents);
+    documents->addStretch(1);
+    v->addLayout(documents);
     connect(month_, &QSpinBox::valueChanged, this, &RegisterWindow::refreshRun);
     connect(year_, &QSpinBox::valueChanged, this, &RegisterWindow::refreshRun);
     connect(close, &QPushButton::clicked, this, &RegisterWindow::closeMonth);
