@@ -21,6 +21,14 @@ std::string MonthText(YearMonth m)
     return std::string(kMonthNames[std::size_t(m.month - 1)]) + ' ' + std::to_string(m.year);
 }
 
+// A value's name: `prefix` then `n` ("r3_", "o12"), appended rather than
+// added up, which GCC 12 misreads as an overlapping copy.
+std::string Named(std::string prefix, std::size_t n, const char* suffix = "")
+{
+    prefix.append(std::to_string(n)).append(suffix);
+    return prefix;
+}
+
 std::string PageText(std::size_t page, std::size_t pages)
 {
     return "الصفحة " + std::to_string(page + 1) + " من " + std::to_string(pages);
@@ -89,7 +97,7 @@ void FillLedgerValues(ValueSink& sink, const LedgerHeading& heading, const Ledge
 {
     auto amounts = [&](const std::string& prefix, const LedgerAmounts& a) {
         for (std::size_t c = 0; c < kLedgerColumns.size(); ++c)
-            sink.setValue(prefix + std::to_string(c + 1),
+            sink.setValue(Named(prefix, c + 1),
                           FormatAmountText(Exact::of(a.*kLedgerColumns[c].field), ns));
     };
     sink.clearDeclaredVariables();
@@ -97,11 +105,11 @@ void FillLedgerValues(ValueSink& sink, const LedgerHeading& heading, const Ledge
     sink.setValue("mon", MonthText(heading.month));
     sink.setValue("pg", PageText(page.number, LedgerPages(heading.servants)));
     for (std::size_t row = 0; row < kLedgerRows; ++row) {
-        const std::string r = "r" + std::to_string(row + 1) + "_";
+        const std::string r = Named("r", row + 1, "_");
         if (row >= page.lines.size()) {
             for (const char* cell : {"n", "nm", "jb", "ce"}) sink.setValue(r + cell, "");
             for (std::size_t c = 0; c < kLedgerColumns.size(); ++c)
-                sink.setValue(r + std::to_string(c + 1), "");
+                sink.setValue(Named(r, c + 1), "");
             continue;
         }
         const LedgerLine& l = page.lines[row];
@@ -115,7 +123,7 @@ void FillLedgerValues(ValueSink& sink, const LedgerHeading& heading, const Ledge
     sink.setValue("ol", page.number == 0 ? "" : "المنقول من الصفحة السابقة");
     if (page.number == 0)
         for (std::size_t c = 0; c < kLedgerColumns.size(); ++c)
-            sink.setValue("o" + std::to_string(c + 1), "");
+            sink.setValue(Named("o", c + 1), "");
     else
         amounts("o", page.opening);
     sink.setValue("pl", "مجموع الصفحة");
