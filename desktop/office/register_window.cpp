@@ -932,8 +932,8 @@ bool RegisterWindow::writeYearPdf(const QString& path)
         fail(QStringLiteral("لم يكتب الكشف السنوي:"), e);
         return false;
     }
-    const std::int64_t servants = staffModel_ ? staffModel_->rowCount() : 0;
-    Progress progress(this, QStringLiteral("كتابة الكشف السنوي..."), servants);
+    // How many servants the year paid is known only once read: a busy bar.
+    Progress progress(this, QStringLiteral("كتابة الكشف السنوي..."), 0);
     const report::YearFeed feed = [&](const auto& take, std::string& why) {
         return reg_->year(year, take, why);
     };
