@@ -10,6 +10,7 @@
 #include "arrears_values.h"
 #include "calc_row.h"
 #include "document_request.h"
+#include "ledger.h"
 #include "situation.h"
 
 namespace tolvo::calc {
@@ -43,7 +44,13 @@ namespace tolvo::calc {
     "                                     the figures as paid\n"                                   \
     "  tolvo-calc --register FILE --arrears [--pdf OUT]\n"                                         \
     "                                     name,month,paid,owed,difference of every closed month\n" \
-    "                                     under the rules now in force\n"
+    "                                     under the rules now in force\n"                          \
+    "  tolvo-calc --register FILE --journal YYYY-MM [--pdf OUT]\n"                                 \
+    "                                     a closed month's journal: a line a servant as paid\n"    \
+    "  tolvo-calc --register FILE --withholdings YYYY-MM [--pdf OUT]\n"                            \
+    "                                     a closed month's totals withheld, gross and net\n"       \
+    "  tolvo-calc --register FILE --year-totals YYYY [--pdf OUT]\n"                                \
+    "                                     each servant's closed months of the year and totals\n"
 
 struct DocumentOptions {
     std::string values;  // "monthly" or "annual" for --values
@@ -96,6 +103,14 @@ std::unique_ptr<RowSink> MakeBatchSink(const DocumentOptions& doc, std::string& 
 int RunSingleDocument(const DocumentOptions& doc, const CalcRow& row);
 // The arrears statements into the PDF of --pdf; 0, or the exit status with its line.
 int ArrearsPdf(const DocumentOptions& doc, const std::vector<report::ArrearsStatement>& statements);
+
+// The office's month and year documents into the PDF of --pdf; false with
+// `error` (the feed's own, or the writer's).
+bool JournalPdf(const DocumentOptions& doc, const report::LedgerHeading& heading,
+                const report::LedgerFeed& feed, std::string& error);
+bool WithholdingsPdf(const DocumentOptions& doc, const report::Withholdings& w, std::string& error);
+bool YearPdf(const DocumentOptions& doc, const report::ClosedMonths& closed,
+             const report::YearFeed& feed, std::string& error);
 
 // Writes `text` on stdout and flushes it; 0, or 1 with the cause on stderr.
 int WriteOutput(std::string_view text);

@@ -221,6 +221,32 @@ constexpr Flag kFlags[] = {
      [](CommandLine& cl, std::string_view, std::string&) { return cl.reg.close = true; }},
     {"arrears", false,
      [](CommandLine& cl, std::string_view, std::string&) { return cl.reg.arrears = true; }},
+    {"journal", true,
+     [](CommandLine& cl, std::string_view v, std::string& error) {
+         if (!YearMonth::parse(v, cl.reg.journal)) {
+             error = "--journal expects a month as YYYY-MM, not '" + Escaped(v) + "'";
+             return false;
+         }
+         return cl.reg.haveJournal = true;
+     }},
+    {"withholdings", true,
+     [](CommandLine& cl, std::string_view v, std::string& error) {
+         if (!YearMonth::parse(v, cl.reg.withholdings)) {
+             error = "--withholdings expects a month as YYYY-MM, not '" + Escaped(v) + "'";
+             return false;
+         }
+         return cl.reg.haveWithholdings = true;
+     }},
+    {"year-totals", true,
+     [](CommandLine& cl, std::string_view v, std::string& error) {
+         YearMonth first;
+         if (v.size() != 4 || !YearMonth::parse(std::string(v) + "-01", first)) {
+             error = "--year-totals expects a year as YYYY, not '" + Escaped(v) + "'";
+             return false;
+         }
+         cl.reg.yearTotals = first.year;
+         return cl.reg.haveYearTotals = true;
+     }},
     {"explain", false,
      [](CommandLine& cl, std::string_view, std::string&) { return cl.rules.explain = true; }},
     {"json", false,
@@ -243,11 +269,16 @@ ParseResult Fails(ParseOutcome outcome, std::string message)
 
 std::string RegisterOptions::check(const CommandLine& cl) const
 {
-    const int actions =
-        int(!importPath.empty()) + int(!exportPath.empty()) + int(haveRun) + int(arrears);
+    const int actions = int(!importPath.empty()) + int(!exportPath.empty()) + int(haveRun) +
+                        int(arrears) + int(haveJournal) + int(haveWithholdings) +
+                        int(haveYearTotals);
     const DocumentOptions& doc = cl.doc;
-    if (path.empty()) return "--import, --export, --run, --close and --arrears go with --register";
-    if (actions != 1) return "--register takes one of --import, --export, --run and --arrears";
+    if (path.empty())
+        return "--import, --export, --run, --close, --arrears, --journal, --withholdings and "
+               "--year-totals go with --register";
+    if (actions != 1)
+        return "--register takes one of --import, --export, --run, --arrears, --journal, "
+               "--withholdings and --year-totals";
     if (cl.haveCsv || cl.anySituation || cl.csvOut)
         return "--register takes the staff from the register, not from --csv or flags";
     if (cl.rules.print || cl.rules.explain || cl.rules.haveDate)
@@ -258,7 +289,8 @@ std::string RegisterOptions::check(const CommandLine& cl) const
     if (cl.delimiter != 0 && importPath.empty()) return "--delimiter goes with --csv or --import";
     if (close && !haveRun) return "--close goes with --run";
     if (!absencesPath.empty() && !haveRun) return "--absences goes with --run";
-    if (!doc.pdfPath.empty() && !haveRun && !arrears) return "--pdf goes with --run or --arrears";
+    if (!doc.pdfPath.empty() && (!importPath.empty() || !exportPath.empty()))
+        return "--pdf goes with --run, --arrears, --journal, --withholdings or --year-totals";
     if (haveRun && !doc.pdfPath.empty() && doc.document.empty())
         return "--pdf needs --document monthly|annual";
     if (!doc.document.empty() && (!haveRun || doc.pdfPath.empty()))
@@ -313,8 +345,9 @@ ParseResult ParseCommandLine(const std::vector<std::string_view>& args, CommandL
         cl.sawJob = cl.sawJob || column->id == Column::Job;
         cl.anySituation = true;
     }
-    if (cl.reg.active() || cl.reg.haveRun || cl.reg.close || cl.reg.arrears ||
-        !cl.reg.absencesPath.empty() || !cl.reg.importPath.empty() || !cl.reg.exportPath.empty()) {
+    if (cl.reg.active() || cl.reg.haveRun || cl.reg.close || cl.reg.arrears || cl.reg.haveJournal ||
+        cl.reg.haveWithholdings || cl.reg.haveYearTotals || !cl.reg.absencesPath.empty() ||
+        !cl.reg.importPath.empty() || !cl.reg.exportPath.empty()) {
         const std::string why = cl.reg.check(cl);
         if (!why.empty()) return Fails(ParseOutcome::Usage, why);
         return {};

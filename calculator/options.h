@@ -22,6 +22,10 @@ struct RegisterOptions {
     bool close = false;  // --close
     std::string absencesPath;  // --absences, with --run
     bool arrears = false;  // --arrears
+    // A closed month's documents: --journal, --withholdings; a year's: --year-totals.
+    bool haveJournal = false, haveWithholdings = false, haveYearTotals = false;
+    YearMonth journal, withholdings;
+    int yearTotals = 0;
     bool active() const { return !path.empty(); }
     // Checks the combination once every flag is read; empty when it is fine.
     std::string check(const CommandLine& cl) const;

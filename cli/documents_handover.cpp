@@ -131,4 +131,21 @@ int ArrearsPdf(const DocumentOptions& doc, const std::vector<report::ArrearsStat
     HandOver(doc);
 }
 
+bool JournalPdf(const DocumentOptions& doc, const report::LedgerHeading&, const report::LedgerFeed&,
+                std::string&)
+{
+    HandOver(doc);
+}
+
+bool WithholdingsPdf(const DocumentOptions& doc, const report::Withholdings&, std::string&)
+{
+    HandOver(doc);
+}
+
+bool YearPdf(const DocumentOptions& doc, const report::ClosedMonths&, const report::YearFeed&,
+             std::string&)
+{
+    HandOver(doc);
+}
+
 }  // namespace tolvo::calc

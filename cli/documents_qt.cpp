@@ -17,6 +17,7 @@
 #include "document_templates.h"
 #include "documents.h"
 #include "fonts.h"
+#include "ledger_pdf.h"
 #include "render.h"
 #include "report.h"
 #include "system_io.h"
@@ -244,6 +245,51 @@ int ArrearsPdf(const DocumentOptions& doc, const std::vector<report::ArrearsStat
         return 1;
     }
     return 0;
+}
+
+namespace {
+
+// A writer's run with the process made ready for it; its error as UTF-8.
+template <class Write>
+bool WritePdf(const Write& write, std::string& error)
+{
+    IgnoreBrokenPipes();
+    EnsureGuiApplication();
+    QString why;
+    if (write(&why)) return true;
+    error = why.toStdString();
+    return false;
+}
+
+}  // namespace
+
+bool JournalPdf(const DocumentOptions& doc, const report::LedgerHeading& heading,
+                const report::LedgerFeed& feed, std::string& error)
+{
+    return WritePdf(
+        [&](QString* why) {
+            return report::WriteLedgerPdf(QString::fromStdString(doc.pdfPath), heading, feed, why);
+        },
+        error);
+}
+
+bool WithholdingsPdf(const DocumentOptions& doc, const report::Withholdings& w, std::string& error)
+{
+    return WritePdf(
+        [&](QString* why) {
+            return report::WriteWithholdingsPdf(QString::fromStdString(doc.pdfPath), w, why);
+        },
+        error);
+}
+
+bool YearPdf(const DocumentOptions& doc, const report::ClosedMonths& closed,
+             const report::YearFeed& feed, std::string& error)
+{
+    return WritePdf(
+        [&](QString* why) {
+            return report::WriteYearPdf(QString::fromStdString(doc.pdfPath), closed, feed, why);
+        },
+        error);
 }
 
 }  // namespace tolvo::calc

@@ -120,6 +120,92 @@ int Run(office::Register& reg, const CommandLine& cl, const RowSink* pdf)
     return WriteOutput(office::RunCsv(run));
 }
 
+// Runs `read` (a register call giving lines to a take) as a document's feed,
+// remembering whether it was the register that failed rather than the take.
+template <class Read>
+auto FeedOf(const Read& read, bool& registerFailed)
+{
+    return [&read, &registerFailed](const auto& take, std::string& error) {
+        bool took = true;
+        const bool ok = read(
+            [&](const auto& item) {
+                took = take(item);
+                return took;
+            },
+            error);
+        registerFailed = !ok && took;
+        return ok;
+    };
+}
+
+// A document the PDF writer refused: the register's failure names the register.
+int PdfFailed(const office::Register& reg, bool registerFailed, const std::string& error)
+{
+    if (registerFailed) return FailOn(reg, error);
+    return Fail(kExitFailure, error);
+}
+
+int Journal(office::Register& reg, const CommandLine& cl)
+{
+    const YearMonth month = cl.reg.journal;
+    std::string error;
+    report::LedgerHeading heading;
+    if (!reg.journalHeading(month, heading, error)) return FailOn(reg, error);
+    auto read = [&](const auto& take, std::string& e) { return reg.journal(month, take, e); };
+    if (!cl.doc.pdfPath.empty()) {
+        bool registerFailed = false;
+        if (!JournalPdf(cl.doc, heading, FeedOf(read, registerFailed), error))
+            return PdfFailed(reg, registerFailed, error);
+        return 0;
+    }
+    std::string csv = office::JournalCsvHeader();
+    if (!read(
+            [&](const report::LedgerLine& line) {
+                office::AppendJournalCsv(csv, line);
+                return true;
+            },
+            error))
+        return FailOn(reg, error);
+    return WriteOutput(csv);
+}
+
+int Withholdings(office::Register& reg, const CommandLine& cl)
+{
+    std::string error;
+    report::Withholdings w;
+    if (!reg.withholdings(cl.reg.withholdings, w, error)) return FailOn(reg, error);
+    if (cl.doc.pdfPath.empty()) return WriteOutput(office::WithholdingsCsv(w));
+    if (!WithholdingsPdf(cl.doc, w, error)) return Fail(kExitFailure, error);
+    return 0;
+}
+
+int YearTotals(office::Register& reg, const CommandLine& cl)
+{
+    const int year = cl.reg.yearTotals;
+    std::string error;
+    report::ClosedMonths closed;
+    if (!reg.closedInYear(year, closed, error)) return FailOn(reg, error);
+    auto read = [&](const auto& take, std::string& e) { return reg.year(year, take, e); };
+    if (!cl.doc.pdfPath.empty()) {
+        bool registerFailed = false;
+        if (!YearPdf(cl.doc, closed, FeedOf(read, registerFailed), error))
+            return PdfFailed(reg, registerFailed, error);
+        return 0;
+    }
+    std::string csv = office::YearCsvHeader();
+    if (!read(
+            [&](const report::ServantYear& s) {
+                office::AppendYearCsv(csv, s);
+                return true;
+            },
+            error))
+        return FailOn(reg, error);
+    // The CSV lists the months paid: those not closed are named beside it.
+    if (const std::string missing = report::MissingMonthsText(year, closed); !missing.empty())
+        Fail(0, "months of " + std::to_string(year) + " not closed: " + missing);
+    return WriteOutput(csv);
+}
+
 }  // namespace
 
 int RunRegister(CommandLine& cl)
@@ -146,6 +232,9 @@ int RunRegister(CommandLine& cl)
         return WriteFile(cl.reg.exportPath, csv);
     }
     if (cl.reg.haveRun) return Run(*reg, cl, pdf.get());
+    if (cl.reg.haveJournal) return Journal(*reg, cl);
+    if (cl.reg.haveWithholdings) return Withholdings(*reg, cl);
+    if (cl.reg.haveYearTotals) return YearTotals(*reg, cl);
     std::vector<office::ArrearsLine> lines;
     if (!reg->arrears(lines, error)) return FailOn(*reg, error);
     if (pdf) return ArrearsPdf(cl.doc, office::ArrearsStatements(lines));

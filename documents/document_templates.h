@@ -11,6 +11,9 @@ namespace tolvo::report {
 inline constexpr char kSlipTemplate[] = ":/reports/templates/slip.json";
 inline constexpr char kStatementTemplate[] = ":/reports/templates/statement.json";
 inline constexpr char kArrearsTemplate[] = ":/reports/templates/arrears.json";
+inline constexpr char kLedgerTemplate[] = ":/reports/templates/ledger.json";
+inline constexpr char kWithholdingsTemplate[] = ":/reports/templates/withholdings.json";
+inline constexpr char kYearTemplate[] = ":/reports/templates/year.json";
 
 inline QString TemplatePath(DocumentKind kind)
 {

@@ -253,14 +253,11 @@ std::vector<YearMonth> Register::closedMonths() const
     return out;
 }
 
-bool Register::run(YearMonth month, MonthRun& out, std::string& error) const
+const RuleSet* Register::monthRules(YearMonth month, bool closed,
+                                    std::shared_ptr<const RuleBook>& keep, std::string& error) const
 {
-    failure_ = Failure::Request;
-    out = MonthRun{};
-    out.month = month;
     const RuleSet* rules = book_->inForce(month);
-    out.closed = isClosed(month);
-    if (out.closed) {
+    if (closed) {
         Statement set(db_->handle(), "SELECT rules FROM months WHERE month=?");
         set.bind(1, month.text());
         if (set.step() == SQLITE_ROW && !set.isNull(0)) {
@@ -270,16 +267,24 @@ bool Register::run(YearMonth month, MonthRun& out, std::string& error) const
                 failure_ = Failure::File;
                 error = "the register file is damaged (the rules " + month.text() +
                         " was paid under do not read)";
-                return false;
+                return nullptr;
             }
             rules = &paid->sets.front();
-            out.paidRules = std::move(paid);
+            keep = std::move(paid);
         }
     }
-    if (!rules) {
-        error = NoRules(month);
-        return false;
-    }
+    if (!rules) error = NoRules(month);
+    return rules;
+}
+
+bool Register::run(YearMonth month, MonthRun& out, std::string& error) const
+{
+    failure_ = Failure::Request;
+    out = MonthRun{};
+    out.month = month;
+    out.closed = isClosed(month);
+    const RuleSet* rules = monthRules(month, out.closed, out.paidRules, error);
+    if (!rules) return false;
     if (out.closed) return readPaid(month, *rules, out, error);
     std::map<std::int64_t, int> absences;
     {
@@ -306,6 +311,19 @@ bool Register::run(YearMonth month, MonthRun& out, std::string& error) const
 bool Register::readPaid(YearMonth month, const RuleSet& rules, MonthRun& out,
                         std::string& error) const
 {
+    return eachPaidUnder(
+        month, rules,
+        [&](RunLine& line) {
+            out.totals += line.amounts;
+            out.lines.push_back(std::move(line));
+            return true;
+        },
+        error);
+}
+
+bool Register::eachPaidUnder(YearMonth month, const RuleSet& rules,
+                             const std::function<bool(RunLine&)>& take, std::string& error) const
+{
     auto damaged = [&](const std::string& what) {
         failure_ = Failure::File;
         error = Damaged(what);
@@ -321,21 +339,23 @@ bool Register::readPaid(YearMonth month, const RuleSet& rules, MonthRun& out,
                                     "ORDER BY seq");
     st.bind(1, month.text());
     int rc;
+    std::int64_t read = 0;
+    RunLine line;
     while ((rc = st.step()) == SQLITE_ROW) {
         const std::int64_t seq = st.integer(4 + kServantColumnCount);
-        if (seq != std::int64_t(out.lines.size()))
+        if (seq != read)
             return damaged("the servants paid in " + month.text() + " are not all there");
-        RunLine& line = out.lines.emplace_back();
+        ++read;
+        line = RunLine{};
         std::string damage;
         if (!ReadPaidLine(st, month, rules, line, damage)) return damaged(damage);
-        out.totals += line.amounts;
+        if (!take(line)) return false;
     }
     if (rc != SQLITE_DONE) {
         error = fileError(rc);
         return false;
     }
-    if (const auto read = std::int64_t(out.lines.size()); read != paid)
-        return damaged(PaidShort(month, read, paid));
+    if (read != paid) return damaged(PaidShort(month, read, paid));
     return true;
 }
 

@@ -15,6 +15,7 @@
 
 #include "arrears_values.h"
 #include "calc_row.h"
+#include "ledger.h"
 #include "pay.h"
 #include "rules.h"
 
@@ -141,6 +142,25 @@ public:
     // Forgets what was paid in a month, so that it can be run again.
     bool reopen(YearMonth month, std::string& error);
 
+    // ------------------------------------------- the month's and year's documents
+    // What a closed month paid, a line at a time in register order, each read
+    // and checked as run() reads a closed month; `take` returning false stops.
+    // Refused for an open month: these documents print what was paid.
+    bool eachPaid(YearMonth month, const std::function<bool(RunLine&)>& take,
+                  std::string& error) const;
+    // The journal of a closed month: its heading, then its lines.
+    bool journalHeading(YearMonth month, report::LedgerHeading& out, std::string& error) const;
+    bool journal(YearMonth month, const std::function<bool(const report::LedgerLine&)>& take,
+                 std::string& error) const;
+    // The month's withholdings: its journal's totals.
+    bool withholdings(YearMonth month, report::Withholdings& out, std::string& error) const;
+    // The months of `year` closed; refused when none is.
+    bool closedInYear(int year, report::ClosedMonths& out, std::string& error) const;
+    // Each servant paid in a closed month of `year`, in register order (those
+    // since removed last, by name), with every closed month's figures.
+    bool year(int year, const std::function<bool(const report::ServantYear&)>& take,
+              std::string& error) const;
+
     // ------------------------------------------------------------ arrears
     // Each servant and closed month: paid, and owed under the rules now set.
     bool arrears(std::vector<ArrearsLine>& out, std::string& error) const;
@@ -157,6 +177,12 @@ private:
                        std::string& error);
     // A closed month's paid rows, each checked as it is read.
     bool readPaid(YearMonth month, const RuleSet& rules, MonthRun& out, std::string& error) const;
+    bool eachPaidUnder(YearMonth month, const RuleSet& rules,
+                       const std::function<bool(RunLine&)>& take, std::string& error) const;
+    // The set a month is computed under: the one a closed month was paid
+    // under where the register keeps it (into `keep`), else the one in force.
+    const RuleSet* monthRules(YearMonth month, bool closed, std::shared_ptr<const RuleBook>& keep,
+                              std::string& error) const;
 
     mutable Failure failure_ = Failure::Request;
     std::unique_ptr<Database> db_;
@@ -166,6 +192,16 @@ private:
 
 // The month's table as CSV: a `name` column, then the calculator's figures.
 std::string RunCsv(const MonthRun& run);
+// The journal as CSV: name, job, corps, category, echelon, then its amount
+// columns; a line a servant.
+std::string JournalCsvHeader();
+void AppendJournalCsv(std::string& out, const report::LedgerLine& line);
+// The withholdings as CSV: the header and the month's line.
+std::string WithholdingsCsv(const report::Withholdings& w);
+// Each servant's year as CSV: name,month,gross,social_security,income_tax,
+// mutual,net, a line a month paid then the year's total (its month the year).
+std::string YearCsvHeader();
+void AppendYearCsv(std::string& out, const report::ServantYear& s);
 // The arrears as CSV: name,month,paid,owed,difference.
 std::string ArrearsCsv(const std::vector<ArrearsLine>& lines);
 // The lines of each servant, in the order arrears() gives them, as one statement.

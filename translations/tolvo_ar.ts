@@ -44,6 +44,18 @@
 <context>
     <name>Causes</name>
     <message>
+        <source>the journal and the withholdings print what was paid</source>
+        <translation>الشهر غير مغلق: كشف الرواتب والاقتطاعات لا يطبعان إلا ما دُفع في شهر مغلق</translation>
+    </message>
+    <message>
+        <source>no month of %1 is closed</source>
+        <translation>لا يوجد شهر مغلق في سنة %1</translation>
+    </message>
+    <message>
+        <source>no servant was paid in a closed month of the year</source>
+        <translation>لم يُدفع أجر أي موظف في الأشهر المغلقة من السنة</translation>
+    </message>
+    <message>
         <source>negative values are not allowed</source>
         <translation>القيم السالبة غير مقبولة</translation>
     </message>

@@ -13,6 +13,7 @@
 
 #include "document_templates.h"
 #include "fonts.h"
+#include "ledger_pdf.h"
 #include "prepared_io.h"
 #include "report.h"
 
@@ -118,6 +119,45 @@ void BM_BatchSlipsToPdf(benchmark::State& state)
     state.counters["pdf_kib"] = double(QFile(path).size()) / 1024;
 }
 BENCHMARK(BM_BatchSlipsToPdf)->Arg(1000)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The month's journal of `range(0)` servants, fed a line at a time as the
+// register feeds it: the time, the file, and the memory from the tenth page
+// to the last (the lines stream; only the writer's page index grows).
+void BM_JournalToPdf(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("journal.pdf"));
+    const std::int64_t servants = state.range(0);
+    LedgerLine line{"بن عبد الله محمد", "أستاذ التكوين المهني", "موظفو التعليم", 13, 5, {}};
+    line.amounts.base = tolvo::Money::cents(3669675);
+    line.amounts.experience = tolvo::Money::cents(917419);
+    line.amounts.gross = tolvo::Money::cents(8584076);
+    line.amounts.social = tolvo::Money::cents(772566);
+    line.amounts.tax = tolvo::Money::cents(1234567);
+    line.amounts.family = tolvo::Money::cents(170000);
+    line.amounts.net = tolvo::Money::cents(6746943);
+    const LedgerFeed feed = [&](const auto& take, std::string&) {
+        for (std::int64_t k = 0; k < servants; ++k)
+            if (!take(line)) return false;
+        return true;
+    };
+    long atTenth = 0, atLast = 0;
+    for (auto _ : state) {
+        QString error;
+        const bool written = WriteLedgerPdf(path, {{2026, 1}, "مركز التكوين المهني", servants},
+                                            feed, &error, [&](std::int64_t done) {
+                                                if (done == 10 * std::int64_t(kLedgerRows))
+                                                    atTenth = ResidentKib();
+                                                atLast = ResidentKib();
+                                                return true;
+                                            });
+        if (!written) state.SkipWithError(qPrintable(error));
+    }
+    state.counters["rss_growth_kib"] = double(atLast - atTenth);  // page 10 to the last
+    state.counters["rss_after_kib"] = double(ResidentKib());  // once the file is finished
+    state.counters["pdf_kib"] = double(QFile(path).size()) / 1024;
+}
+BENCHMARK(BM_JournalToPdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The worst pages a saved report may hold (report-engine/PREPARED_FORMAT.md),
 // painted as the preview paints them at zoom 1, 4 and 8: kinds 6 and 7 stack the

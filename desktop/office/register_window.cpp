@@ -33,6 +33,7 @@
 #include "document_request.h"
 #include "document_templates.h"
 #include "file_dialog.h"
+#include "ledger_pdf.h"
 #include "register_models.h"
 #include "register_reader.h"
 #include "render.h"
@@ -578,6 +579,11 @@ void RegisterWindow::buildRunPage(QTabWidget* tabs)
     runTotals_ = new QLabel(page);
     runTotals_->setAccessibleName(QStringLiteral("مجموع الشهر"));
     v->addWidget(runTotals_);
+    // The month's documents on a row of their own: the totals keep the width.
+    auto* documents = new QHBoxLayout;
+    addLedgerButtons(page, documents);
+    documents->addStretch(1);
+    v->addLayout(documents);
     connect(month_, &QSpinBox::valueChanged, this, &RegisterWindow::refreshRun);
     connect(year_, &QSpinBox::valueChanged, this, &RegisterWindow::refreshRun);
     connect(close, &QPushButton::clicked, this, &RegisterWindow::closeMonth);
@@ -827,6 +833,113 @@ bool RegisterWindow::printRun(QPrinter& printer, DocumentKind kind)
     if (report::PrintReport(printer, all, &error)) return true;
     fail(QStringLiteral("لم تتم الطباعة:"), error.toStdString());
     return false;
+}
+
+// ---------------------------------------- the month's journal and the year
+
+void RegisterWindow::addLedgerButtons(QWidget* page, QBoxLayout* row)
+{
+    const struct {
+        const char* caption;
+        const char* tip;
+        bool (RegisterWindow::*write)(const QString&);
+    } buttons[] = {
+        {"كشف الرواتب", "كشف الرواتب الشهري للشهر المغلق، PDF", &RegisterWindow::writeJournalPdf},
+        {"الاقتطاعات", "مجاميع اقتطاعات الشهر المغلق، PDF", &RegisterWindow::writeWithholdingsPdf},
+        {"الكشف السنوي", "أجور كل موظف في الأشهر المغلقة من السنة، PDF",
+         &RegisterWindow::writeYearPdf},
+    };
+    for (const auto& b : buttons) {
+        auto* button = new QPushButton(QString::fromUtf8(b.caption), page);
+        button->setToolTip(QString::fromUtf8(b.tip));
+        row->addWidget(button);
+        connect(button, &QPushButton::clicked, this, [this, write = b.write] {
+            const QString p = report::AskForFile(this, QFileDialog::AcceptSave,
+                                                 QStringLiteral("حفظ"), QString(), kPdfFilter);
+            if (!p.isEmpty()) (this->*write)(p);
+        });
+    }
+}
+
+namespace {
+
+// A progress bar over a long document, which the clerk can cancel.
+class Progress {
+public:
+    Progress(QWidget* parent, const QString& what, std::int64_t count)
+        : dialog_(what, QStringLiteral("إلغاء"), 0, int(count), parent), count_(int(count))
+    {
+        dialog_.setWindowModality(Qt::WindowModal);
+        dialog_.setMinimumDuration(500);
+    }
+    ~Progress() { dialog_.setValue(count_); }
+    bool operator()(std::int64_t done)
+    {
+        dialog_.setValue(int(done));
+        return !dialog_.wasCanceled();
+    }
+
+private:
+    QProgressDialog dialog_;
+    int count_;
+};
+
+}  // namespace
+
+bool RegisterWindow::writeJournalPdf(const QString& path)
+{
+    reloadRules();
+    const YearMonth m = month();
+    report::LedgerHeading heading;
+    std::string e;
+    if (!reg_->journalHeading(m, heading, e)) {
+        fail(QStringLiteral("لم يكتب كشف الرواتب:"), e);
+        return false;
+    }
+    Progress progress(this, QStringLiteral("كتابة كشف الرواتب..."), heading.servants);
+    const report::LedgerFeed feed = [&](const auto& take, std::string& why) {
+        return reg_->journal(m, take, why);
+    };
+    QString error;
+    const bool written = report::WriteLedgerPdf(path, heading, feed, &error, std::ref(progress));
+    if (!written && !error.isEmpty()) fail(QStringLiteral("لم يكتب الملف:"), error.toStdString());
+    return written;
+}
+
+bool RegisterWindow::writeWithholdingsPdf(const QString& path)
+{
+    reloadRules();
+    report::Withholdings w;
+    std::string e;
+    if (!reg_->withholdings(month(), w, e)) {
+        fail(QStringLiteral("لم تكتب الاقتطاعات:"), e);
+        return false;
+    }
+    QString error;
+    const bool written = report::WriteWithholdingsPdf(path, w, &error);
+    if (!written) fail(QStringLiteral("لم يكتب الملف:"), error.toStdString());
+    return written;
+}
+
+bool RegisterWindow::writeYearPdf(const QString& path)
+{
+    reloadRules();
+    const int year = year_->value();
+    report::ClosedMonths closed;
+    std::string e;
+    if (!reg_->closedInYear(year, closed, e)) {
+        fail(QStringLiteral("لم يكتب الكشف السنوي:"), e);
+        return false;
+    }
+    // How many servants the year paid is known only once read: a busy bar.
+    Progress progress(this, QStringLiteral("كتابة الكشف السنوي..."), 0);
+    const report::YearFeed feed = [&](const auto& take, std::string& why) {
+        return reg_->year(year, take, why);
+    };
+    QString error;
+    const bool written = report::WriteYearPdf(path, closed, feed, &error, std::ref(progress));
+    if (!written && !error.isEmpty()) fail(QStringLiteral("لم يكتب الملف:"), error.toStdString());
+    return written;
 }
 
 // ------------------------------------------------------------------ arrears

@@ -13,6 +13,7 @@
 #include "register.h"
 #include "situation.h"
 
+class QBoxLayout;
 class QLabel;
 class QPrinter;
 class QLineEdit;
@@ -73,6 +74,12 @@ public slots:
     bool printRun(QPrinter& printer, DocumentKind kind);
     // One arrears statement per servant owed or owing, in one PDF, the same way.
     bool writeArrearsPdf(const QString& path);
+    // The shown month's journal and withholdings, and each servant's year of
+    // the shown year, as tolvo-calc writes them: what closed months paid; an
+    // open month is refused with the reason.
+    bool writeJournalPdf(const QString& path);
+    bool writeWithholdingsPdf(const QString& path);
+    bool writeYearPdf(const QString& path);
     // Hands the servant to whoever shows a situation (the main window).
     bool openServant(std::int64_t id);
 
@@ -86,6 +93,8 @@ private:
     void buildStaffPage(QTabWidget* tabs);
     void buildRunPage(QTabWidget* tabs);
     void buildArrearsPage(QTabWidget* tabs);
+    // The buttons of the month's journal, its withholdings and the year's statements.
+    void addLedgerButtons(QWidget* page, QBoxLayout* row);
     // Each page of the month's slips (or statements) to `take`, with a progress
     // bar that can cancel; false when cancelled, refused or `take` refuses.
     // `rules` gathers the sets the pages were computed with ("rules from …").

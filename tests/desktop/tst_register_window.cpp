@@ -403,8 +403,9 @@ private slots:
         RegisterWindow w(QDir(config_.path()).filePath("dialogs.tolvo"));
         QTemporaryDir last;
         tolvo::report::RememberFolder(QDir(last.path()).filePath("slips.pdf"));
-        const char* const captions[] = {"استيراد CSV", "تصدير CSV", "فتح سجل آخر", "كل الكشوف PDF",
-                                        "كشوف المخلفات PDF"};
+        const char* const captions[] = {"استيراد CSV",   "تصدير CSV",         "فتح سجل آخر",
+                                        "كل الكشوف PDF", "كشوف المخلفات PDF", "كشف الرواتب",
+                                        "الاقتطاعات",    "الكشف السنوي"};
         for (const char* caption : captions) {
             QPushButton* b = Button(w, QString::fromUtf8(caption));
             QVERIFY2(b, caption);
@@ -419,6 +420,69 @@ private slots:
             QCOMPARE(folder, QDir(last.path()).absolutePath());
             QVERIFY2(datesIsolated, caption);
         }
+    }
+
+    // The month's journal, its withholdings and the year's statements: the
+    // window writes the files tolvo-calc writes (their text, page by page); an
+    // open month is refused, in Arabic.
+    void ledgerFilesAreTheCalculators()
+    {
+        const QString path = QDir(config_.path()).filePath("ledger.tolvo");
+        RegisterWindow w(path);
+        QVERIFY(w.isOpen());
+        std::string e;
+        for (int k = 0; k < 40; ++k) {
+            tolvo::office::Servant s;
+            s.name = "موظف " + std::to_string(k);
+            s.employer = "مركز التكوين المهني";
+            s.in.corps = 1 + k % 12;
+            s.in.job = 0;
+            s.in.echelon = k % 10;
+            s.in.children = k % 4;
+            s.in.status = k % 4 ? tolvo::MaritalStatus::Married : tolvo::MaritalStatus::Single;
+            QVERIFY2(w.registerFile()->add(s, e), e.c_str());
+        }
+        for (int m : {1, 2}) QVERIFY2(w.registerFile()->close({2026, m}, e), e.c_str());
+        w.yearBox()->setValue(2026);
+        w.monthBox()->setValue(2);
+        // The text each reader of a page finds, the date of writing aside.
+        auto text = [](const QString& pdf) {
+            QProcess p;
+            p.start("pdftotext", {"-layout", "-enc", "UTF-8", pdf, "-"});
+            return p.waitForFinished() && p.exitCode() == 0 ? p.readAllStandardOutput()
+                                                            : QByteArray();
+        };
+        const struct {
+            const char* file;
+            bool (RegisterWindow::*write)(const QString&);
+            QStringList flags;
+        } documents[] = {
+            {"journal", &RegisterWindow::writeJournalPdf, {"--journal", "2026-02"}},
+            {"withholdings", &RegisterWindow::writeWithholdingsPdf, {"--withholdings", "2026-02"}},
+            {"year", &RegisterWindow::writeYearPdf, {"--year-totals", "2026"}},
+        };
+        for (const auto& d : documents) {
+            const QString window = QDir(config_.path()).filePath(QString(d.file) + "-window.pdf");
+            const QString calc = QDir(config_.path()).filePath(QString(d.file) + "-calc.pdf");
+            QVERIFY2((w.*d.write)(window), d.file);
+            QProcess run;
+            run.start(TOLVO_CALC,
+                      QStringList{"--register", path} + d.flags + QStringList{"--pdf", calc});
+            QVERIFY(run.waitForFinished(60000));
+            QVERIFY2(run.exitCode() == 0, run.readAllStandardError().constData());
+            const QByteArray made = text(window);
+            QVERIFY2(made.contains("2026"), d.file);
+            QCOMPARE(made, text(calc));
+        }
+        QVERIFY(text(QDir(config_.path()).filePath("journal-window.pdf")).count('\f') == 3);
+
+        w.monthBox()->setValue(3);
+        QString shown;
+        WhenUp<QMessageBox>([&](QMessageBox* box) { shown = box->text(); });
+        const QString refused = QDir(config_.path()).filePath("open.pdf");
+        QVERIFY(!w.writeJournalPdf(refused));
+        QVERIFY2(shown.contains(QStringLiteral("الشهر غير مغلق")), qPrintable(shown));
+        QVERIFY(!QFile::exists(refused));
     }
 
     // The staff of a large office at the window's default size: every column

@@ -12,6 +12,7 @@
 #include "arrears_values.h"
 #include "fixture.h"
 #include "fonts.h"
+#include "ledger_pdf.h"
 #include "pdf_canvas.h"
 #include "render.h"
 
@@ -283,12 +284,59 @@ TEST(PdfTextReaders, FindEveryPhraseWhole)
                                  {{2026, 2}, Money::cents(2987705), Money::cents(3211483)}}};
     FillArrearsValues(arrears, owed, 0, test::PointSettings());
     add(arrears.prepare({}).pages.front());
+    // The office's month and year: a journal's last page, the withholdings, a year.
+    LedgerAmounts paid;
+    paid.base = Money::cents(2241000);
+    paid.experience = Money::cents(336150);
+    paid.gross = Money::cents(3211483);
+    paid.social = Money::cents(289033);
+    paid.tax = Money::cents(312000);
+    paid.mutual = Money::cents(29224);
+    paid.family = Money::cents(80000);
+    paid.net = Money::cents(2661226);
+    LedgerPage page;
+    page.number = 1;
+    page.first = kLedgerRows;
+    page.last = true;
+    // Arabic names only: PDFium reads a journal line whole, across its Arabic
+    // cells, right to left, and so gives a Latin name's words backwards.
+    for (const Employee& e : table) {
+        if (e.name[0] == 'K') continue;
+        page.lines.push_back({e.name, "أستاذ التكوين المهني", "موظفو التعليم", 13, 4, paid});
+        page.own += paid;
+    }
+    page.opening = page.own;
+    page.carried = page.opening;
+    page.carried += page.own;
+    const LedgerHeading heading{{2026, 1}, table[2].employer, std::int64_t(kLedgerRows + 7)};
+    Report journal{QString::fromLatin1(kLedgerTemplate)};
+    journal.setNumberSettings(test::PointSettings());
+    FillLedgerValues(journal, heading, page, test::PointSettings());
+    add(journal.prepare({}).pages.front());
+    Report withholdings{QString::fromLatin1(kWithholdingsTemplate)};
+    withholdings.setNumberSettings(test::PointSettings());
+    LedgerTotals totals;
+    for (const LedgerLine& l : page.lines) totals.add(l.amounts);
+    FillWithholdingsValues(withholdings, WithholdingsOf(heading, totals), test::PointSettings());
+    add(withholdings.prepare({}).pages.front());
+    Report year{QString::fromLatin1(kYearTemplate)};
+    year.setNumberSettings(test::PointSettings());
+    ServantYear servant{table[3].name, table[3].employer, 2026, {}};
+    servant.months[0] = servant.months[1] = YearFiguresOf(paid);
+    ClosedMonths closed{};
+    closed[0] = closed[1] = true;
+    FillYearValues(year, servant, closed, test::PointSettings());
+    add(year.prepare({}).pages.front());
     ASSERT_TRUE(writer.finish(&error)) << error.toStdString();
     // The table and the document's own words are all there to be found.
     ASSERT_TRUE(expected.front().contains(QStringLiteral("الراتب الشهري الصافي")));
     ASSERT_TRUE(expected.front().contains(QStringLiteral("وزارة التكوين")));
     ASSERT_TRUE(expected.front().contains(QStringLiteral("2026")));
-    ASSERT_TRUE(expected.back().contains(QStringLiteral("4,475.56")));  // the arrears' total
+    ASSERT_TRUE(expected[9].contains(QStringLiteral("4,475.56")));  // the arrears' total
+    ASSERT_TRUE(expected[10].contains(QStringLiteral("كشف الرواتب الشهري")));
+    ASSERT_TRUE(expected[10].contains(QStringLiteral("372,571.64")));  // the month's net
+    ASSERT_TRUE(expected[11].contains(QStringLiteral("186,285.82")));  // the net withheld from
+    ASSERT_TRUE(expected[12].contains(QStringLiteral("53,224.52")));  // the year's net
 
     static const QRegularExpression wrong(
         QStringLiteral("[\\x{FB50}-\\x{FDFF}\\x{FE70}-\\x{FEFF}\\x{FFFD}\\x{0640}]"));
