@@ -298,16 +298,10 @@ bool PreviewWindow::loadFrom(const QString& path, QString* error)
 
 QString PreviewWindow::proposedName() const
 {
-    // The document's kind, the employee's name and the period, as the first page
-    // prints them (both templates: the name in Memo1, the period in Memo50). The
-    // kind is the subject (the title also names the employee); a report saved
-    // without document information has the kind as its title.
-    QStringList parts{report_.subject.isEmpty() ? report_.title : report_.subject};
-    if (!report_.pages.isEmpty()) {
-        for (const char* item : {"Memo1", "Memo50"})
-            if (const PreparedItem* it = report_.pages.first().find(QString::fromLatin1(item)))
-                parts << it->text;
-    }
+    // The document's title as its template composes it (for the pay documents:
+    // the kind, the employee's name and the period); a report saved without
+    // document information has only its title.
+    const QStringList parts = report_.title.split(QLatin1String(" - "));
     QStringList words;
     for (QString part : std::as_const(parts)) {
         part.remove(QRegularExpression(QStringLiteral(R"([\\/:*?"<>|])")));

@@ -167,7 +167,7 @@ private slots:
         });
         preview.save();
         QCOMPARE(started, QDir(documents).absolutePath());
-        QCOMPARE(proposed, U("كشف الأجر الشهري - علي بن أحمد - شهر مارس 2026.pdf"));
+        QCOMPARE(proposed, U("كشف الأجر الشهري - علي بن أحمد - مارس 2026.pdf"));
         QVERIFY2(filters.contains(U("تقرير معد ") + Ltr("(*.tpr)")), qPrintable(filters.join('|')));
         QVERIFY(QFileInfo::exists(QDir(elsewhere).filePath("slip.pdf")));
         // Kept in the configuration folder, beside the rules.
@@ -207,7 +207,7 @@ private slots:
         });
         preview.print();
         QCOMPARE(QFileInfo(proposed).fileName(), preview.suggestedName());
-        QCOMPARE(preview.suggestedName(), U("كشف الأجر الشهري - علي بن أحمد - شهر مارس 2026.pdf"));
+        QCOMPARE(preview.suggestedName(), U("كشف الأجر الشهري - علي بن أحمد - مارس 2026.pdf"));
     }
 };
 
