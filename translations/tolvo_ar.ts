@@ -268,4 +268,109 @@
         <translation>لا يوجد هذا الموظف في السجل</translation>
     </message>
 </context>
+<context>
+    <name>tolvo::ui::RegisterWindow</name>
+    <message>
+        <source>Days of absence:</source>
+        <translation>أيام الغياب:</translation>
+    </message>
+    <message>
+        <source>The mark:</source>
+        <translation>النقطة:</translation>
+    </message>
+    <message>
+        <source>Could not compute:</source>
+        <translation>تعذر الحساب:</translation>
+    </message>
+    <message>
+        <source>Could not open the register:</source>
+        <translation>تعذر فتح السجل:</translation>
+    </message>
+    <message>
+        <source>Could not open the file:</source>
+        <translation>تعذر فتح الملف:</translation>
+    </message>
+    <message>
+        <source>Could not read:</source>
+        <translation>تعذرت القراءة:</translation>
+    </message>
+    <message>
+        <source>A value was refused:</source>
+        <translation>قيمة مرفوضة:</translation>
+    </message>
+    <message>
+        <source>Not added:</source>
+        <translation>لم تتم الإضافة:</translation>
+    </message>
+    <message>
+        <source>Not printed:</source>
+        <translation>لم تتم الطباعة:</translation>
+    </message>
+    <message>
+        <source>The withholdings were not written:</source>
+        <translation>لم تكتب الاقتطاعات:</translation>
+    </message>
+    <message>
+        <source>Not imported:</source>
+        <translation>لم يتم الاستيراد:</translation>
+    </message>
+    <message>
+        <source>Not exported:</source>
+        <translation>لم يتم التصدير:</translation>
+    </message>
+    <message>
+        <source>Not changed:</source>
+        <translation>لم يتم التعديل:</translation>
+    </message>
+    <message>
+        <source>Not removed:</source>
+        <translation>لم يتم الحذف:</translation>
+    </message>
+    <message>
+        <source>Not computed:</source>
+        <translation>لم يتم الحساب:</translation>
+    </message>
+    <message>
+        <source>The statement was not issued:</source>
+        <translation>لم يصدر الكشف:</translation>
+    </message>
+    <message>
+        <source>The month was not closed:</source>
+        <translation>لم يغلق الشهر:</translation>
+    </message>
+    <message>
+        <source>The month was not reopened:</source>
+        <translation>لم يفتح الشهر:</translation>
+    </message>
+    <message>
+        <source>The year&apos;s statement was not written:</source>
+        <translation>لم يكتب الكشف السنوي:</translation>
+    </message>
+    <message>
+        <source>The file was not written:</source>
+        <translation>لم يكتب الملف:</translation>
+    </message>
+    <message>
+        <source>The payroll journal was not written:</source>
+        <translation>لم يكتب كشف الرواتب:</translation>
+    </message>
+    <message>
+        <source>Higher-post points:</source>
+        <translation>نقاط المنصب العالي:</translation>
+    </message>
+    <message>
+        <source>Remove the servant from the register?</source>
+        <translation>حذف الموظف من السجل؟</translation>
+    </message>
+    <message>
+        <source>Reopening the month erases what was recorded as paid for it. Go on?</source>
+        <translation>إعادة فتح الشهر تمحو ما سجل مدفوعا له. متابعة؟</translation>
+    </message>
+    <message>
+        <source>No servant was imported; the refused lines:
+</source>
+        <translation>لم يستورد أي موظف، الأسطر المرفوضة:
+</translation>
+    </message>
+</context>
 </TS>

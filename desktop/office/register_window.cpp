@@ -240,12 +240,12 @@ bool RegisterWindow::openFile(const QString& path)
     std::string error;
     auto reg = office::Register::Open(path.toStdString(), error);
     if (!reg) {
-        fail(QStringLiteral("تعذر فتح السجل:"), error);
+        fail(tr("Could not open the register:"), error);
         return false;
     }
     auto reader = office::RegisterReader::Open(path.toStdString(), error);
     if (!reader) {
-        fail(QStringLiteral("تعذر فتح السجل:"), error);
+        fail(tr("Could not open the register:"), error);
         return false;
     }
     runModel_->clear();
@@ -299,7 +299,7 @@ void RegisterWindow::buildStaffPage(QTabWidget* tabs)
         s.in.corps = 1;
         s.in.job = 0;
         std::string e;
-        if (editServant(s) && !reg_->add(s, e)) fail(QStringLiteral("لم تتم الإضافة:"), e);
+        if (editServant(s) && !reg_->add(s, e)) fail(tr("Not added:"), e);
         refreshStaff();
     });
     button("تعديل", [this, selected] {
@@ -307,18 +307,18 @@ void RegisterWindow::buildStaffPage(QTabWidget* tabs)
         if (!id) return;
         office::Servant s;
         std::string e;
-        if (!reader_->servant(id, s, e)) return fail(QStringLiteral("تعذرت القراءة:"), e);
-        if (editServant(s) && !reg_->update(s, e)) fail(QStringLiteral("لم يتم التعديل:"), e);
+        if (!reader_->servant(id, s, e)) return fail(tr("Could not read:"), e);
+        if (editServant(s) && !reg_->update(s, e)) fail(tr("Not changed:"), e);
         refreshStaff();
     });
     button("حذف", [this, selected] {
         const std::int64_t id = selected();
         if (!id ||
-            QMessageBox::question(this, windowTitle(), QStringLiteral("حذف الموظف من السجل؟")) !=
-                QMessageBox::Yes)
+            QMessageBox::question(this, windowTitle(),
+                                  tr("Remove the servant from the register?")) != QMessageBox::Yes)
             return;
         std::string e;
-        if (!reg_->remove(id, e)) fail(QStringLiteral("لم يتم الحذف:"), e);
+        if (!reg_->remove(id, e)) fail(tr("Not removed:"), e);
         refreshStaff();
     });
     button("فتح في النافذة الرئيسية", [this, selected] { openServant(selected()); });
@@ -448,17 +448,17 @@ bool RegisterWindow::editServant(office::Servant& s)
         int points = -1;
         if (!higher->text().trimmed().isEmpty() &&
             !ParseInteger(higher->text().toStdString(), points))
-            return fail(QStringLiteral("نقاط المنصب العالي:"), higher->text().toStdString());
+            return fail(tr("Higher-post points:"), higher->text().toStdString());
         edited.higherPost = points;
         edited.mark.reset();
         Decimal m;
         const std::string mt = mark->text().trimmed().toStdString();
         if (!mt.empty()) {
             if (!Decimal::parse(mt, '.', m) && !Decimal::parse(mt, ',', m))
-                return fail(QStringLiteral("النقطة:"), mt);
+                return fail(tr("The mark:"), mt);
             edited.mark = m;
         }
-        if (!reg_->check(edited, e)) return fail(QStringLiteral("قيمة مرفوضة:"), e);
+        if (!reg_->check(edited, e)) return fail(tr("A value was refused:"), e);
         d.accept();
     });
     if (d.exec() != QDialog::Accepted) return false;
@@ -470,7 +470,7 @@ bool RegisterWindow::importCsv(const QString& path)
 {
     std::FILE* in = std::fopen(QFile::encodeName(path).constData(), "rb");
     if (!in) {
-        fail(QStringLiteral("تعذر فتح الملف:"), path.toStdString());
+        fail(tr("Could not open the file:"), path.toStdString());
         return false;
     }
     std::vector<office::RefusedLine> refused;
@@ -480,7 +480,7 @@ bool RegisterWindow::importCsv(const QString& path)
     refreshStaff();
     if (ok) return true;
     if (!e.empty()) {
-        fail(QStringLiteral("لم يتم الاستيراد:"), e);
+        fail(tr("Not imported:"), e);
         return false;
     }
     // Each refused line: its cause in Arabic, then the line, column and value as written.
@@ -490,7 +490,7 @@ bool RegisterWindow::importCsv(const QString& path)
                                  ": value '" + calc::Escaped(r.error.value) +
                                  "': " + r.error.message));
     QMessageBox::warning(this, windowTitle(),
-                         QStringLiteral("لم يستورد أي موظف، الأسطر المرفوضة:\n") +
+                         tr("No servant was imported; the refused lines:\n") +
                              lines.join(QStringLiteral("\n\n")));
     return false;
 }
@@ -499,7 +499,7 @@ bool RegisterWindow::exportStaff(const QString& path)
 {
     std::string csv, e;
     if (!reg_->exportCsv(csv, e)) {
-        fail(QStringLiteral("لم يتم التصدير:"), e);
+        fail(tr("Not exported:"), e);
         return false;
     }
     return saveCsv(path, csv);
@@ -509,7 +509,7 @@ bool RegisterWindow::saveCsv(const QString& path, const std::string& text)
 {
     std::string e;
     if (files::WriteWholeFile(path.toStdString(), text, e)) return true;
-    fail(QStringLiteral("لم يتم التصدير:"), e);
+    fail(tr("Not exported:"), e);
     return false;
 }
 
@@ -595,7 +595,7 @@ void RegisterWindow::buildRunPage(QTabWidget* tabs)
         if (!reg_->run(month(), run, e) || !run.complete()) {
             for (const auto& l : run.lines)
                 if (!l.error.empty()) e = l.name + ": " + l.error;
-            return fail(QStringLiteral("لم يتم الحساب:"), e);
+            return fail(tr("Not computed:"), e);
         }
         saveCsvAs(office::RunCsv(run));
     });
@@ -699,9 +699,9 @@ void RegisterWindow::absenceTyped(std::int64_t servant, const QString& typed)
     int days = 0;
     std::string e;
     if (!ParseInteger(typed.toStdString(), days))
-        fail(QStringLiteral("أيام الغياب:"), typed.toStdString());
+        fail(tr("Days of absence:"), typed.toStdString());
     else if (!reg_->setAbsence(month(), servant, days, e))
-        fail(QStringLiteral("أيام الغياب:"), e);
+        fail(tr("Days of absence:"), e);
     // Deferred: the table is read again outside its own edit.
     QMetaObject::invokeMethod(this, &RegisterWindow::refreshRun, Qt::QueuedConnection);
 }
@@ -711,7 +711,7 @@ bool RegisterWindow::closeMonth()
     reloadRules();
     std::string e;
     const bool ok = reg_->close(month(), e);
-    if (!ok) fail(QStringLiteral("لم يغلق الشهر:"), e);
+    if (!ok) fail(tr("The month was not closed:"), e);
     refreshRun();
     return ok;
 }
@@ -719,13 +719,14 @@ bool RegisterWindow::closeMonth()
 bool RegisterWindow::reopenMonth(bool confirmed)
 {
     if (!confirmed &&
-        QMessageBox::question(this, windowTitle(),
-                              QStringLiteral("إعادة فتح الشهر تمحو ما سجل مدفوعا له. متابعة؟")) !=
+        QMessageBox::question(
+            this, windowTitle(),
+            tr("Reopening the month erases what was recorded as paid for it. Go on?")) !=
             QMessageBox::Yes)
         return false;
     std::string e;
     const bool ok = reg_->reopen(month(), e);
-    if (!ok) fail(QStringLiteral("لم يفتح الشهر:"), e);
+    if (!ok) fail(tr("The month was not reopened:"), e);
     refreshRun();
     return ok;
 }
@@ -740,7 +741,7 @@ bool RegisterWindow::runPages(DocumentKind kind,
     if (!reg_->run(month(), run, e) || !run.complete()) {
         for (const auto& l : run.lines)
             if (!l.error.empty()) e = l.name + ": " + l.error;
-        fail(QStringLiteral("لم يتم الحساب:"), e);
+        fail(tr("Not computed:"), e);
         return false;
     }
     report::Report doc(report::TemplatePath(kind));
@@ -767,7 +768,7 @@ bool RegisterWindow::runPages(DocumentKind kind,
         request.year = std::to_string(run.month.year);
         if (run.closed) request.paid = &l.state;
         if (auto refused = report::IssueDocument(doc, request, point)) {
-            fail(QStringLiteral("لم يصدر الكشف:"), l.name + ": " + refused->message);
+            fail(tr("The statement was not issued:"), l.name + ": " + refused->message);
             return false;
         }
         const report::PreparedReport pages =
@@ -792,7 +793,7 @@ bool RegisterWindow::writeRunPdf(const QString& path, DocumentKind kind)
     writer.setProperties(properties);
     QString error;
     if (!writer.open(path, &error)) {
-        fail(QStringLiteral("لم يكتب الملف:"), error.toStdString());
+        fail(tr("The file was not written:"), error.toStdString());
         return false;
     }
     QStringList rules;
@@ -800,7 +801,7 @@ bool RegisterWindow::writeRunPdf(const QString& path, DocumentKind kind)
         kind,
         [&](const report::PreparedPage& page) {
             if (writer.addPage(page, &error)) return true;
-            fail(QStringLiteral("لم يكتب الملف:"), error.toStdString());
+            fail(tr("The file was not written:"), error.toStdString());
             return false;
         },
         &rules);
@@ -812,7 +813,7 @@ bool RegisterWindow::writeRunPdf(const QString& path, DocumentKind kind)
     properties.keywords = rules.join(QStringLiteral(", "));
     writer.setProperties(properties);
     if (!writer.finish(&error)) {
-        fail(QStringLiteral("لم يكتب الملف:"), error.toStdString());
+        fail(tr("The file was not written:"), error.toStdString());
         return false;
     }
     return true;
@@ -831,7 +832,7 @@ bool RegisterWindow::printRun(QPrinter& printer, DocumentKind kind)
                 QString::number(month().year);
     QString error;
     if (report::PrintReport(printer, all, &error)) return true;
-    fail(QStringLiteral("لم تتم الطباعة:"), error.toStdString());
+    fail(tr("Not printed:"), error.toStdString());
     return false;
 }
 
@@ -893,7 +894,7 @@ bool RegisterWindow::writeJournalPdf(const QString& path)
     report::LedgerHeading heading;
     std::string e;
     if (!reg_->journalHeading(m, heading, e)) {
-        fail(QStringLiteral("لم يكتب كشف الرواتب:"), e);
+        fail(tr("The payroll journal was not written:"), e);
         return false;
     }
     Progress progress(this, QStringLiteral("كتابة كشف الرواتب..."), heading.servants);
@@ -902,7 +903,7 @@ bool RegisterWindow::writeJournalPdf(const QString& path)
     };
     QString error;
     const bool written = report::WriteLedgerPdf(path, heading, feed, &error, std::ref(progress));
-    if (!written && !error.isEmpty()) fail(QStringLiteral("لم يكتب الملف:"), error.toStdString());
+    if (!written && !error.isEmpty()) fail(tr("The file was not written:"), error.toStdString());
     return written;
 }
 
@@ -912,12 +913,12 @@ bool RegisterWindow::writeWithholdingsPdf(const QString& path)
     report::Withholdings w;
     std::string e;
     if (!reg_->withholdings(month(), w, e)) {
-        fail(QStringLiteral("لم تكتب الاقتطاعات:"), e);
+        fail(tr("The withholdings were not written:"), e);
         return false;
     }
     QString error;
     const bool written = report::WriteWithholdingsPdf(path, w, &error);
-    if (!written) fail(QStringLiteral("لم يكتب الملف:"), error.toStdString());
+    if (!written) fail(tr("The file was not written:"), error.toStdString());
     return written;
 }
 
@@ -928,7 +929,7 @@ bool RegisterWindow::writeYearPdf(const QString& path)
     report::ClosedMonths closed;
     std::string e;
     if (!reg_->closedInYear(year, closed, e)) {
-        fail(QStringLiteral("لم يكتب الكشف السنوي:"), e);
+        fail(tr("The year's statement was not written:"), e);
         return false;
     }
     // How many servants the year paid is known only once read: a busy bar.
@@ -938,7 +939,7 @@ bool RegisterWindow::writeYearPdf(const QString& path)
     };
     QString error;
     const bool written = report::WriteYearPdf(path, closed, feed, &error, std::ref(progress));
-    if (!written && !error.isEmpty()) fail(QStringLiteral("لم يكتب الملف:"), error.toStdString());
+    if (!written && !error.isEmpty()) fail(tr("The file was not written:"), error.toStdString());
     return written;
 }
 
@@ -965,7 +966,7 @@ void RegisterWindow::buildArrearsPage(QTabWidget* tabs)
         reloadRules();
         std::vector<office::ArrearsLine> lines;
         std::string e;
-        if (!reg_->arrears(lines, e)) return fail(QStringLiteral("تعذر الحساب:"), e);
+        if (!reg_->arrears(lines, e)) return fail(tr("Could not compute:"), e);
         saveCsvAs(office::ArrearsCsv(lines));
     });
     // The rules file read again and every difference computed again.
@@ -1006,7 +1007,7 @@ bool RegisterWindow::writeArrearsPdf(const QString& path)
     std::vector<office::ArrearsLine> lines;
     std::string e;
     if (!reg_->arrears(lines, e)) {
-        fail(QStringLiteral("تعذر الحساب:"), e);
+        fail(tr("Could not compute:"), e);
         return false;
     }
     const std::vector<report::ArrearsStatement> statements = office::ArrearsStatements(lines);
@@ -1020,7 +1021,7 @@ bool RegisterWindow::writeArrearsPdf(const QString& path)
         return !progress.wasCanceled();
     });
     progress.setValue(int(statements.size()));
-    if (!written && !error.isEmpty()) fail(QStringLiteral("لم يكتب الملف:"), error.toStdString());
+    if (!written && !error.isEmpty()) fail(tr("The file was not written:"), error.toStdString());
     return written;
 }
 

@@ -390,7 +390,8 @@ private slots:
         QString shown;
         WhenUp<QMessageBox>([&](QMessageBox* box) { shown = box->text(); });
         QVERIFY(!w.importCsv(csv));
-        QVERIFY2(shown.contains(QStringLiteral("خارج المجال")) &&
+        QVERIFY2(shown.startsWith(QStringLiteral("لم يستورد أي موظف، الأسطر المرفوضة:\n")) &&
+                     shown.contains(QStringLiteral("خارج المجال")) &&
                      shown.contains(QStringLiteral("line 3: column corps: value '13'")),
                  qPrintable(shown));
         QCOMPARE(w.staffTable()->model()->rowCount(), 0);
@@ -481,7 +482,9 @@ private slots:
         WhenUp<QMessageBox>([&](QMessageBox* box) { shown = box->text(); });
         const QString refused = QDir(config_.path()).filePath("open.pdf");
         QVERIFY(!w.writeJournalPdf(refused));
-        QVERIFY2(shown.contains(QStringLiteral("الشهر غير مغلق")), qPrintable(shown));
+        QVERIFY2(shown.startsWith(QStringLiteral("لم يكتب كشف الرواتب:")) &&
+                     shown.contains(QStringLiteral("الشهر غير مغلق")),
+                 qPrintable(shown));
         QVERIFY(!QFile::exists(refused));
     }
 
