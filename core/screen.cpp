@@ -41,11 +41,11 @@ struct PayScreen::Act {
 
 namespace {
 
-constexpr Input kNumberInputs[] = {Input::Echelon,     Input::Children,  Input::Older,
+constexpr Input kNumberInputs[] = {Input::Echelon,     Input::Children,   Input::Older,
                                    Input::PublicYears, Input::OtherYears, Input::Absence};
 
 // What the screen shows for every corps once one is computed.
-constexpr Input kComputedInputs[] = {Input::Mark,       Input::Echelon, Input::Absence,
+constexpr Input kComputedInputs[] = {Input::Mark,        Input::Echelon,    Input::Absence,
                                      Input::PublicYears, Input::OtherYears, Input::Status,
                                      Input::Mutual};
 
@@ -96,9 +96,9 @@ const ScreenView& PayScreen::openMenu(CorpsMenu menu)
         situation_.setMark("");
         lastMarkRead_.clear();
         view_[Input::Mark].text.clear();
-        for (Input f : {Input::HigherPost, Input::Children, Input::Older, Input::Echelon,
-                        Input::PublicYears, Input::OtherYears, Input::Absence, Input::Mutual,
-                        Input::Spouse, Input::Status})
+        for (Input f :
+             {Input::HigherPost, Input::Children, Input::Older, Input::Echelon, Input::PublicYears,
+              Input::OtherYears, Input::Absence, Input::Mutual, Input::Spouse, Input::Status})
             view_[f].shown = false;
         for (JobListView& l : view_.jobLists) l.shown = false;
         situation_.openGroup(record_, CorpsGroup::Special);
@@ -415,7 +415,8 @@ void PayScreen::compute()
     situation_.in = in;
     const RunResult result = situation_.compute(record_);
     if (result.outcome != RunOutcome::Computed) {
-        if (result.outcome == RunOutcome::Error) view_.message = ScreenMessage{{}, result.error.message};
+        if (result.outcome == RunOutcome::Error)
+            view_.message = ScreenMessage{{}, result.error.message};
         return;
     }
     view_.netPay = amountText(Exact::of(NetPayExact(record_)));
@@ -437,10 +438,7 @@ void PayScreen::refuse(InputError error)
     if (!view_.message) view_.message = ScreenMessage{std::move(error), {}};
 }
 
-void PayScreen::forget(Forget what)
-{
-    view_.forget = std::max(view_.forget, what);
-}
+void PayScreen::forget(Forget what) { view_.forget = std::max(view_.forget, what); }
 
 // ------------------------------------------------------------ what is shown
 

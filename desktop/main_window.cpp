@@ -113,20 +113,18 @@ void MainWindow::BindInputs()
         std::visit(
             [this, input](auto* w) {
                 using W = std::remove_pointer_t<decltype(w)>;
-                auto tell = [this](const tolvo::ScreenView& view) {
-                    if (!showing_) Show(view);
-                };
+                // The window's own settings of its widgets are no acts of the user.
                 if constexpr (std::is_same_v<W, PickList>)
-                    w->onChange = [=] {
-                        if (!showing_) tell(screen_.setChoice(input, w->itemIndex()));
+                    w->onChange = [this, w, input] {
+                        if (!showing_) Show(screen_.setChoice(input, w->itemIndex()));
                     };
                 else if constexpr (std::is_same_v<W, CheckBox>)
-                    w->onClick = [=] {
-                        if (!showing_) tell(screen_.setChoice(input, w->isChecked() ? 1 : 0));
+                    w->onClick = [this, w, input] {
+                        if (!showing_) Show(screen_.setChoice(input, w->isChecked() ? 1 : 0));
                     };
                 else
-                    w->onChange = [=] {
-                        if (!showing_) tell(screen_.setInput(input, w->text().toStdString()));
+                    w->onChange = [this, w, input] {
+                        if (!showing_) Show(screen_.setInput(input, w->text().toStdString()));
                     };
             },
             b.control);

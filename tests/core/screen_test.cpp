@@ -296,7 +296,7 @@ TEST_P(ComputedFigures, EveryCorpsThroughItsMenus)
     in.status = static_cast<MaritalStatus>(p.status);
     // A widowed employee is always paid as with a spouse without work.
     in.spouse = p.spouse == kWorking && in.status == MaritalStatus::Married ? SpouseWork::Working
-                                                                             : SpouseWork::Idle;
+                                                                            : SpouseWork::Idle;
     in.children = p.children;
     in.older = p.older;
     in.absence = p.absence;
@@ -583,8 +583,8 @@ TEST(PayScreen, ConversionErrors)
         // A lone separator as the mark: rate and estimate keep their state, the box its mark.
         c.said.clear();
         c.type(Input::Mark, ",");
-        EXPECT_EQ(c.said,
-                  std::vector<std::string>{"'" + c.sep() + "' is not a valid floating point value"});
+        EXPECT_EQ(c.said, std::vector<std::string>{"'" + c.sep() +
+                                                   "' is not a valid floating point value"});
         EXPECT_EQ(c.v()[Input::Mark].text, "30");
         EXPECT_EQ(c.record().PerformanceRate.toDouble(), 30.0);
         EXPECT_EQ(c.v().estimate, estimate);
@@ -607,8 +607,7 @@ TEST(PayScreen, DetailsWaitForAJobOfTheCorpsShown)
         EXPECT_FALSE(c.v().detailsReady);
         c.job(0);
         EXPECT_FALSE(c.covered(Cover::Details));
-        EXPECT_EQ(c.screen.documentRequest().jobTitle(),
-                  RulesFor(toCommon ? 6 : 5)->jobs[0].title);
+        EXPECT_EQ(c.screen.documentRequest().jobTitle(), RulesFor(toCommon ? 6 : 5)->jobs[0].title);
     }
 }
 

@@ -88,37 +88,6 @@ void ChooseCommon(MainWindow& f, QMenu* submenu, QAction* item)
     QCoreApplication::processEvents();
 }
 
-std::vector<double> Figures(const tolvo::PayRecord& s)
-{
-    return {s.BaseSalary.toDouble(),
-            s.MartyrChildSupplement.toDouble(),
-            s.BaseSupplements.toDouble(),
-            s.EchelonAmount.toDouble(),
-            s.PedagogicalExperienceAllowance.toDouble(),
-            s.DocumentationAllowance.toDouble(),
-            s.FlatCompensatoryAllowance.toDouble(),
-            s.QualificationAllowance.toDouble(),
-            s.PriorExperienceAllowance.toDouble(),
-            s.HigherPostBonus.toDouble(),
-            s.GuaranteedWageDifference.toDouble(),
-            s.GrossSalary.toDouble(),
-            s.SingleSalaryAllowance.toDouble(),
-            s.ChildrenAllowance.toDouble(),
-            s.SocialSecurity.toDouble(),
-            s.IncomeTax.toDouble(),
-            s.MutualContribution.toDouble(),
-            s.AbsenceDeduction.toDouble(),
-            s.NetBeforeFamily.toDouble(),
-            s.SupportAllowance.toDouble(),
-            s.TaxableIncome.toDouble(),
-            s.TaxBeforeAbatement.toDouble(),
-            s.TaxAbatement.toDouble(),
-            s.PerformanceRate.toDouble(),
-            double(s.Category),
-            double(s.Echelon),
-            double(s.PerformanceCeiling)};
-}
-
 QString Amount(const tolvo::Exact& v)
 {
     return U("ج.د ") +
