@@ -74,7 +74,7 @@ void MainWindow::showInitialState()
     creditsTicker->start();
     rightBanner->start();
     leftBanner->start();
-    Show(screen_.view());
+    ShowScreen(screen_.view());
     Client->setFocus();
 }
 
@@ -116,15 +116,15 @@ void MainWindow::BindInputs()
                 // The window's own settings of its widgets are no acts of the user.
                 if constexpr (std::is_same_v<W, PickList>)
                     w->onChange = [this, w, input] {
-                        if (!showing_) Show(screen_.setChoice(input, w->itemIndex()));
+                        if (!showing_) ShowScreen(screen_.setChoice(input, w->itemIndex()));
                     };
                 else if constexpr (std::is_same_v<W, CheckBox>)
                     w->onClick = [this, w, input] {
-                        if (!showing_) Show(screen_.setChoice(input, w->isChecked() ? 1 : 0));
+                        if (!showing_) ShowScreen(screen_.setChoice(input, w->isChecked() ? 1 : 0));
                     };
                 else
                     w->onChange = [this, w, input] {
-                        if (!showing_) Show(screen_.setInput(input, w->text().toStdString()));
+                        if (!showing_) ShowScreen(screen_.setInput(input, w->text().toStdString()));
                     };
             },
             b.control);
@@ -133,13 +133,13 @@ void MainWindow::BindInputs()
         PickList* list = jobLists_[i];
         const int corps = screen_.view().jobLists[i].corps;
         list->onChange = [this, list, corps] {
-            if (!showing_) Show(screen_.chooseJob(corps, list->itemIndex()));
+            if (!showing_) ShowScreen(screen_.chooseJob(corps, list->itemIndex()));
         };
-        list->onMouseDown = [this] { Show(screen_.pressJobList()); };
+        list->onMouseDown = [this] { ShowScreen(screen_.pressJobList()); };
     }
 }
 
-void MainWindow::Show(const tolvo::ScreenView& view)
+void MainWindow::ShowScreen(const tolvo::ScreenView& view)
 {
     using tolvo::Cover;
     showing_ = true;
@@ -222,7 +222,7 @@ void MainWindow::ShowExplanation(QWidget* label, const QPoint& globalPos)
 
 // ------------------------------------------------------------ the two boxes
 
-void MainWindow::onMarkEntered() { Show(screen_.enterMark()); }
+void MainWindow::onMarkEntered() { ShowScreen(screen_.enterMark()); }
 
 namespace {
 

@@ -152,7 +152,7 @@ private:
     // Each input's widget and the screen's input it tells of: one table.
     void BindInputs();
     // Shows what the screen says after an act, then its message.
-    void Show(const tolvo::ScreenView& view);
+    void ShowScreen(const tolvo::ScreenView& view);
     void DragTo(const QPoint& globalPos);
 
     // The pictures, labels and tickers a press on which moves the window.

@@ -105,20 +105,21 @@ void MainWindow::BuildMenu()
             QMenu* parent = corpsMenus_[std::size_t(layout.parent)];
             parent->addMenu(submenu(parent, menu, caption.trimmed()));
         }
-        connect(menu, &QMenu::aboutToShow, this, [this, which] { Show(screen_.openMenu(which)); });
+        connect(menu, &QMenu::aboutToShow, this,
+                [this, which] { ShowScreen(screen_.openMenu(which)); });
         return menu;
     };
     for (const tolvo::CorpsEntry& entry : tolvo::kCorpsEntries) {
         QAction* action = nullptr;
         item(menuOf(entry.menu), action, texts::Padded(entry.before, entry.words), nullptr);
         connect(action, &QAction::triggered, this,
-                [this, code = entry.code] { Show(screen_.chooseCorps(code)); });
+                [this, code = entry.code] { ShowScreen(screen_.chooseCorps(code)); });
         corpsEntries_.push_back(action);
     }
     // Whether the contract submenu was left without a choice is known only once
     // the menu has closed and any chosen entry has run.
     connect(corpsMenu(tolvo::CorpsMenu::Common), &QMenu::aboutToHide, this,
-            [this] { QTimer::singleShot(0, this, [this] { Show(screen_.closeMenu()); }); });
+            [this] { QTimer::singleShot(0, this, [this] { ShowScreen(screen_.closeMenu()); }); });
 }
 
 void MainWindow::StyleMenu()

@@ -21,7 +21,7 @@ void MainWindow::OpenRegister()
         w->setObjectName(QStringLiteral("RegisterWindow"));
         connect(w, &tolvo::ui::RegisterWindow::servantOpened, this,
                 [this](const tolvo::office::Servant& s) {
-                    Show(screen_.loadServant(s.in, s.higherPost, s.mark));
+                    ShowScreen(screen_.loadServant(s.in, s.higherPost, s.mark));
                     raise();
                     activateWindow();
                 });
