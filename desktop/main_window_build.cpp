@@ -94,7 +94,7 @@ void MainWindow::BuildMenu()
 
     // The corps menus from the screen's layout table: a submenu goes into its
     // menu where its first entry comes.
-    auto menuOf = [this, submenu](tolvo::CorpsMenu which) {
+    std::function<QMenu*(tolvo::CorpsMenu)> menuOf = [&](tolvo::CorpsMenu which) {
         QMenu*& menu = corpsMenus_[std::size_t(which)];
         if (menu) return menu;
         const tolvo::MenuLayout& layout = tolvo::LayoutOf(which);
@@ -102,7 +102,7 @@ void MainWindow::BuildMenu()
         if (layout.parent == which) {
             mainMenu->addMenu(submenu(mainMenu, menu, caption));
         } else {
-            QMenu* parent = corpsMenus_[std::size_t(layout.parent)];
+            QMenu* parent = menuOf(layout.parent);
             parent->addMenu(submenu(parent, menu, caption.trimmed()));
         }
         connect(menu, &QMenu::aboutToShow, this,
@@ -298,7 +298,7 @@ void MainWindow::BuildControls()
         e->setAlignment(Qt::AlignCenter);
     };
 
-    spin(echelonBox, {474, 127, 50, 24}, tolvo::EchelonLimit(Rules(), false), false);
+    spin(echelonBox, {474, 127, 50, 24}, screen_.view().echelonLimit, false);
     list(familyStatusList, {443, 157, 81, 24}, tolvo::kStatusItems);
     list(spouseWorkList, {440, 187, 84, 24}, tolvo::kSpouseItems);
     spin(childrenBox, {483, 217, 41, 24}, tolvo::InputBounds::kChildren, false);
