@@ -20,9 +20,24 @@ const CorpsEntry* EntryOf(int code)
     return nullptr;
 }
 
-std::array<CorpsMenu, 2> MenuPathOf(const CorpsEntry& entry)
+CorpsMenu MenuOf(const CorpsEntry& entry, const RuleSet& rules)
 {
-    return {LayoutOf(entry.menu).parent, entry.menu};
+    const CorpsRules* corps = rules.corpsRules(entry.code);
+    switch (corps ? corps->group : CorpsGroup::Common) {
+    case CorpsGroup::Special:
+        return CorpsMenu::Special;
+    case CorpsGroup::Contract:
+        return CorpsMenu::Contract;
+    case CorpsGroup::Common:
+        break;
+    }
+    return entry.professional ? CorpsMenu::Professional : CorpsMenu::Common;
+}
+
+std::array<CorpsMenu, 2> MenuPathOf(const CorpsEntry& entry, const RuleSet& rules)
+{
+    const CorpsMenu menu = MenuOf(entry, rules);
+    return {LayoutOf(menu).parent, menu};
 }
 
 // Nested intents (a servant loaded through the menus) keep the first one's
@@ -308,7 +323,7 @@ const ScreenView& PayScreen::loadServant(const PayInputs& in, int higherPostPoin
     Act act(*this);
     const CorpsEntry* entry = EntryOf(in.corps);
     if (!entry || !rules().corpsRules(in.corps)) return view_;
-    const std::array<CorpsMenu, 2> path = MenuPathOf(*entry);
+    const std::array<CorpsMenu, 2> path = MenuPathOf(*entry, rules());
     openMenu(path[0]);
     if (path[1] != path[0]) openMenu(path[1]);
     chooseCorps(in.corps);

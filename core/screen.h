@@ -33,11 +33,11 @@ struct MenuLayout {
     std::string_view heading;
 };
 
-// One corps' entry: the menu it sits in, its caption, and what choosing it
-// does beyond what the corps' rules say.
+// One corps' entry: its caption, and where it sits and what choosing it does
+// beyond what the corps' rules say.
 struct CorpsEntry {
     int code;
-    CorpsMenu menu;
+    bool professional;  // a corps of the common group in the professional submenu
     int before;  // blanks before the caption
     std::string_view words;
     bool emptiesHigherPost;  // the higher-post points go
@@ -45,7 +45,8 @@ struct CorpsEntry {
 };
 
 // The one layout table of the corps menus, in menu order. What each corps is
-// (its group, its job list, its echelons, its heading) comes from the rules.
+// (its group, hence its menu; its job list, its echelons, its heading) comes
+// from the rules.
 inline constexpr std::array<MenuLayout, 4> kMenus = {{
     {CorpsMenu::Special, CorpsMenu::Special, 15, "الأسلاك الخاصة", 13, "الأسلاك الخاصة"},
     {CorpsMenu::Common, CorpsMenu::Common, 15, "الأسلاك المشتركة", 9, "الأسلاك المشتركة"},
@@ -53,26 +54,28 @@ inline constexpr std::array<MenuLayout, 4> kMenus = {{
     {CorpsMenu::Contract, CorpsMenu::Common, 27, "المتعاقدين", 0, "المتعاقدين"},
 }};
 inline constexpr std::array<CorpsEntry, 12> kCorpsEntries = {{
-    {1, CorpsMenu::Special, 50, "التعليم", true, true},
-    {2, CorpsMenu::Special, 27, "التأطير و الدعم التقني", false, true},
-    {3, CorpsMenu::Special, 48, "التفتيش", false, false},
-    {4, CorpsMenu::Special, 8, "التوجيه و التقييم و الإدماج المهنيين", true, false},
-    {5, CorpsMenu::Special, 45, "المقتصدية", false, false},
-    {6, CorpsMenu::Common, 33, "الإدارية", false, false},
-    {7, CorpsMenu::Common, 33, "التقنية", false, false},
-    {8, CorpsMenu::Professional, 0, "العمال المهنيين", false, false},
-    {9, CorpsMenu::Professional, 0, "سائقو السيارات و الحجاب", false, false},
-    {10, CorpsMenu::Contract, 37, "العمال المهنيين", false, false},
-    {11, CorpsMenu::Contract, 0, "أعوان الخدمة، سائقو السيارات و الحراس", false, false},
-    {12, CorpsMenu::Contract, 42, "أعوان الوقاية", false, false},
+    {1, false, 50, "التعليم", true, true},
+    {2, false, 27, "التأطير و الدعم التقني", false, true},
+    {3, false, 48, "التفتيش", false, false},
+    {4, false, 8, "التوجيه و التقييم و الإدماج المهنيين", true, false},
+    {5, false, 45, "المقتصدية", false, false},
+    {6, false, 33, "الإدارية", false, false},
+    {7, false, 33, "التقنية", false, false},
+    {8, true, 0, "العمال المهنيين", false, false},
+    {9, true, 0, "سائقو السيارات و الحجاب", false, false},
+    {10, false, 37, "العمال المهنيين", false, false},
+    {11, false, 0, "أعوان الخدمة، سائقو السيارات و الحراس", false, false},
+    {12, false, 42, "أعوان الوقاية", false, false},
 }};
 
 const MenuLayout& LayoutOf(CorpsMenu menu);
 // The entry of a corps code; nullptr for a code the menus do not hold.
 const CorpsEntry* EntryOf(int code);
+// The menu an entry sits in: its corps' group's, or the professional submenu.
+CorpsMenu MenuOf(const CorpsEntry& entry, const RuleSet& rules);
 // The path through the menus to a corps: its menu of the bar, then its submenu
 // (the same menu when it sits in the bar's menu itself).
-std::array<CorpsMenu, 2> MenuPathOf(const CorpsEntry& entry);
+std::array<CorpsMenu, 2> MenuPathOf(const CorpsEntry& entry, const RuleSet& rules);
 
 // --------------------------------------------------------------- the view
 

@@ -111,11 +111,14 @@ void MainWindow::BuildMenu()
     };
     for (const tolvo::CorpsEntry& entry : tolvo::kCorpsEntries) {
         QAction* action = nullptr;
-        item(menuOf(entry.menu), action, texts::Padded(entry.before, entry.words), nullptr);
+        item(menuOf(tolvo::MenuOf(entry, Rules())), action,
+             texts::Padded(entry.before, entry.words), nullptr);
         connect(action, &QAction::triggered, this,
                 [this, code = entry.code] { ShowScreen(screen_.chooseCorps(code)); });
         corpsEntries_.push_back(action);
     }
+    for (const tolvo::MenuLayout& layout : tolvo::kMenus)
+        menuOf(layout.menu);  // even one left empty
     // Whether the contract submenu was left without a choice is known only once
     // the menu has closed and any chosen entry has run.
     connect(corpsMenu(tolvo::CorpsMenu::Common), &QMenu::aboutToHide, this,

@@ -67,7 +67,7 @@ struct Clerk {
     // The corps through its menus, as the menu bar raises them.
     void choose(int code)
     {
-        const std::array<CorpsMenu, 2> path = MenuPathOf(*EntryOf(code));
+        const std::array<CorpsMenu, 2> path = MenuPathOf(*EntryOf(code), DefaultRules());
         heard(screen.openMenu(path[0]));
         if (path[1] != path[0]) heard(screen.openMenu(path[1]));
         heard(screen.chooseCorps(code));
@@ -90,7 +90,13 @@ struct Clerk {
     {
         return std::string(kCurrencyPrefix) + FormatMainAmount(e, ns);
     }
-    std::string sep() const { return ns.decimalSeparator; }
+    // A number written with the settings' separator: whole part, separator, decimals.
+    std::string decimal(std::string_view whole, std::string_view decimals) const
+    {
+        std::string text(whole);
+        text.append(ns.decimalSeparator).append(decimals);
+        return text;
+    }
 
     // A teacher of the fourth job, echelon 5, with 100 higher-post points.
     PayInputs teacherWithHigherPost()
@@ -219,7 +225,7 @@ TEST(PayScreen, SpecialCorpsJourney)
     c.type(Input::Mark, "35");
     EXPECT_EQ(c.record().EchelonAmount.toDouble(), 3645.0);
     EXPECT_EQ(c.record().PriorExperienceAllowance.toDouble(), 2029.86);
-    EXPECT_EQ(c.v().estimate, "ج.د 24 805" + c.sep() + "43");
+    EXPECT_EQ(c.v().estimate, c.decimal("ج.د 24 805", "43"));
     // A press on the job list empties the results before it drops down.
     c.heard(c.screen.pressJobList());
     EXPECT_TRUE(c.v().netPay.empty() && c.v().estimate.empty());
@@ -509,12 +515,12 @@ TEST(PayScreen, PerformanceMark)
         c.type(Input::Mark, "40");
         EXPECT_EQ(c.v().estimate, c.amount(PerformanceBonusExact(c.record(), 0)));
         // Just above the ceiling, with one decimal.
-        c.type(Input::Mark, "40" + c.sep() + "5");
+        c.type(Input::Mark, c.decimal("40", "5"));
         EXPECT_EQ(c.v().estimate, "xxXXXxx");
         EXPECT_EQ(c.record().PerformanceRate.toDouble(), 40.5);
         c.type(Input::Mark, "41");
         EXPECT_EQ(c.record().PerformanceRate.toDouble(), 41.0);
-        c.type(Input::Mark, "9" + c.sep() + "5");
+        c.type(Input::Mark, c.decimal("9", "5"));
         EXPECT_EQ(c.record().PerformanceRate.toDouble(), 9.5);
         c.type(Input::Mark, "50");
 
@@ -539,7 +545,7 @@ TEST(PayScreen, PerformanceMark)
         // 90 days of absence make the estimate nothing.
         c.type(Input::Absence, "90");
         c.type(Input::Mark, "30");
-        EXPECT_EQ(c.v().estimate, "ج.د 00" + c.sep() + "00");
+        EXPECT_EQ(c.v().estimate, c.decimal("ج.د 00", "00"));
         EXPECT_TRUE(c.said.empty());
     }
 }
@@ -583,11 +589,14 @@ TEST(PayScreen, ConversionErrors)
         // A lone separator as the mark: rate and estimate keep their state, the box its mark.
         c.said.clear();
         c.type(Input::Mark, ",");
-        EXPECT_EQ(c.said, std::vector<std::string>{"'" + c.sep() +
-                                                   "' is not a valid floating point value"});
+        EXPECT_EQ(c.said, std::vector<std::string>{
+                              c.decimal("'", "' is not a valid floating point value")});
         EXPECT_EQ(c.v()[Input::Mark].text, "30");
         EXPECT_EQ(c.record().PerformanceRate.toDouble(), 30.0);
         EXPECT_EQ(c.v().estimate, estimate);
+        // The documents read the mark the box shows, not the text refused.
+        ASSERT_TRUE(c.screen.situation().mark());
+        EXPECT_EQ(c.screen.situation().mark()->toDouble(), 30.0);
     }
 }
 
@@ -611,18 +620,26 @@ TEST(PayScreen, DetailsWaitForAJobOfTheCorpsShown)
     }
 }
 
-// The layout table and the rules agree: every corps of the rules has its
-// entry, in the menu of its group.
+// Each corps sits in the menu of its group, the professional corps of the
+// common group in their submenu; every corps of the rules has its entry.
 TEST(PayScreen, MenusFollowTheRulesGroups)
 {
+    using M = CorpsMenu;
+    const M menus[] = {M::Special,      M::Special,  M::Special,  M::Special,
+                       M::Special,      M::Common,   M::Common,   M::Professional,
+                       M::Professional, M::Contract, M::Contract, M::Contract};
     for (const CorpsRules& corps : DefaultRules().corps) {
         const CorpsEntry* entry = EntryOf(corps.code);
         ASSERT_TRUE(entry) << corps.code;
-        const CorpsMenu top = MenuPathOf(*entry)[0];
-        EXPECT_EQ(top == CorpsMenu::Special, corps.group == CorpsGroup::Special) << corps.code;
-        EXPECT_EQ(entry->menu == CorpsMenu::Contract, corps.group == CorpsGroup::Contract)
-            << corps.code;
+        const M menu = menus[corps.code - 1];
+        EXPECT_EQ(MenuOf(*entry, DefaultRules()), menu) << corps.code;
+        const M top = menu == M::Special ? M::Special : M::Common;
+        EXPECT_EQ(MenuPathOf(*entry, DefaultRules())[0], top) << corps.code;
     }
+    // A set that moves a corps to another group moves its entry with it.
+    RuleSet moved = DefaultRules();
+    moved.corps[5].group = CorpsGroup::Special;
+    EXPECT_EQ(MenuOf(*EntryOf(6), moved), M::Special);
     EXPECT_EQ(EntryOf(0), nullptr);
     EXPECT_EQ(EntryOf(13), nullptr);
 }
