@@ -20,7 +20,6 @@
 #include "pay.h"
 #include "rules_in_force.h"
 #include "screen.h"
-#include "situation.h"
 
 class QLabel;
 class QMenu;
