@@ -1,5 +1,7 @@
-// User journeys through the real main window: menus, job lists, situation
-// inputs, the result labels, the covers and the window chrome.
+// The real main window: that its widgets show the pay screen and tell it the
+// user's acts (the screen's behaviour itself: tests/core/screen_test.cpp), the
+// keyboard and the clipboard of its boxes, the explanations, the rules file in
+// force, the details, the names, and the window chrome.
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -637,6 +639,7 @@ private slots:
         QCOMPARE(f.Screen().record().NetPay, expected.NetPay);
         QCOMPARE(net->text(), Amount(tolvo::Exact::of(expected.NetPay)));
         QCOMPARE(estimate->text(), Amount(tolvo::PerformanceBonusExact(expected, 3)));
+        QCOMPARE(f.detailsSpot->focusPolicy(), Qt::TabFocus);  // computed: the details open
 
         // A box that does not read: the message, the figures whole, the cursor back.
         publicYears->setText(QString());
