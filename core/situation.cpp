@@ -177,7 +177,7 @@ int GroupCeiling(const RuleSet& rules, CorpsGroup group)
 
 std::string_view EchelonCaption(const CorpsRules& corps)
 {
-    return corps.countsYears() ? "سنوات العمل" : "الدرجة";
+    return corps.countsYears() ? kYearsCaption : kGridEchelonCaption;
 }
 
 MarkReading Situation::setMark(std::string_view text, InputError* error)

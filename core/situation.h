@@ -97,7 +97,10 @@ FamilyRows FamilyRowsAfter(FamilyEvent event, std::optional<MaritalStatus> statu
 int EchelonLimit(const RuleSet& rules, bool years);
 // The ceiling a group's menu shows before a job gives a category.
 int GroupCeiling(const RuleSet& rules, CorpsGroup group);
-// The caption of the echelon input on the documents: "الدرجة" or "سنوات العمل".
+// The captions of the echelon input: grid echelons, or years of work.
+inline constexpr std::string_view kGridEchelonCaption = "الدرجة";
+inline constexpr std::string_view kYearsCaption = "سنوات العمل";
+// The caption of the echelon input on the documents.
 std::string_view EchelonCaption(const CorpsRules& corps);
 
 // ------------------------------------------------------------ the situation

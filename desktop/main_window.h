@@ -1,6 +1,7 @@
-// The main window: skinned panel with the corps menu, the job lists, the
-// situation inputs and the two result labels. Every change of an input runs the
-// computation of the chosen corps at once.
+// The main window: skinned panel with the corps menus, the job lists, the
+// situation inputs and the two result labels. It only shows: every act of the
+// user goes to the pay screen (screen.h) as an intent, and the window applies
+// the view it gets back.
 #pragma once
 
 #include <QCursor>
@@ -8,14 +9,17 @@
 #include <QPoint>
 #include <QPointer>
 #include <QSet>
+#include <array>
 #include <functional>
 #include <memory>
+#include <variant>
+#include <vector>
 
 #include "document_request.h"
 #include "explain.h"
 #include "pay.h"
 #include "rules_in_force.h"
-#include "situation.h"
+#include "screen.h"
 
 class QLabel;
 class QMenu;
@@ -63,15 +67,9 @@ public:
     tolvo::ui::Ticker* rightBanner = nullptr;
     tolvo::ui::Ticker* leftBanner = nullptr;
 
-    tolvo::ui::PickList* commonJobList = nullptr;  // shared list of the common corps
     tolvo::ui::PickList* familyStatusList = nullptr;  // family situation
     tolvo::ui::PickList* spouseWorkList = nullptr;  // spouse's occupation
     tolvo::ui::PickList* mutualList = nullptr;  // mutual
-    tolvo::ui::PickList* teachingJobList = nullptr;  // jobs, code 1
-    tolvo::ui::PickList* supportJobList = nullptr;  // jobs, code 2
-    tolvo::ui::PickList* inspectionJobList = nullptr;  // jobs, code 3
-    tolvo::ui::PickList* guidanceJobList = nullptr;  // jobs, code 4
-    tolvo::ui::PickList* stewardshipJobList = nullptr;  // jobs, code 5
     tolvo::ui::SpinBox* childrenBox = nullptr;  // children
     tolvo::ui::SpinBox* echelonBox = nullptr;  // echelon / years of work
     tolvo::ui::SpinBox* absenceBox = nullptr;  // days of absence
@@ -81,48 +79,31 @@ public:
     tolvo::ui::TextBox* markBox = nullptr;  // performance mark
     tolvo::ui::TextBox* higherPostBox = nullptr;  // higher-post points
     tolvo::ui::CheckBox* martyrBox = nullptr;  // martyr's child
+    // The job list of a corps: its own, or the shared one (also for 0).
+    tolvo::ui::PickList* jobList(int corps) const;
 
     // --- menu -------------------------------------------------------------------
     QMenuBar* mainMenu = nullptr;
     QMenu* fileMenu = nullptr;
     QAction* exitEntry = nullptr;
-    QMenu* specialMenu = nullptr;
-    QAction* teachingEntry = nullptr;
-    QAction* supportEntry = nullptr;
-    QAction* inspectionEntry = nullptr;
-    QAction* guidanceEntry = nullptr;
-    QAction* stewardshipEntry = nullptr;
-    QMenu* commonMenu = nullptr;
-    QAction* administrativeEntry = nullptr;
-    QAction* technicalEntry = nullptr;
-    QMenu* professionalMenu = nullptr;
-    QAction* workersEntry = nullptr;
-    QAction* driversEntry = nullptr;
-    QMenu* contractMenu = nullptr;
-    QAction* contractWorkersEntry = nullptr;
-    QAction* contractAgentsEntry = nullptr;
-    QAction* preventionEntry = nullptr;
     QAction* RegisterEntry = nullptr;  // opens the office's register window
     QAction* RulesEntry = nullptr;  // last of fileMenu, disabled: the set of rules in force
+    // The corps menus and entries, built from the screen's layout table.
+    QMenu* corpsMenu(tolvo::CorpsMenu menu) const { return corpsMenus_[std::size_t(menu)]; }
+    QAction* corpsEntry(int code) const;
     // Opens the pay-slip dialog where a click on the details spot would.
     QShortcut* DetailsShortcut = nullptr;
 
     // --- state of the unit --------------------------------------------------------
-    tolvo::PayRecord PayState;
     // The rules of pay in force this month, read once at creation.
     const tolvo::RuleSet& Rules() const { return rules_.set; }
-    // The situation the inputs describe, typed: the inputs of the last
-    // computation and the mark box as its last change read it (a Read mark is in
-    // PayState). The documents are made from it.
-    const tolvo::Situation& Situation() const { return situation_; }
+    // What the window shows and the pay record of it.
+    const tolvo::PayScreen& Screen() const { return screen_; }
     // A request for a document of the situation, computed with the set of the
     // document's month from the rules file in use; the dialog adds its own texts.
     tolvo::report::DocumentRequest DocumentRequest() const;
-    // The corps chosen in the menus, 0 before any: the situation's.
-    int CorpsCode() const { return situation_.in.corps; }
     PaySlipDialog* paySlipDialog = nullptr;  // the pay-slip dialog, set at start-up
     SplashFrame* splashFrame = nullptr;  // the splash frame, set at start-up
-    // The two documents; the pay-slip dialog fills and shows them.
 
     // Ends the program; replaceable so that a test can watch it.
     std::function<void()> Terminate;
@@ -136,51 +117,12 @@ public:
     void onExitClicked();
     void onExitChosen();
     void OpenRegister();  // the office's register window, opened once and raised after
-    // A situation shown as a user would enter it: the corps through its menus,
-    // then the boxes and lists, the job last (which computes).
-    void ShowServant(const tolvo::PayInputs& in, int higherPostPoints,
-                     const std::optional<tolvo::Decimal>& mark);
-
-    void onSpecialMenuOpened();
-    void onTeachingChosen();
-    void onSupportChosen();
-    void onInspectionChosen();
-    void onGuidanceChosen();
-    void onStewardshipChosen();
-    void onCommonMenuOpened();
-    void onAdministrativeChosen();
-    void onTechnicalChosen();
-    void onContractMenuOpened();
-    void onProfessionalMenuOpened();
-    void onWorkersChosen();
-    void onDriversChosen();
-    void onContractWorkersChosen();
-    void onContractAgentsChosen();
-    void onPreventionChosen();
-
-    // The corps computations, raised by the job lists and by the bound inputs.
-    void onCommonJobChanged();
-    void onJobListPressed();
-
-    void onChildrenChanged();
-    void onFamilyStatusChanged();
-    void onHigherPostChanged();
-    void onMarkChanged();
-    void onMartyrClicked();
     void onMarkEntered();
     void onMarkKeyTyped(QChar& key);
     void onHigherPostKeyTyped(QChar& key);
 
-    // Runs the computation of the current CorpsCode (nothing for 0 or an unknown code).
-    void Recompute();
-
-    // The job list of a corps code (commonJobList for the corps that share one), or nullptr.
-    tolvo::ui::PickList* JobListFor(int corpsCode) const;
-
     int MenuBarHeight() const;
 
-    // How each figure of the computed situation was reached; false while no job is computed.
-    bool Explain(tolvo::Explanation& why) const;
     // The explanation over a result label: the chain of its own figure.
     tolvo::ui::ExplanationTip* Tip = nullptr;
     void ShowExplanation(QWidget* label, const QPoint& globalPos);
@@ -193,27 +135,23 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    using Control = std::variant<tolvo::ui::SpinBox*, tolvo::ui::PickList*, tolvo::ui::TextBox*,
+                                 tolvo::ui::CheckBox*>;
+    struct Binding {
+        tolvo::Input input;
+        Control control;
+    };
+
     void BuildMenu();
     void BuildControls();
     // Designer names as objectNames, captions as accessible names: one table.
     void NameControls();
     void StyleMenu();
     void ApplyWindowShape();
-    void BindSituationInputs(const std::function<void()>& computation);
-    void ChooseSpecialCorps(int code, bool emptyHigherPost, bool coverDetails);
-    void ChooseCommonGroup(int code);
-    void ResetSituationInputs(bool specialOrder);
-    void ComputeCorps(int corps, tolvo::ui::PickList* list);
-    void SetDetailsReady(bool ready);
-    void ShowCeiling();
-    void ShowEstimate();
-    void ShowOverCeiling();
-    void RestoreEchelonCaption();
-    void ContractMenuClosed();
-    void SetAutoLabel(QLabel* label, const QString& text);
-    void ShowFamilyRows(const tolvo::FamilyRows& rows);
-    // A box's whole number; false after the toolkit's error.
-    bool ReadInteger(tolvo::ui::SpinBox* box, int& out);
+    // Each input's widget and the screen's input it tells of: one table.
+    void BindInputs();
+    // Shows what the screen says after an act, then its message.
+    void ShowScreen(const tolvo::ScreenView& view);
     void DragTo(const QPoint& globalPos);
 
     // The pictures, labels and tickers a press on which moves the window.
@@ -222,19 +160,17 @@ private:
     bool dragging_ = false;
     QPoint dragStartGlobal_;
     QPoint dragStartWindow_;
-    // contractMenu opened and no contract group chosen from it yet.
-    bool contractMenuPending_ = false;
-    // True while the pay state holds a completed computation of a job of the
-    // current corps: only then is the details spot uncovered.
-    bool detailsReady_ = false;
     tolvo::ui::RulesInForce rules_;
     QPointer<QDialog> registerWindow_;
-    tolvo::Situation situation_;
-    // The mark box's text read last (empty for none): what a refused text gives way to.
-    QString lastMarkRead_;
-    // The higher-post box's text read last, and whether the box is going back to it.
-    QString lastHigherPostRead_;
-    bool refusingHigherPost_ = false;
+    tolvo::PayScreen screen_;
+    std::vector<Binding> bindings_;
+    std::array<QMenu*, 4> corpsMenus_{};
+    std::vector<QAction*> corpsEntries_;  // in the layout table's order
+    std::vector<tolvo::ui::PickList*> jobLists_;  // in the screen's order
+    std::vector<const void*> jobsShown_;  // the items each list holds
+    // True while the window sets its widgets from the screen: their own change
+    // handlers stay quiet.
+    bool showing_ = false;
     // Why the user's rules file was refused; told over the window at its first paint.
     QString refusedRules_;
 };

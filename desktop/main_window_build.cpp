@@ -83,7 +83,7 @@ void MainWindow::BuildMenu()
     auto item = [this](QMenu* parent, QAction*& action, const QString& caption,
                        void (MainWindow::*handler)()) {
         action = parent->addAction(caption.trimmed());
-        connect(action, &QAction::triggered, this, handler);
+        if (handler) connect(action, &QAction::triggered, this, handler);
     };
 
     mainMenu->addMenu(submenu(mainMenu, fileMenu, texts::FileMenuCaption()));
@@ -92,37 +92,37 @@ void MainWindow::BuildMenu()
     RulesEntry = fileMenu->addAction(RulesInForceCaption(rules_));
     RulesEntry->setEnabled(false);
 
-    mainMenu->addMenu(submenu(mainMenu, specialMenu, texts::SpecialMenuCaption()));
-    connect(specialMenu, &QMenu::aboutToShow, this, &MainWindow::onSpecialMenuOpened);
-    item(specialMenu, teachingEntry, texts::TeachingCaption(), &MainWindow::onTeachingChosen);
-    item(specialMenu, supportEntry, texts::SupportCaption(), &MainWindow::onSupportChosen);
-    item(specialMenu, inspectionEntry, texts::InspectionCaption(), &MainWindow::onInspectionChosen);
-    item(specialMenu, guidanceEntry, texts::GuidanceCaption(), &MainWindow::onGuidanceChosen);
-    item(specialMenu, stewardshipEntry, texts::StewardshipCaption(),
-         &MainWindow::onStewardshipChosen);
-
-    mainMenu->addMenu(submenu(mainMenu, commonMenu, texts::CommonMenuCaption()));
-    connect(commonMenu, &QMenu::aboutToShow, this, &MainWindow::onCommonMenuOpened);
+    // The corps menus from the screen's layout table: a submenu goes into its
+    // menu where its first entry comes.
+    std::function<QMenu*(tolvo::CorpsMenu)> menuOf = [&](tolvo::CorpsMenu which) {
+        QMenu*& menu = corpsMenus_[std::size_t(which)];
+        if (menu) return menu;
+        const tolvo::MenuLayout& layout = tolvo::LayoutOf(which);
+        const QString caption = texts::Padded(layout.before, layout.words, layout.after);
+        if (layout.parent == which) {
+            mainMenu->addMenu(submenu(mainMenu, menu, caption));
+        } else {
+            QMenu* parent = menuOf(layout.parent);
+            parent->addMenu(submenu(parent, menu, caption.trimmed()));
+        }
+        connect(menu, &QMenu::aboutToShow, this,
+                [this, which] { ShowScreen(screen_.openMenu(which)); });
+        return menu;
+    };
+    for (const tolvo::CorpsEntry& entry : tolvo::kCorpsEntries) {
+        QAction* action = nullptr;
+        item(menuOf(tolvo::MenuOf(entry, Rules())), action,
+             texts::Padded(entry.before, entry.words), nullptr);
+        connect(action, &QAction::triggered, this,
+                [this, code = entry.code] { ShowScreen(screen_.chooseCorps(code)); });
+        corpsEntries_.push_back(action);
+    }
+    for (const tolvo::MenuLayout& layout : tolvo::kMenus)
+        menuOf(layout.menu);  // even one left empty
     // Whether the contract submenu was left without a choice is known only once
     // the menu has closed and any chosen entry has run.
-    connect(commonMenu, &QMenu::aboutToHide, this,
-            [this] { QTimer::singleShot(0, this, &MainWindow::ContractMenuClosed); });
-    item(commonMenu, administrativeEntry, texts::AdministrativeCaption(),
-         &MainWindow::onAdministrativeChosen);
-    item(commonMenu, technicalEntry, texts::TechnicalCaption(), &MainWindow::onTechnicalChosen);
-    commonMenu->addMenu(
-        submenu(commonMenu, professionalMenu, texts::ProfessionalMenuCaption().trimmed()));
-    connect(professionalMenu, &QMenu::aboutToShow, this, &MainWindow::onProfessionalMenuOpened);
-    item(professionalMenu, workersEntry, texts::WorkersCaption(), &MainWindow::onWorkersChosen);
-    item(professionalMenu, driversEntry, texts::DriversCaption(), &MainWindow::onDriversChosen);
-    commonMenu->addMenu(submenu(commonMenu, contractMenu, texts::ContractMenuCaption().trimmed()));
-    connect(contractMenu, &QMenu::aboutToShow, this, &MainWindow::onContractMenuOpened);
-    item(contractMenu, contractWorkersEntry, texts::ContractWorkersCaption(),
-         &MainWindow::onContractWorkersChosen);
-    item(contractMenu, contractAgentsEntry, texts::ContractAgentsCaption(),
-         &MainWindow::onContractAgentsChosen);
-    item(contractMenu, preventionEntry, texts::PreventionCaption(),
-         &MainWindow::onPreventionChosen);
+    connect(corpsMenu(tolvo::CorpsMenu::Common), &QMenu::aboutToHide, this,
+            [this] { QTimer::singleShot(0, this, [this] { ShowScreen(screen_.closeMenu()); }); });
 }
 
 void MainWindow::StyleMenu()
@@ -301,7 +301,7 @@ void MainWindow::BuildControls()
         e->setAlignment(Qt::AlignCenter);
     };
 
-    spin(echelonBox, {474, 127, 50, 24}, tolvo::EchelonLimit(Rules(), false), false);
+    spin(echelonBox, {474, 127, 50, 24}, screen_.view().echelonLimit, false);
     list(familyStatusList, {443, 157, 81, 24}, tolvo::kStatusItems);
     list(spouseWorkList, {440, 187, 84, 24}, tolvo::kSpouseItems);
     spin(childrenBox, {483, 217, 41, 24}, tolvo::InputBounds::kChildren, false);
@@ -317,43 +317,23 @@ void MainWindow::BuildControls()
     // Four characters: a mark with one decimal, "35.5", is typed whole.
     edit(markBox, {536, 368, 38, 21}, 4);
 
-    // Job lists: the five special ones are fixed, the shared one is filled by the group items.
+    // The job lists: the shared one, then each corps' own, as the screen numbers them.
     const QRect jobPlace(320, 95, 259, 24);
-    auto jobList = [&](PickList*& c, int code, int rows) {
+    for (const tolvo::JobListView& shown : screen_.view().jobLists) {
+        PickList*& c = jobLists_.emplace_back();
         list(c, jobPlace, std::array<std::string_view, 0>{});
         c->setLook(PickList::Look::JobList);
         c->setDropDownWidth(323);
-        c->setDropDownCount(rows);
-        if (code) {
-            for (const tolvo::JobEntry& job : Rules().corpsRules(code)->jobs)
-                c->addItem(Utf8(job.title));
-        }
-        c->onMouseDown = [this] { onJobListPressed(); };
-    };
-    jobList(commonJobList, 0, 15);
-    jobList(teachingJobList, 1, 11);
-    jobList(supportJobList, 2, 11);
-    jobList(inspectionJobList, 3, 11);
-    jobList(guidanceJobList, 4, 11);
-    jobList(stewardshipJobList, 5, 11);
-    commonJobList->hide();
+        c->setDropDownCount(shown.corps ? 11 : 15);
+        jobsShown_.push_back(nullptr);
+    }
 
-    // Fixed handlers; the seven situation inputs are bound by the corps items.
-    commonJobList->onChange = [this] { onCommonJobChanged(); };
-    // A corps with a list of its own: the list computes that corps, whichever is chosen.
-    for (const tolvo::CorpsRules& corps : Rules().corps)
-        if (corps.jobList == tolvo::JobList::Own)
-            if (PickList* list = JobListFor(corps.code))
-                list->onChange = [this, code = corps.code, list] { ComputeCorps(code, list); };
-    childrenBox->onChange = [this] { onChildrenChanged(); };
-    familyStatusList->onChange = [this] { onFamilyStatusChanged(); };
-    higherPostBox->onChange = [this] { onHigherPostChanged(); };
-    markBox->onChange = [this] { onMarkChanged(); };
+    // The keyboard and the clipboard of the two boxes; their changes are bound with the others.
     markBox->onEnter = [this] { onMarkEntered(); };
     markBox->onKeyPress = [this](QChar& key) { onMarkKeyTyped(key); };
     markBox->onPaste = [this](QString& text) {
         text = QString::fromStdString(
-            tolvo::MarkInSettings(text.toStdString(), Situation().numberSettings()));
+            tolvo::MarkInSettings(text.toStdString(), screen_.situation().numberSettings()));
     };
     higherPostBox->onKeyPress = [this](QChar& key) { onHigherPostKeyTyped(key); };
     // A text longer than a box holds is refused whole, never cut to another figure.
@@ -361,7 +341,6 @@ void MainWindow::BuildControls()
         box->onTooLong = [this, box](const QString& text) {
             ShowError(this, TooLongMessage(text, box->maxLength()));
         };
-    martyrBox->onClick = [this] { onMartyrClicked(); };
 
     // A press on the background, the covers, the labels and the tickers moves the window.
     for (QObject* source : std::initializer_list<QObject*>{

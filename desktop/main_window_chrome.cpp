@@ -135,7 +135,7 @@ void MainWindow::DragTo(const QPoint& globalPos)
 
 void MainWindow::onDetailsClicked()
 {
-    if (!paySlipDialog || !detailsReady_) return;
+    if (!paySlipDialog || !screen_.view().detailsReady) return;
     // The dialog gives up on a mark that does not read: the user mends it here.
     // Coming back from the dialog is no visit of the box that would empty it: the
     // mark stays, selected, to be typed over.

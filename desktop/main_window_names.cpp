@@ -22,6 +22,7 @@ void MainWindow::NameControls()
         const char* designer;
         const char* caption;  // nullptr: a picture or a text that speaks for itself
     };
+    using tolvo::CorpsMenu;
     const Name names[] = {
         {this, "Form1", nullptr},
         {mainMenu, "MainMenu", nullptr},
@@ -29,22 +30,10 @@ void MainWindow::NameControls()
         {exitEntry, "N18", nullptr},
         {RegisterEntry, "RegisterEntry", nullptr},
         {RulesEntry, "RulesEntry", nullptr},
-        {specialMenu, "N1", nullptr},
-        {teachingEntry, "N2", nullptr},
-        {supportEntry, "N3", nullptr},
-        {inspectionEntry, "N4", nullptr},
-        {guidanceEntry, "N5", nullptr},
-        {stewardshipEntry, "N6", nullptr},
-        {commonMenu, "N7", nullptr},
-        {administrativeEntry, "N8", nullptr},
-        {technicalEntry, "N9", nullptr},
-        {professionalMenu, "N11", nullptr},
-        {workersEntry, "N13", nullptr},
-        {driversEntry, "N14", nullptr},
-        {contractMenu, "N10", nullptr},
-        {contractWorkersEntry, "N15", nullptr},
-        {contractAgentsEntry, "N16", nullptr},
-        {preventionEntry, "N17", nullptr},
+        {corpsMenu(CorpsMenu::Special), "N1", nullptr},
+        {corpsMenu(CorpsMenu::Common), "N7", nullptr},
+        {corpsMenu(CorpsMenu::Professional), "N11", nullptr},
+        {corpsMenu(CorpsMenu::Contract), "N10", nullptr},
         {background, "Image1", nullptr},
         {detailsCover, "Image2", nullptr},
         {higherPostCover, "Image4", nullptr},
@@ -62,13 +51,7 @@ void MainWindow::NameControls()
         {creditsTicker, "LMDScrollText1", nullptr},
         {rightBanner, "LMDScrollText2", nullptr},
         {leftBanner, "LMDScrollText3", nullptr},
-        {commonJobList, "ElComboBox1", "الوظيفة"},
-        {teachingJobList, "ElComboBox6", "الوظيفة"},
-        {supportJobList, "ElComboBox7", "الوظيفة"},
-        {inspectionJobList, "ElComboBox8", "الوظيفة"},
-        {guidanceJobList, "ElComboBox9", "الوظيفة"},
-        {stewardshipJobList, "ElComboBox10", "الوظيفة"},
-        {echelonBox, "ElSpinEdit2", tolvo::ui::texts::kEchelonCaption},
+        {echelonBox, "ElSpinEdit2", tolvo::kGridEchelonCaption.data()},
         {familyStatusList, "ElComboBox2", "الحالة العائلية"},
         {spouseWorkList, "ElComboBox3", "الأجر الوحيد"},
         {childrenBox, "ElSpinEdit1", "عدد الأطفال"},
@@ -81,6 +64,18 @@ void MainWindow::NameControls()
         {martyrBox, "ElCheckBox3", tolvo::ui::texts::kMartyrCaption},
         {markBox, "ElEdit1", "نقطة المردودية"},
     };
+    // The corps entries in the layout table's order, the job lists in the screen's.
+    const char* const entries[] = {"N2", "N3",  "N4",  "N5",  "N6",  "N8",
+                                   "N9", "N13", "N14", "N15", "N16", "N17"};
+    static_assert(std::size(entries) == tolvo::kCorpsEntries.size());
+    for (std::size_t i = 0; i < corpsEntries_.size(); ++i)
+        corpsEntries_[i]->setObjectName(QString::fromLatin1(entries[i]));
+    const char* const jobLists[] = {"ElComboBox1", "ElComboBox6", "ElComboBox7",
+                                    "ElComboBox8", "ElComboBox9", "ElComboBox10"};
+    for (std::size_t i = 0; i < jobLists_.size() && i < std::size(jobLists); ++i) {
+        jobLists_[i]->setObjectName(QString::fromLatin1(jobLists[i]));
+        jobLists_[i]->setAccessibleName(QString::fromUtf8("الوظيفة"));
+    }
     for (const Name& n : names) {
         n.control->setObjectName(QString::fromLatin1(n.designer));
         // A submenu is found by its entry in the bar as well.

@@ -15,25 +15,25 @@
 #include "controls/controls.h"
 #include "controls/look.h"
 #include "conversion.h"
-#include "document_templates.h"
-#include "main_window_parts.h"
 #include "picture_preload.h"
 #include "report.h"
 
 namespace {
+
+QString Utf8(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 // Windows colour values are blue-green-red.
 QColor WinColor(unsigned v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF); }
 
 }  // namespace
 
-PaySlipDialog::PaySlipDialog(RequestSource source, QWidget* parent)
-    : QDialog(parent), source_(std::move(source))
+PaySlipDialog::PaySlipDialog(RequestSource source, Reports reports, QWidget* parent)
+    : QDialog(parent), monthlySlip(std::move(reports.monthlySlip)),
+      annualStatement(std::move(reports.annualStatement)), source_(std::move(source))
 {
-    monthlySlip = std::make_unique<tolvo::report::Report>(
-        tolvo::report::TemplatePath(tolvo::DocumentKind::MonthlySlip));
-    annualStatement = std::make_unique<tolvo::report::Report>(
-        tolvo::report::TemplatePath(tolvo::DocumentKind::AnnualStatement));
     setObjectName("Form2");
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setLayoutDirection(Qt::RightToLeft);
@@ -88,8 +88,7 @@ PaySlipDialog::PaySlipDialog(RequestSource source, QWidget* parent)
     documentList->setGeometry(25, 109, 80, 21);
     documentList->setEditable(true);
     documentList->setInsertPolicy(QComboBox::NoInsert);
-    for (std::string_view item : tolvo::kDocumentItems)
-        documentList->addItem(tolvo::ui::main_window::Utf8(item));
+    for (std::string_view item : tolvo::kDocumentItems) documentList->addItem(Utf8(item));
     documentList->setCurrentIndex(static_cast<int>(tolvo::DocumentKind::MonthlySlip));
     styled(documentList, QString("QComboBox { background: %1; }").arg(WinColor(12582911).name()));
     // Right-to-left reading without right alignment.
@@ -160,7 +159,7 @@ void PaySlipDialog::onShown()
 {
     jobTitleBox->setEnabled(false);
     // The title of the job the situation holds, not the list's text.
-    if (source_) jobTitleBox->setText(tolvo::ui::main_window::Utf8(source_().situation.jobTitle()));
+    if (source_) jobTitleBox->setText(Utf8(source_().situation.jobTitle()));
     nameBox->setFocus(Qt::OtherFocusReason);
 }
 
@@ -223,8 +222,11 @@ void PaySlipDialog::onConfirmed()
             }
     }
     tolvo::report::DocumentRequest request = Request();
-    // Checked before the month is asked: a document that cannot be issued asks nothing.
-    if (const auto refused = tolvo::report::CheckRequest(request)) {
+    // Checked before the month is asked: a document that cannot be issued asks
+    // nothing. The pay computed here is the document's unless its month is
+    // under another set of rules.
+    tolvo::report::CheckedRequest checked;
+    if (const auto refused = tolvo::report::CheckRequest(request, checked)) {
         Refuse(*refused);
         return;
     }
@@ -238,12 +240,14 @@ void PaySlipDialog::onConfirmed()
     }
     request.month = answers->month.toStdString();
     request.year = answers->year.toStdString();
-    // The amount texts read back through the report's display format: one set of settings.
-    if (const auto refused =
-            tolvo::report::IssueDocument(report, request, report.numberSettings())) {
-        Refuse(*refused);
-        return;
+    if (!tolvo::report::SameRules(request, checked)) {
+        if (const auto refused = tolvo::report::CheckRequest(request, checked)) {
+            Refuse(*refused);
+            return;
+        }
     }
+    // The amount texts read back through the report's display format: one set of settings.
+    tolvo::report::FillDocument(report, request, checked, report.numberSettings());
     report.ShowReport(*answers, this);
     accept();
 }

@@ -1,5 +1,6 @@
 // The pay-slip dialog: name, employer, job title, document choice and the
 // performance-bonus box; its confirmation fills and shows the chosen report.
+// It knows the window it serves only by the requests it gives.
 #pragma once
 
 #include <QDialog>
@@ -31,7 +32,11 @@ class PaySlipDialog : public QDialog {
 public:
     // The request for a document of the situation on view; the dialog adds its own texts.
     using RequestSource = std::function<tolvo::report::DocumentRequest()>;
-    explicit PaySlipDialog(RequestSource source, QWidget* parent = nullptr);
+    // The two documents it fills and shows.
+    struct Reports {
+        std::unique_ptr<tolvo::report::Report> monthlySlip, annualStatement;
+    };
+    PaySlipDialog(RequestSource source, Reports reports, QWidget* parent = nullptr);
     ~PaySlipDialog() override;
 
     // The dialog's result when the mark does not read, or the bonus is asked
@@ -46,7 +51,6 @@ public:
     QComboBox* documentList = nullptr;
     QPushButton* confirmButton = nullptr;
 
-    // The two documents it fills and shows.
     std::unique_ptr<tolvo::report::Report> monthlySlip;
     std::unique_ptr<tolvo::report::Report> annualStatement;
 

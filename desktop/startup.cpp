@@ -12,7 +12,9 @@
 #include "pay_slip_dialog.h"
 #include "splash_frame.h"
 
+#include "document_templates.h"
 #include "preview.h"
+#include "report.h"
 
 #ifdef TOLVO_HAVE_REPORT_FONTS
 #include "fonts.h"
@@ -59,8 +61,11 @@ Windows CreateWindows(QApplication& app)
 
     Windows w;
     w.mainWindow = new MainWindow;
-    w.paySlipDialog =
-        new PaySlipDialog([mainWindow = w.mainWindow] { return mainWindow->DocumentRequest(); });
+    PaySlipDialog::Reports reports{
+        std::make_unique<report::Report>(report::TemplatePath(DocumentKind::MonthlySlip)),
+        std::make_unique<report::Report>(report::TemplatePath(DocumentKind::AnnualStatement))};
+    w.paySlipDialog = new PaySlipDialog(
+        [mainWindow = w.mainWindow] { return mainWindow->DocumentRequest(); }, std::move(reports));
     w.mainWindow->paySlipDialog = w.paySlipDialog;
     w.splashFrame = new SplashFrame(w.mainWindow);
     w.mainWindow->splashFrame = w.splashFrame;

@@ -154,17 +154,40 @@ std::optional<DocumentRefusal> CheckRequest(const DocumentRequest& request, PayR
     return refusal;
 }
 
+std::optional<DocumentRefusal> CheckRequest(const DocumentRequest& request, CheckedRequest& checked)
+{
+    checked.request = request;
+    if (auto refusal = DocumentSituation(request, checked.request.situation)) return refusal;
+    checked.request.book = nullptr;
+    return Check(checked.request, checked.request.situation, checked.pay);
+}
+
+bool SameRules(const DocumentRequest& request, const CheckedRequest& checked)
+{
+    const RuleSet* rules = &request.situation.rules();
+    if (request.book)
+        rules = request.book->inForce(
+            DocumentMonth(request.kind, request.month, request.year, request.today));
+    return rules == &checked.request.situation.rules() && request.kind == checked.request.kind;
+}
+
+void FillDocument(ValueSink& sink, const DocumentRequest& request, const CheckedRequest& checked,
+                  const NumberSettings& ns)
+{
+    DocumentRequest issued = request;
+    issued.situation = checked.request.situation;
+    issued.book = nullptr;
+    const bool asPaid = request.paid && request.kind == DocumentKind::MonthlySlip;
+    FillValues(sink, issued, asPaid ? *request.paid : checked.pay, ns);
+    sink.setValue("rules", RulesKeyword(issued.situation.rules()));
+}
+
 std::optional<DocumentRefusal> IssueDocument(ValueSink& sink, const DocumentRequest& request,
                                              const NumberSettings& ns)
 {
-    DocumentRequest issued = request;
-    if (auto refusal = DocumentSituation(request, issued.situation)) return refusal;
-    issued.book = nullptr;
-    PayRecord st;
-    if (auto refusal = Check(issued, issued.situation, st)) return refusal;
-    const bool asPaid = request.paid && request.kind == DocumentKind::MonthlySlip;
-    FillValues(sink, issued, asPaid ? *request.paid : st, ns);
-    sink.setValue("rules", RulesKeyword(issued.situation.rules()));
+    CheckedRequest checked;
+    if (auto refusal = CheckRequest(request, checked)) return refusal;
+    FillDocument(sink, request, checked, ns);
     return std::nullopt;
 }
 

@@ -71,6 +71,25 @@ YearMonth DocumentMonth(DocumentKind kind, std::string_view month, std::string_v
 std::optional<DocumentRefusal> CheckRequest(const DocumentRequest& request,
                                             PayRecord* state = nullptr);
 
+// A request checked and its pay computed: what its document is filled from.
+struct CheckedRequest {
+    DocumentRequest request;  // its situation under the set of its month, no book
+    PayRecord pay;
+};
+
+// As CheckRequest, keeping the checked request and its pay.
+std::optional<DocumentRefusal> CheckRequest(const DocumentRequest& request,
+                                            CheckedRequest& checked);
+
+// The request's document is computed under the set the checked one was: its
+// pay stands (the texts and the month printed may differ).
+bool SameRules(const DocumentRequest& request, const CheckedRequest& checked);
+
+// Fills a checked request's document as IssueDocument does, with `request`'s
+// texts and month, without computing the pay again.
+void FillDocument(ValueSink& sink, const DocumentRequest& request, const CheckedRequest& checked,
+                  const NumberSettings& ns);
+
 // Checks the request, then fills its document's named values into `sink`, in
 // the order they are set, the set of rules last ("rules", for the file's
 // keywords). Nothing is set when the request is refused.

@@ -16,9 +16,9 @@ MainWindow& Window()
 {
     static MainWindow* form = [] {
         auto* f = new MainWindow;
-        emit f->specialMenu->aboutToShow();
-        f->teachingEntry->trigger();
-        f->teachingJobList->setItemIndex(1);
+        emit f->corpsMenu(tolvo::CorpsMenu::Special)->aboutToShow();
+        f->corpsEntry(1)->trigger();
+        f->jobList(1)->setItemIndex(1);
         f->familyStatusList->setText(QString::fromUtf8("(متزوج(ة"));
         f->childrenBox->setValue(3);
         f->markBox->setText(QStringLiteral("30"));

@@ -1,5 +1,7 @@
-// User journeys through the real main window: menus, job lists, situation
-// inputs, the result labels, the covers and the window chrome.
+// The real main window: that its widgets show the pay screen and tell it the
+// user's acts (the screen's behaviour itself: tests/core/screen_test.cpp), the
+// keyboard and the clipboard of its boxes, the explanations, the rules file in
+// force, the details, the names, and the window chrome.
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -64,9 +66,9 @@ struct Session {
 // The menu entries of a corps, in the order the menus raise them.
 void ChooseSpecial(MainWindow& f, QAction* item)
 {
-    emit f.specialMenu->aboutToShow();
+    emit f.corpsMenu(tolvo::CorpsMenu::Special)->aboutToShow();
     item->trigger();
-    emit f.specialMenu->aboutToHide();
+    emit f.corpsMenu(tolvo::CorpsMenu::Special)->aboutToHide();
 }
 
 // The window shown with a teacher's job computed: its mark box, to type into.
@@ -74,49 +76,18 @@ QLineEdit* TeacherMarkBox(MainWindow& f, int job)
 {
     f.show();
     if (!QTest::qWaitForWindowActive(&f)) return nullptr;
-    ChooseSpecial(f, f.teachingEntry);
-    f.teachingJobList->setItemIndex(job);
+    ChooseSpecial(f, f.corpsEntry(1));
+    f.jobList(1)->setItemIndex(job);
     return f.markBox->findChild<QLineEdit*>();
 }
 
 void ChooseCommon(MainWindow& f, QMenu* submenu, QAction* item)
 {
-    emit f.commonMenu->aboutToShow();
+    emit f.corpsMenu(tolvo::CorpsMenu::Common)->aboutToShow();
     if (submenu) emit submenu->aboutToShow();
     item->trigger();
-    emit f.commonMenu->aboutToHide();
+    emit f.corpsMenu(tolvo::CorpsMenu::Common)->aboutToHide();
     QCoreApplication::processEvents();
-}
-
-std::vector<double> Figures(const tolvo::PayRecord& s)
-{
-    return {s.BaseSalary.toDouble(),
-            s.MartyrChildSupplement.toDouble(),
-            s.BaseSupplements.toDouble(),
-            s.EchelonAmount.toDouble(),
-            s.PedagogicalExperienceAllowance.toDouble(),
-            s.DocumentationAllowance.toDouble(),
-            s.FlatCompensatoryAllowance.toDouble(),
-            s.QualificationAllowance.toDouble(),
-            s.PriorExperienceAllowance.toDouble(),
-            s.HigherPostBonus.toDouble(),
-            s.GuaranteedWageDifference.toDouble(),
-            s.GrossSalary.toDouble(),
-            s.SingleSalaryAllowance.toDouble(),
-            s.ChildrenAllowance.toDouble(),
-            s.SocialSecurity.toDouble(),
-            s.IncomeTax.toDouble(),
-            s.MutualContribution.toDouble(),
-            s.AbsenceDeduction.toDouble(),
-            s.NetBeforeFamily.toDouble(),
-            s.SupportAllowance.toDouble(),
-            s.TaxableIncome.toDouble(),
-            s.TaxBeforeAbatement.toDouble(),
-            s.TaxAbatement.toDouble(),
-            s.PerformanceRate.toDouble(),
-            double(s.Category),
-            double(s.Echelon),
-            double(s.PerformanceCeiling)};
 }
 
 QString Amount(const tolvo::Exact& v)
@@ -187,8 +158,8 @@ void WriteUserRules(const std::string& text)
 // A teacher of the fourth job, echelon 5, with 100 higher-post points, through the window.
 tolvo::PayInputs TeacherWithHigherPost(MainWindow& f)
 {
-    ChooseSpecial(f, f.teachingEntry);
-    f.teachingJobList->setItemIndex(3);
+    ChooseSpecial(f, f.corpsEntry(1));
+    f.jobList(1)->setItemIndex(3);
     f.echelonBox->setValue(5);
     f.higherPostBox->setText(QStringLiteral("100"));
     tolvo::PayInputs in;
@@ -261,9 +232,9 @@ private slots:
         QCOMPARE(tolvo::ComputePay(in, expected, *set).outcome, tolvo::RunOutcome::Computed);
         QCOMPARE(tolvo::ComputePay(in, builtin).outcome, tolvo::RunOutcome::Computed);
         QVERIFY(expected.NetPay > builtin.NetPay);
-        QCOMPARE(f.PayState.HigherPostBonus.toDouble(), 5000.0);
+        QCOMPARE(f.Screen().record().HigherPostBonus.toDouble(), 5000.0);
         QCOMPARE(f.netPayLabel->text(), Amount(tolvo::Exact::of(tolvo::NetPayExact(expected))));
-        QCOMPARE(f.Situation().rules().pointValue, 50);
+        QCOMPARE(f.Screen().situation().rules().pointValue, 50);
     }
 
     void refusedRulesFile_data()
@@ -350,24 +321,6 @@ private slots:
         QVERIFY(!s.f().RulesEntry->text().contains(QStringLiteral("rules.json")));
     }
 
-    // A month away with the mutual: the month pays 0.00, shown without a message,
-    // and the details can be opened (the slip's rows add up to it).
-    void aMonthAwayPaysNothingRatherThanLessThanNothing()
-    {
-        Session s;
-        MainWindow& f = s.f();
-        TeacherWithHigherPost(f);
-        f.mutualList->setText(U("نعم"));
-        f.absenceBox->setValue(30);
-        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
-        QCOMPARE(f.PayState.NetPay, tolvo::Money{});
-        QCOMPARE(f.PayState.AbsenceDeduction, f.PayState.NetBeforeFamily +
-                                                  f.PayState.SingleSalaryAllowance +
-                                                  f.PayState.ChildrenAllowance);
-        QCOMPARE(f.netPayLabel->text(), Amount(tolvo::Exact::of(tolvo::Money{})));
-        QVERIFY(!Shown(f.detailsCover));
-    }
-
     // Hovering a result label explains its own figure: the figures that lead to
     // it, right to left, with the calculator's operands, inside the window.
     void resultLabelsExplainTheFigures()
@@ -452,7 +405,7 @@ private slots:
     {
         Session s;
         MainWindow& f = s.f();
-        QCOMPARE(f.CorpsCode(), 0);
+        QCOMPARE(f.Screen().corps(), 0);
         QCOMPARE(f.windowTitle(), QStringLiteral("Tolvo"));
         QCOMPARE(f.layoutDirection(), Qt::RightToLeft);
         QVERIFY(f.windowFlags() & Qt::FramelessWindowHint);
@@ -472,9 +425,8 @@ private slots:
         for (QWidget* w : std::initializer_list<QWidget*>{
                  f.categoryLabel, f.yearsCaption, f.markBox, f.higherPostBox, f.childrenBox,
                  f.echelonBox, f.absenceBox, f.publicYearsBox, f.olderChildrenBox, f.otherYearsBox,
-                 f.commonJobList, f.familyStatusList, f.spouseWorkList, f.mutualList,
-                 f.teachingJobList, f.supportJobList, f.inspectionJobList, f.guidanceJobList,
-                 f.stewardshipJobList})
+                 f.jobList(0), f.familyStatusList, f.spouseWorkList, f.mutualList, f.jobList(1),
+                 f.jobList(2), f.jobList(3), f.jobList(4), f.jobList(5)})
             QVERIFY2(!Shown(w), qPrintable(w->objectName()));
         QVERIFY(f.corpsHeading->text().isEmpty());
         QVERIFY(f.ceilingLabel->text().isEmpty());
@@ -512,7 +464,8 @@ private slots:
             for (QPoint corner : {r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()})
                 QVERIFY2(f.mask().contains(corner), qPrintable(a->objectName()));
         }
-        for (QMenu* menu : {f.specialMenu, f.commonMenu}) {
+        for (QMenu* menu :
+             {f.corpsMenu(tolvo::CorpsMenu::Special), f.corpsMenu(tolvo::CorpsMenu::Common)}) {
             emit menu->aboutToShow();
             QVERIFY(f.ceilingLabel->sizeHint().width() <= f.ceilingLabel->width());
         }
@@ -558,7 +511,9 @@ private slots:
         };
         children[QString()] = listOf(f.mainMenu->actions());
         for (QMenu* m :
-             {f.fileMenu, f.specialMenu, f.commonMenu, f.contractMenu, f.professionalMenu})
+             {f.fileMenu, f.corpsMenu(tolvo::CorpsMenu::Special),
+              f.corpsMenu(tolvo::CorpsMenu::Common), f.corpsMenu(tolvo::CorpsMenu::Contract),
+              f.corpsMenu(tolvo::CorpsMenu::Professional)})
             children[m->objectName()] = listOf(m->actions());
         QHash<QString, QStringList> expected;
         for (const Entry& e : entries) {
@@ -580,6 +535,139 @@ private slots:
         QCOMPARE(f.RegisterEntry->text(), U("سجل الموظفين"));
         QVERIFY(!f.RulesEntry->isEnabled());
         QCOMPARE(children, expected);
+    }
+
+    // The window shows what the screen says: a clerk's journey through the real
+    // controls, found by the captions a screen reader says, with every widget
+    // agreeing with the screen's view at each step and the figures with the engine's.
+    void theWindowShowsTheScreen()
+    {
+        Session s;
+        MainWindow& f = s.f();
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        auto* echelon = Named<SpinBox>(f, U("الدرجة"));
+        auto* status = Named<PickList>(f, U("الحالة العائلية"));
+        auto* spouse = Named<PickList>(f, U("الأجر الوحيد"));
+        auto* children = Named<SpinBox>(f, U("عدد الأطفال"));
+        auto* older = Named<SpinBox>(f, U("منهم أكبر من 10 سنة"));
+        auto* publicYears = Named<SpinBox>(f, U("خبرة سابقة في القطاع العام"));
+        auto* absence = Named<SpinBox>(f, U("عدد أيام الغياب"));
+        auto* mutual = Named<PickList>(f, U("التعاضدية"));
+        auto* martyr = Named<tolvo::ui::CheckBox>(f, U("ابن شهيد"));
+        auto* mark = Named<tolvo::ui::TextBox>(f, U("نقطة المردودية"));
+        auto* higherPost = Named<tolvo::ui::TextBox>(f, U("منصب عالي"));
+        auto* net = Named<tolvo::ui::EffectLabel>(f, U("الأجر الشهري الصافي"));
+        auto* estimate = Named<tolvo::ui::EffectLabel>(f, U("المردودية كل ثلاثي"));
+        QVERIFY(echelon && status && spouse && children && older && publicYears && absence &&
+                mutual && martyr && mark && higherPost && net && estimate);
+        const std::pair<tolvo::Input, QWidget*> inputs[] = {
+            {tolvo::Input::Echelon, echelon},       {tolvo::Input::Status, status},
+            {tolvo::Input::Spouse, spouse},         {tolvo::Input::Children, children},
+            {tolvo::Input::Older, older},           {tolvo::Input::PublicYears, publicYears},
+            {tolvo::Input::Absence, absence},       {tolvo::Input::Mutual, mutual},
+            {tolvo::Input::Martyr, martyr},         {tolvo::Input::Mark, mark},
+            {tolvo::Input::HigherPost, higherPost},
+        };
+        auto agree = [&](const char* step) {
+            const tolvo::ScreenView& v = f.Screen().view();
+            auto same = [step](bool ok, const QString& what) {
+                if (!ok)
+                    QTest::qFail(qPrintable(QString::fromLatin1(step) + ": " + what), __FILE__,
+                                 __LINE__);
+                return ok;
+            };
+            bool ok = same(net->text() == U(v.netPay.c_str()), net->text()) &&
+                      same(estimate->text() == U(v.estimate.c_str()), estimate->text()) &&
+                      same(f.ceilingLabel->text() == U(v.ceiling.c_str()), "ceiling") &&
+                      same(f.corpsHeading->text() == U(v.heading.c_str()), "heading") &&
+                      same(Shown(f.categoryLabel) == v.categoryShown, "category") &&
+                      same(Shown(f.detailsCover) == v[tolvo::Cover::Details], "details") &&
+                      same(Shown(f.familyCover) == v[tolvo::Cover::Family], "family cover") &&
+                      same(Shown(f.higherPostCover) == v[tolvo::Cover::HigherPost], "cover") &&
+                      same(echelon->maxValue() == v.echelonLimit, "echelon limit") &&
+                      same(older->maxValue() == v.olderLimit, "older limit");
+            for (const auto& [input, w] : inputs)
+                ok = ok && same(Shown(w) == v[input].shown, w->accessibleName());
+            for (const auto& [input, w] : {std::pair{tolvo::Input::Echelon, echelon},
+                                           {tolvo::Input::Children, children},
+                                           {tolvo::Input::Older, older}})
+                ok = ok && same(w->text() == U(v[input].text.c_str()), w->accessibleName());
+            ok = ok && same(status->itemIndex() == v[tolvo::Input::Status].choice, "status") &&
+                 same(mark->text() == U(v[tolvo::Input::Mark].text.c_str()), mark->text());
+            for (const tolvo::JobListView& l : v.jobLists)
+                ok = ok && same(Shown(f.jobList(l.corps)) == l.shown &&
+                                    f.jobList(l.corps)->itemIndex() == l.choice,
+                                QString::number(l.corps));
+            return ok;
+        };
+        QVERIFY(agree("start"));
+
+        ChooseSpecial(f, f.corpsEntry(1));
+        QVERIFY(agree("teaching"));
+        f.jobList(1)->setItemIndex(1);
+        QVERIFY(agree("job"));
+        echelon->setValue(3);
+        status->setText(U(kMarried));
+        children->setValue(2);
+        older->setValue(1);
+        spouse->setText(U(kWorking));
+        publicYears->setValue(5);
+        absence->setValue(3);
+        mutual->setText(U("نعم"));
+        martyr->setChecked(true);
+        higherPost->setText(QStringLiteral("100"));
+        mark->setText(QStringLiteral("35"));
+        QVERIFY(agree("situation"));
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+        tolvo::PayInputs in;
+        in.corps = 1;
+        in.job = 1;
+        in.echelon = 3;
+        in.status = tolvo::MaritalStatus::Married;
+        in.spouse = tolvo::SpouseWork::Working;
+        in.children = 2;
+        in.older = 1;
+        in.publicYears = 5;
+        in.absence = 3;
+        in.mutual = in.martyr = true;
+        in.higherPostPoints = 100;
+        in.markTyped = true;
+        in.mark = tolvo::Decimal{35, 0};
+        tolvo::PayRecord expected;
+        QCOMPARE(tolvo::ComputePay(in, expected).outcome, tolvo::RunOutcome::Computed);
+        QCOMPARE(f.Screen().record().NetPay, expected.NetPay);
+        QCOMPARE(net->text(), Amount(tolvo::Exact::of(expected.NetPay)));
+        QCOMPARE(estimate->text(), Amount(tolvo::PerformanceBonusExact(expected, 3)));
+        QCOMPARE(f.detailsSpot->focusPolicy(), Qt::TabFocus);  // computed: the details open
+
+        // A box that does not read: the message, the figures whole, the cursor back.
+        publicYears->setText(QString());
+        QCOMPARE(errors, QStringList{QStringLiteral("'' is not a valid integer value")});
+        QCOMPARE(f.Screen().record().NetPay, expected.NetPay);
+        QCOMPARE(f.cursor().shape(), Qt::ArrowCursor);
+        publicYears->setValue(5);
+
+        // A press on the job list empties the results before it drops down.
+        QTest::mousePress(f.jobList(1)->findChild<QComboBox*>(), Qt::LeftButton, {},
+                          QPoint(20, 10));
+        QVERIFY(net->text().isEmpty() && estimate->text().isEmpty());
+        QVERIFY(!Shown(f.categoryLabel));
+        QVERIFY(agree("pressed"));
+        f.jobList(1)->hidePopup();
+
+        // Contract staff over the ceiling: the marker in red, years of work up to 40.
+        ChooseCommon(f, f.corpsMenu(tolvo::CorpsMenu::Contract), f.corpsEntry(11));
+        QVERIFY(agree("contract agents"));
+        QVERIFY(Shown(f.yearsCaption));
+        QCOMPARE(Named(f, U("سنوات العمل")), static_cast<QWidget*>(echelon));
+        f.jobList(0)->setItemIndex(2);
+        echelon->setValue(30);
+        mark->setText(QStringLiteral("45"));
+        QVERIFY(agree("over the ceiling"));
+        QCOMPARE(estimate->text(), QStringLiteral("xxXXXxx"));
+        QCOMPARE(f.estimateLabel->lightColor(), QColor(255, 0, 0));
+        QCOMPARE(f.cursor().shape(), Qt::ArrowCursor);
     }
 
     // The details spot is covered until a job is computed; the inputs lie above all covers.
@@ -611,8 +699,8 @@ private slots:
 
         QVERIFY(!DetailsOpenTheDialog(s.w));
 
-        ChooseSpecial(f, f.teachingEntry);
-        f.teachingJobList->setItemIndex(0);
+        ChooseSpecial(f, f.corpsEntry(1));
+        f.jobList(1)->setItemIndex(0);
         QCOMPARE(f.Client->childAt(details), static_cast<QWidget*>(f.detailsSpot));
         for (QWidget* input : std::initializer_list<QWidget*>{f.echelonBox, f.familyStatusList,
                                                               f.higherPostBox, f.markBox}) {
@@ -620,7 +708,7 @@ private slots:
             QVERIFY2(hit == input || input->isAncestorOf(hit), qPrintable(input->objectName()));
         }
         s.w.paySlipDialog->nameBox->setText(QStringLiteral("x"));
-        f.teachingJobList->setItemIndex(1);  // a new job empties the name
+        f.jobList(1)->setItemIndex(1);  // a new job empties the name
         QVERIFY(s.w.paySlipDialog->nameBox->text().isEmpty());
         QVERIFY(DetailsOpenTheDialog(s.w));
     }
@@ -640,82 +728,26 @@ private slots:
         Session s;
         MainWindow& f = s.f();
         if (toCommon)
-            ChooseCommon(f, f.contractMenu, f.contractAgentsEntry);
+            ChooseCommon(f, f.corpsMenu(tolvo::CorpsMenu::Contract), f.corpsEntry(11));
         else
-            ChooseCommon(f, f.professionalMenu, f.workersEntry);
-        f.commonJobList->setItemIndex(toCommon ? 5 : 2);
+            ChooseCommon(f, f.corpsMenu(tolvo::CorpsMenu::Professional), f.corpsEntry(8));
+        f.jobList(0)->setItemIndex(toCommon ? 5 : 2);
         f.echelonBox->setValue(7);
         f.absenceBox->setValue(2);
         QVERIFY(!Shown(f.detailsCover));
 
         if (toCommon)
-            ChooseCommon(f, nullptr, f.administrativeEntry);
+            ChooseCommon(f, nullptr, f.corpsEntry(6));
         else
-            ChooseSpecial(f, f.stewardshipEntry);
+            ChooseSpecial(f, f.corpsEntry(5));
         QVERIFY(Shown(f.detailsCover));
         QVERIFY(!DetailsOpenTheDialog(s.w));
 
-        PickList* list = f.JobListFor(f.CorpsCode());
+        PickList* list = f.jobList(f.Screen().corps());
         list->setItemIndex(0);
         QVERIFY(!Shown(f.detailsCover));
         QVERIFY(DetailsOpenTheDialog(s.w));
         QCOMPARE(s.w.paySlipDialog->jobTitleBox->text(), list->itemText(0));
-    }
-
-    // The points in the higher-post box are the points the pay counts.
-    void higherPostBoxAndPayAgree()
-    {
-        Session s;
-        MainWindow& f = s.f();
-        ChooseSpecial(f, f.teachingEntry);
-        f.teachingJobList->setItemIndex(0);
-        f.higherPostBox->setText(QStringLiteral("100"));
-        QCOMPARE(f.PayState.HigherPostBonus.toDouble(), 4500.0);
-
-        ChooseCommon(f, nullptr, f.administrativeEntry);
-        f.commonJobList->setItemIndex(8);
-        QVERIFY(Shown(f.higherPostBox));
-        const QString box = f.higherPostBox->text();
-        QCOMPARE(f.PayState.HigherPostBonus.toDouble(), box.isEmpty() ? 0.0 : box.toInt() * 45.0);
-        const std::vector<double> shown = Figures(f.PayState);
-        f.higherPostBox->setText(QStringLiteral("100"));
-        QCOMPARE(f.PayState.HigherPostBonus.toDouble(), 4500.0);
-        // Retyping what the box shows changes nothing.
-        f.higherPostBox->setText(box);
-        QCOMPARE(Figures(f.PayState), shown);
-    }
-
-    // ceilingLabel shows the ceiling the estimate is measured against, whatever the road.
-    void ceilingLabelIsTheCeilingUsed()
-    {
-        Session s;
-        MainWindow& f = s.f();
-        auto agree = [&f] {
-            return f.ceilingLabel->text() == QString::number(f.PayState.PerformanceCeiling);
-        };
-        ChooseCommon(f, f.professionalMenu, f.workersEntry);
-        f.commonJobList->setItemIndex(0);
-        f.echelonBox->setValue(3);
-        QCOMPARE(f.ceilingLabel->text(), QStringLiteral("30"));
-
-        ChooseSpecial(f, f.stewardshipEntry);
-        QVERIFY2(agree(), qPrintable(f.ceilingLabel->text()));
-        f.stewardshipJobList->setItemIndex(6);
-        QCOMPARE(f.ceilingLabel->text(), QStringLiteral("40"));
-        f.markBox->setText(QStringLiteral("35"));
-        QCOMPARE(f.estimateLabel->text(), Amount(tolvo::PerformanceBonusExact(f.PayState, 0)));
-
-        // The common menu opened and left: a mark then typed is measured by the corps
-        // still current, and the label says so.
-        emit f.commonMenu->aboutToShow();
-        emit f.commonMenu->aboutToHide();
-        QCoreApplication::processEvents();
-        QVERIFY2(agree(), qPrintable(f.ceilingLabel->text()));
-        f.onMarkEntered();
-        f.markBox->setText(QStringLiteral("35"));
-        QCOMPARE(f.ceilingLabel->text(), QStringLiteral("40"));
-        QVERIFY2(agree(), qPrintable(f.ceilingLabel->text()));
-        QCOMPARE(f.estimateLabel->text(), Amount(tolvo::PerformanceBonusExact(f.PayState, 0)));
     }
 
     // The mark typed key by key as keyboards type it: the settings' separator,
@@ -754,10 +786,11 @@ private slots:
         Type(inner, typed);
         QCOMPARE(f.markBox->text(), shown);
         QCOMPARE(errors, said);
-        QCOMPARE(f.PayState.PerformanceRate.toDouble(), rate);
-        QCOMPARE(f.estimateLabel->text(), Amount(tolvo::PerformanceBonusExact(f.PayState, 0)));
+        QCOMPARE(f.Screen().record().PerformanceRate.toDouble(), rate);
+        QCOMPARE(f.estimateLabel->text(),
+                 Amount(tolvo::PerformanceBonusExact(f.Screen().record(), 0)));
         // The documents read the mark the box shows.
-        QCOMPARE(f.Situation().mark()->toDouble(), rate);
+        QCOMPARE(f.Screen().situation().mark()->toDouble(), rate);
     }
 
     // A refused text gives way to the mark read last, so that the box always
@@ -783,8 +816,9 @@ private slots:
         QCOMPARE(f.estimateLabel->text(), at35);
         // The next change elsewhere computes with the mark the box shows.
         f.absenceBox->setValue(3);
-        QCOMPARE(f.PayState.PerformanceRate.toDouble(), 35.0);
-        QCOMPARE(f.estimateLabel->text(), Amount(tolvo::PerformanceBonusExact(f.PayState, 3)));
+        QCOMPARE(f.Screen().record().PerformanceRate.toDouble(), 35.0);
+        QCOMPARE(f.estimateLabel->text(),
+                 Amount(tolvo::PerformanceBonusExact(f.Screen().record(), 3)));
 
         // Set from elsewhere (not typed): the same way back.
         f.markBox->setText(QStringLiteral("x"));
@@ -799,7 +833,7 @@ private slots:
         } cells[] = {{"35\n", 35}, {" 12.5\r\n", 12.5}, {"\t20 ", 20}};
         for (const auto& cell : cells) {
             paste(QString::fromUtf8(cell.pasted));
-            QCOMPARE(f.PayState.PerformanceRate.toDouble(), cell.rate);
+            QCOMPARE(f.Screen().record().PerformanceRate.toDouble(), cell.rate);
         }
         QCOMPARE(f.markBox->text(), QStringLiteral("20"));
         QVERIFY(errors.isEmpty());
@@ -877,10 +911,11 @@ private slots:
         if (markBox) {
             tolvo::Decimal read;
             QVERIFY(tolvo::ParseMark(shown.toStdString(), tolvo::ui::UserNumberSettings(), read));
-            QCOMPARE(f.PayState.PerformanceRate.toDouble(), read.toDouble());
-            QCOMPARE(f.estimateLabel->text(), Amount(tolvo::PerformanceBonusExact(f.PayState, 0)));
+            QCOMPARE(f.Screen().record().PerformanceRate.toDouble(), read.toDouble());
+            QCOMPARE(f.estimateLabel->text(),
+                     Amount(tolvo::PerformanceBonusExact(f.Screen().record(), 0)));
         } else {
-            QCOMPARE(f.PayState.HigherPostBonus.toDouble(), shown.toInt() * 45.0);
+            QCOMPARE(f.Screen().record().HigherPostBonus.toDouble(), shown.toInt() * 45.0);
         }
     }
 
@@ -928,259 +963,6 @@ private slots:
         QVERIFY(!f.Tip->isVisible());
     }
 
-    void specialCorpsJourney()
-    {
-        Session s;
-        MainWindow& f = s.f();
-        ChooseSpecial(f, f.teachingEntry);
-        QCOMPARE(f.CorpsCode(), 1);
-        QCOMPARE(f.corpsHeading->text(), U("موظفو التعليم"));
-        QCOMPARE(f.ceilingLabel->text(), QStringLiteral("40"));
-        QVERIFY(Shown(f.teachingJobList) && !Shown(f.inputPanelCover) && Shown(f.detailsCover));
-        QCOMPARE(f.teachingJobList->count(), 4);
-        QCOMPARE(f.teachingJobList->itemText(3), U("أ.م.ت.ت.م.  مكلف بالبيداغوجيا"));
-
-        f.teachingJobList->setItemIndex(0);
-        QCOMPARE(f.PayState.CorpsCode, 1);
-        QCOMPARE(f.categoryLabel->text(), U("الصنف : 10"));
-        QVERIFY(Shown(f.categoryLabel) && !Shown(f.detailsCover) && !Shown(f.higherPostCover) &&
-                Shown(f.higherPostBox));
-        for (QWidget* w : std::initializer_list<QWidget*>{f.markBox, f.echelonBox, f.absenceBox,
-                                                          f.publicYearsBox, f.otherYearsBox,
-                                                          f.familyStatusList, f.mutualList})
-            QVERIFY2(Shown(w), qPrintable(w->objectName()));
-        // The worked example: teaching, first job, echelon 0, single.
-        QCOMPARE(f.PayState.BaseSalary.toDouble(), 20385.0);
-        QCOMPARE(f.PayState.SupportAllowance.toDouble(), 3057.75);
-        QCOMPARE(f.PayState.QualificationAllowance.toDouble(), 8154.0);
-        QCOMPARE(f.PayState.GrossSalary.toDouble(), 36696.75);
-        QCOMPARE(f.netPayLabel->text(), Amount(tolvo::Exact::of(tolvo::NetPayExact(f.PayState))));
-        QVERIFY(f.netPayLabel->text().startsWith(U("ج.د ")));
-        QVERIFY(f.estimateLabel->text().isEmpty());
-        QCOMPARE(f.cursor().shape(), Qt::ArrowCursor);
-
-        // The estimate example: category 12, echelon 3, 5 + 2 years, 3 days away, mark 35.
-        f.teachingJobList->setItemIndex(1);
-        f.echelonBox->setValue(3);
-        f.publicYearsBox->setValue(5);
-        f.otherYearsBox->setValue(2);
-        f.absenceBox->setValue(3);
-        f.markBox->setText(QStringLiteral("35"));
-        QCOMPARE(f.PayState.EchelonAmount.toDouble(), 3645.0);
-        QCOMPARE(f.PayState.PriorExperienceAllowance.toDouble(), 2029.86);
-        QCOMPARE(f.estimateLabel->text(), U("ج.د ") + "24 805" + Sep() + "43");
-        // A press on the job list empties the results before it drops down.
-        f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
-        QTest::mousePress(f.teachingJobList->findChild<QComboBox*>(), Qt::LeftButton, {},
-                          QPoint(20, 10));
-        QVERIFY(f.netPayLabel->text().isEmpty() && f.estimateLabel->text().isEmpty());
-        QVERIFY(!Shown(f.categoryLabel));
-        f.teachingJobList->hidePopup();
-
-        // Choosing the corps again clears its job: nothing is computed until one is picked.
-        f.absenceBox->setValue(0);
-        ChooseSpecial(f, f.teachingEntry);
-        QCOMPARE(f.teachingJobList->itemIndex(), -1);
-        QVERIFY(f.netPayLabel->text().isEmpty());
-        f.publicYearsBox->setValue(7);  // bound to the corps, but no job: only prepares the window
-        QVERIFY(f.netPayLabel->text().isEmpty());
-        QVERIFY(Shown(f.publicYearsBox));
-
-        // Opening the menu and closing it without a choice keeps the corps, resets and hides the inputs.
-        emit f.specialMenu->aboutToShow();
-        emit f.specialMenu->aboutToHide();
-        QCOMPARE(f.CorpsCode(), 1);
-        QCOMPARE(f.corpsHeading->text(), U("الأسلاك الخاصة"));
-        QCOMPARE(f.publicYearsBox->text(), QStringLiteral("0"));
-        QVERIFY(!Shown(f.publicYearsBox) && !Shown(f.teachingJobList) && !Shown(f.higherPostBox));
-    }
-
-    // Every corps through its menu path: the window reads each input into the engine.
-    void computedFigures_data()
-    {
-        QTest::addColumn<int>("code");
-        QTest::addColumn<int>("job");
-        QTest::addColumn<int>("echelon");
-        QTest::addColumn<int>("publicYears");
-        QTest::addColumn<int>("otherYears");
-        QTest::addColumn<QString>("status");
-        QTest::addColumn<QString>("spouse");
-        QTest::addColumn<int>("children");
-        QTest::addColumn<int>("older");
-        QTest::addColumn<int>("absence");
-        QTest::addColumn<bool>("mutual");
-        QTest::addColumn<QString>("higherPost");
-        QTest::addColumn<bool>("martyr");
-        //                          code job ech pub oth status spouse ch old abs mutual hp martyr
-        QTest::newRow("teaching") << 1 << 3 << 12 << 4 << 1 << U(kMarried) << U(kWorking) << 7 << 2
-                                  << 2 << true << "" << false;
-        QTest::newRow("supervision") << 2 << 0 << 5 << 0 << 0 << U(kSingle) << U(kIdle) << 0 << 0
-                                     << 0 << false << "120" << true;
-        QTest::newRow("inspection") << 3 << 2 << 1 << 50 << 50 << U(kWidowed) << U(kIdle) << 3 << 3
-                                    << 45 << true << "" << false;
-        QTest::newRow("guidance") << 4 << 3 << 7 << 0 << 3 << U(kMarried) << U(kIdle) << 0 << 0 << 0
-                                  << false << "" << false;
-        // A quarter away: the month's pay goes, nothing below it.
-        QTest::newRow("stewardship") << 5 << 6 << 2 << 1 << 0 << U(kSingle) << U(kIdle) << 0 << 0
-                                     << 90 << false << "33" << false;
-        QTest::newRow("administrative") << 6 << 9 << 11 << 2 << 2 << U(kMarried) << U(kIdle) << 1
-                                        << 0 << 0 << false << "250" << false;
-        QTest::newRow("technical") << 7 << 4 << 0 << 0 << 0 << U(kSingle) << U(kIdle) << 0 << 0 << 0
-                                   << false << "" << true;
-        QTest::newRow("professional") << 8 << 3 << 12 << 10 << 0 << U(kMarried) << U(kWorking) << 6
-                                      << 1 << 1 << true << "" << false;
-        QTest::newRow("drivers") << 9 << 0 << 0 << 0 << 1 << U(kSingle) << U(kIdle) << 0 << 0 << 0
-                                 << false << "" << false;
-        QTest::newRow("contract workers") << 10 << 0 << 5 << 0 << 0 << U(kSingle) << U(kIdle) << 0
-                                          << 0 << 0 << false << "" << false;
-        QTest::newRow("contract agents") << 11 << 5 << 40 << 0 << 0 << U(kWidowed) << U(kIdle) << 0
-                                         << 0 << 10 << true << "" << true;
-        QTest::newRow("prevention") << 12 << 1 << 17 << 3 << 3 << U(kMarried) << U(kWorking) << 2
-                                    << 2 << 0 << false << "" << false;
-    }
-
-    void computedFigures()
-    {
-        QFETCH(int, code);
-        QFETCH(int, job);
-        QFETCH(int, echelon);
-        QFETCH(int, publicYears);
-        QFETCH(int, otherYears);
-        QFETCH(QString, status);
-        QFETCH(QString, spouse);
-        QFETCH(int, children);
-        QFETCH(int, older);
-        QFETCH(int, absence);
-        QFETCH(bool, mutual);
-        QFETCH(QString, higherPost);
-        QFETCH(bool, martyr);
-
-        Session s;
-        MainWindow& f = s.f();
-        switch (code) {
-        case 1:
-            ChooseSpecial(f, f.teachingEntry);
-            break;
-        case 2:
-            ChooseSpecial(f, f.supportEntry);
-            break;
-        case 3:
-            ChooseSpecial(f, f.inspectionEntry);
-            break;
-        case 4:
-            ChooseSpecial(f, f.guidanceEntry);
-            break;
-        case 5:
-            ChooseSpecial(f, f.stewardshipEntry);
-            break;
-        case 6:
-            ChooseCommon(f, nullptr, f.administrativeEntry);
-            break;
-        case 7:
-            ChooseCommon(f, nullptr, f.technicalEntry);
-            break;
-        case 8:
-            ChooseCommon(f, f.professionalMenu, f.workersEntry);
-            break;
-        case 9:
-            ChooseCommon(f, f.professionalMenu, f.driversEntry);
-            break;
-        case 10:
-            ChooseCommon(f, f.contractMenu, f.contractWorkersEntry);
-            break;
-        case 11:
-            ChooseCommon(f, f.contractMenu, f.contractAgentsEntry);
-            break;
-        case 12:
-            ChooseCommon(f, f.contractMenu, f.preventionEntry);
-            break;
-        }
-        QCOMPARE(f.CorpsCode(), code);
-        const tolvo::CorpsRules* rules = tolvo::RulesFor(code);
-        QCOMPARE(f.corpsHeading->text(),
-                 QString::fromUtf8(rules->heading.data(), rules->heading.size()));
-        PickList* list = f.JobListFor(code);
-        QVERIFY(Shown(list));
-        QCOMPARE(list->count(), int(rules->jobs.size()));
-        for (int i = 0; i < list->count(); ++i)
-            QCOMPARE(list->itemText(i),
-                     QString::fromUtf8(rules->jobs[i].title.data(), rules->jobs[i].title.size()));
-        QCOMPARE(f.echelonBox->maxValue(), code >= 10 ? 40 : 12);
-        QCOMPARE(Shown(f.yearsCaption), code >= 10);
-
-        list->setItemIndex(job);
-        f.martyrBox->setChecked(martyr);
-        f.echelonBox->setValue(echelon);
-        f.publicYearsBox->setValue(publicYears);
-        f.otherYearsBox->setValue(otherYears);
-        f.familyStatusList->setText(status);
-        f.spouseWorkList->setText(spouse);
-        f.childrenBox->setValue(children);
-        f.olderChildrenBox->setValue(older);
-        f.absenceBox->setValue(absence);
-        f.mutualList->setText(mutual ? U("نعم") : U("لا"));
-        if (Shown(f.higherPostBox)) f.higherPostBox->setText(higherPost);
-        QVERIFY(errors.isEmpty());
-
-        tolvo::PayInputs in;
-        in.corps = code;
-        in.job = job;
-        in.echelon = echelon;
-        in.publicYears = publicYears;
-        in.otherYears = otherYears;
-        in.status = status == U(kSingle)    ? tolvo::MaritalStatus::Single
-                    : status == U(kWidowed) ? tolvo::MaritalStatus::Widowed
-                                            : tolvo::MaritalStatus::Married;
-        // A widowed employee is always paid as with a spouse without work.
-        in.spouse = spouse == U(kWorking) && in.status == tolvo::MaritalStatus::Married
-                        ? tolvo::SpouseWork::Working
-                        : tolvo::SpouseWork::Idle;
-        in.children = children;
-        in.older = older;
-        in.absence = absence;
-        in.mutual = mutual;
-        in.martyr = martyr;
-        tolvo::PayRecord expected;
-        in.higherPostPoints =
-            Shown(f.higherPostBox) && !higherPost.isEmpty() ? higherPost.toInt() : 0;
-        QCOMPARE(tolvo::ComputePay(in, expected).outcome, tolvo::RunOutcome::Computed);
-
-        QCOMPARE(Figures(f.PayState), Figures(expected));
-        QCOMPARE(f.categoryLabel->text(),
-                 QString::fromStdString(tolvo::CategoryCaption(expected.Category)));
-        QCOMPARE(f.netPayLabel->text(), Amount(tolvo::Exact::of(tolvo::NetPayExact(expected))));
-        QCOMPARE(f.ceilingLabel->text(),
-                 QString::number(code >= 6 ? expected.PerformanceCeiling : 40));
-        // The higher-post row: shown for codes 1 to 7, covered for 8 to 12.
-        QCOMPARE(Shown(f.higherPostBox), code <= 7);
-        QCOMPARE(Shown(f.higherPostCover), code >= 8);
-        QCOMPARE(f.cursor().shape(), Qt::ArrowCursor);
-
-        // The same servant opened from the register, in a window that showed
-        // another corps first: the same situation, the same figures, its mark.
-        Session again;
-        MainWindow& g = again.f();
-        ChooseSpecial(g, code == 1 ? f.supportEntry : f.teachingEntry);
-        g.JobListFor(code == 1 ? 2 : 1)->setItemIndex(0);
-        g.ShowServant(in, in.higherPostPoints, tolvo::Decimal{205, 1});
-        QVERIFY(errors.isEmpty());
-        QCOMPARE(g.CorpsCode(), code);
-        tolvo::PayInputs marked = in;
-        marked.markTyped = true;
-        marked.mark = tolvo::Decimal{205, 1};
-        QCOMPARE(tolvo::ComputePay(marked, expected).outcome, tolvo::RunOutcome::Computed);
-        QCOMPARE(Figures(g.PayState), Figures(expected));
-        const tolvo::PayInputs shown = g.Situation().inputs();
-        QCOMPARE(std::vector<int>({shown.job, shown.echelon, shown.publicYears, shown.otherYears,
-                                   int(shown.status), int(shown.spouse), shown.children,
-                                   shown.older, shown.absence, shown.mutual, shown.martyr}),
-                 std::vector<int>({in.job, in.echelon, in.publicYears, in.otherYears,
-                                   int(in.status), int(in.spouse), in.children, in.older,
-                                   in.absence, in.mutual, in.martyr}));
-        QCOMPARE(g.detailsSpot->focusPolicy(), Qt::TabFocus);  // computed: the details open
-    }
-
     // "فتح في النافذة الرئيسية": a servant of the register, shown and computed by
     // the main window as the register computes them.
     void servantFromTheRegister()
@@ -1203,247 +985,14 @@ private slots:
         QVERIFY2(w->registerFile()->add(servant, e), e.c_str());
         QVERIFY(w->openServant(servant.id));
         QVERIFY(errors.isEmpty());
-        QCOMPARE(f.CorpsCode(), 8);
+        QCOMPARE(f.Screen().corps(), 8);
         tolvo::office::MonthRun run;
         QVERIFY2(w->registerFile()->run(tolvo::YearMonth::current(), run, e), e.c_str());
         QCOMPARE(run.lines.size(), std::size_t(1));
-        QCOMPARE(f.PayState.NetPay.raw(), run.lines[0].state.NetPay.raw());
-        QCOMPARE(f.PayState.PerformanceRate.compare(15), 0);
+        QCOMPARE(f.Screen().record().NetPay.raw(), run.lines[0].state.NetPay.raw());
+        QCOMPARE(f.Screen().record().PerformanceRate.compare(15), 0);
         QVERIFY(!w->openServant(servant.id + 1));  // not in the register: nothing changes
-        QCOMPARE(f.PayState.NetPay.raw(), run.lines[0].state.NetPay.raw());
-    }
-
-    void familyRows()
-    {
-        Session s;
-        MainWindow& f = s.f();
-        ChooseSpecial(f, f.inspectionEntry);
-        f.inspectionJobList->setItemIndex(0);
-        QVERIFY(Shown(f.familyCover) && !Shown(f.childrenBox) && !Shown(f.spouseWorkList));
-
-        f.familyStatusList->setText(U(kMarried));
-        QVERIFY(!Shown(f.familyCover) && !Shown(f.singleSalaryCover) && Shown(f.childrenBox) &&
-                Shown(f.spouseWorkList));
-        QVERIFY(!Shown(f.olderChildrenBox));
-        QCOMPARE(f.PayState.SingleSalaryAllowance.toDouble(), 5.5);
-
-        // Three children, all older than ten; lowering to two lowers the older ones first.
-        f.childrenBox->setValue(3);
-        QVERIFY(Shown(f.olderChildrenBox));
-        QCOMPARE(f.olderChildrenBox->maxValue(), 3);
-        f.olderChildrenBox->setValue(3);
-        QCOMPARE(f.PayState.ChildrenAllowance.toDouble(), 1800 + 3 * 11.25);
-        f.childrenBox->setValue(2);
-        QCOMPARE(f.olderChildrenBox->text(), QStringLiteral("2"));
-        QCOMPARE(f.olderChildrenBox->maxValue(), 2);
-        QCOMPARE(f.PayState.ChildrenAllowance.toDouble(), 1200 + 2 * 11.25);
-        QVERIFY(errors.isEmpty());
-
-        // Married, spouse working, seven children of whom two older.
-        f.spouseWorkList->setText(U(kWorking));
-        f.childrenBox->setValue(7);
-        f.olderChildrenBox->setValue(2);
-        QCOMPARE(f.PayState.SingleSalaryAllowance.toDouble(), 0.0);
-        QCOMPARE(f.PayState.ChildrenAllowance.toDouble(), 3622.5);
-
-        // Widowed: the spouse resets to without work and hides; the children row stays.
-        f.familyStatusList->setText(U(kWidowed));
-        QCOMPARE(f.spouseWorkList->text(), U(kIdle));
-        QVERIFY(!Shown(f.spouseWorkList) && Shown(f.singleSalaryCover) && !Shown(f.familyCover));
-        QVERIFY(Shown(f.childrenBox) && Shown(f.olderChildrenBox));
-        QCOMPARE(f.PayState.SingleSalaryAllowance.toDouble(), 800.0);
-
-        // Single hides the rows but keeps their values, and pays no family allowance.
-        f.familyStatusList->setText(U(kSingle));
-        QVERIFY(Shown(f.familyCover) && !Shown(f.childrenBox) && !Shown(f.olderChildrenBox) &&
-                !Shown(f.spouseWorkList));
-        QCOMPARE(f.childrenBox->text(), QStringLiteral("7"));
-        QCOMPARE(f.PayState.ChildrenAllowance.toDouble(), 0.0);
-
-        // Back to married, then no children: the older count goes to 0 and hides.
-        f.familyStatusList->setText(U(kMarried));
-        QVERIFY(Shown(f.olderChildrenBox));
-        f.childrenBox->setValue(0);
-        QCOMPARE(f.olderChildrenBox->text(), QStringLiteral("0"));
-        QVERIFY(!Shown(f.olderChildrenBox));
-        QVERIFY(errors.isEmpty());
-    }
-
-    void commonGroupsAndContractMenu()
-    {
-        Session s;
-        MainWindow& f = s.f();
-        // The same group twice: each job appears once.
-        ChooseCommon(f, nullptr, f.administrativeEntry);
-        ChooseCommon(f, nullptr, f.administrativeEntry);
-        QCOMPARE(f.commonJobList->count(), 15);
-        QCOMPARE(f.commonJobList->itemIndex(), -1);
-        ChooseCommon(f, f.professionalMenu, f.workersEntry);
-        QCOMPARE(f.commonJobList->count(), 4);
-        const QString professional = f.commonJobList->itemText(0);
-
-        // The contract submenu: years of work up to 40, its caption, the higher post covered.
-        emit f.commonMenu->aboutToShow();
-        emit f.contractMenu->aboutToShow();
-        QVERIFY(Shown(f.yearsCaption) && Shown(f.higherPostCover) && !Shown(f.higherPostBox));
-        QCOMPARE(f.echelonBox->maxValue(), 40);
-        QCOMPARE(f.corpsHeading->text(), U("المتعاقدين"));
-        f.contractWorkersEntry->trigger();
-        emit f.commonMenu->aboutToHide();
-        QCoreApplication::processEvents();
-        QCOMPARE(f.CorpsCode(), 10);
-        QCOMPARE(f.echelonBox->maxValue(), 40);
-        QVERIFY(Shown(f.yearsCaption));
-        QVERIFY(f.commonJobList->itemText(0) != professional);  // same words, other corps and list
-        f.commonJobList->setItemIndex(0);
-        f.echelonBox->setValue(40);
-        QCOMPARE(f.PayState.EchelonAmount.toDouble(), 5040.0);  // 40 years x 9000 x 1.4 %
-
-        // A grid group brings back the 12 echelons and the echelon caption.
-        ChooseCommon(f, nullptr, f.technicalEntry);
-        QCOMPARE(f.echelonBox->maxValue(), 12);
-        QVERIFY(!Shown(f.yearsCaption));
-
-        // Corps 6, category 10 and 12 against the mark 35 (ceiling 30 below category 12).
-        ChooseCommon(f, nullptr, f.administrativeEntry);
-        f.commonJobList->setItemIndex(6);  // category 10
-        QCOMPARE(f.ceilingLabel->text(), QStringLiteral("30"));
-        f.markBox->setText(QStringLiteral("35"));
-        QCOMPARE(f.estimateLabel->text(), QStringLiteral("xxXXXxx"));
-        QCOMPARE(f.estimateLabel->lightColor(), QColor(255, 0, 0));
-        f.commonJobList->setItemIndex(7);  // category 12
-        QCOMPARE(f.ceilingLabel->text(), QStringLiteral("40"));
-        QCOMPARE(f.estimateLabel->text(), Amount(tolvo::PerformanceBonusExact(f.PayState, 0)));
-    }
-
-    // The contract submenu opened and left while a grid corps is current.
-    void contractMenuLeftWithoutChoice()
-    {
-        Session s;
-        MainWindow& f = s.f();
-        ChooseSpecial(f, f.teachingEntry);
-        f.teachingJobList->setItemIndex(2);
-        // Dismissed: the grid's 12 echelons and the echelon caption come back.
-        emit f.commonMenu->aboutToShow();
-        emit f.contractMenu->aboutToShow();
-        emit f.commonMenu->aboutToHide();
-        QCoreApplication::processEvents();
-        QCOMPARE(f.echelonBox->maxValue(), 12);
-        QVERIFY(!Shown(f.yearsCaption));
-
-        // Even without the menu's closing, a computation of the grid corps keeps to echelon 12.
-        emit f.commonMenu->aboutToShow();
-        emit f.contractMenu->aboutToShow();
-        f.echelonBox->setValue(25);
-        QVERIFY(errors.isEmpty());
-        QCOMPARE(f.PayState.Echelon, 12);
-        QCOMPARE(f.echelonBox->text(), QStringLiteral("12"));
-        QCOMPARE(f.echelonBox->maxValue(), 12);
-        QVERIFY(!Shown(f.yearsCaption));
-        QCOMPARE(f.PayState.EchelonAmount.toDouble(), 347.0 * 45);  // category 13, echelon 12
-    }
-
-    void martyrBeforeAnyCorps()
-    {
-        Session s;
-        MainWindow& f = s.f();
-        f.martyrBox->setChecked(true);
-        QCOMPARE(f.CorpsCode(), 0);
-        QCOMPARE(f.PayState.GrossSalary.toDouble(), 0.0);
-        QVERIFY(f.netPayLabel->text().isEmpty());
-        QVERIFY(!Shown(f.categoryLabel));
-        ChooseSpecial(f, f.teachingEntry);
-        ChooseCommon(f, nullptr, f.administrativeEntry);
-        QVERIFY(f.martyrBox->isChecked());
-        f.commonJobList->setItemIndex(6);  // category 10: two categories higher is 12
-        QCOMPARE(f.PayState.MartyrChildSupplement.toDouble(), (537.0 - 453.0) * 45);
-    }
-
-    void performanceMark()
-    {
-        Session s;
-        MainWindow& f = s.f();
-        ChooseSpecial(f, f.guidanceEntry);
-        f.guidanceJobList->setItemIndex(2);
-        f.markBox->setText(QStringLiteral("40"));
-        QCOMPARE(f.estimateLabel->text(), Amount(tolvo::PerformanceBonusExact(f.PayState, 0)));
-        // Just above the ceiling, with one decimal (the box takes four characters).
-        f.markBox->setText("40" + Sep() + "5");
-        QCOMPARE(f.estimateLabel->text(), QStringLiteral("xxXXXxx"));
-        QCOMPARE(f.PayState.PerformanceRate.toDouble(), 40.5);
-        f.markBox->setText(QStringLiteral("41"));
-        QCOMPARE(f.PayState.PerformanceRate.toDouble(), 41.0);
-        f.markBox->setText("9" + Sep() + "5");
-        QCOMPARE(f.PayState.PerformanceRate.toDouble(), 9.5);
-        f.markBox->setText(QStringLiteral("50"));
-
-        // Erased: the label empties, but the next computation shows the marker again.
-        f.markBox->setText(QString());
-        QVERIFY(f.estimateLabel->text().isEmpty());
-        f.absenceBox->setValue(5);
-        QCOMPARE(f.estimateLabel->text(), QStringLiteral("xxXXXxx"));
-
-        // A mark within the ceiling and an empty box: the computation leaves the label empty.
-        f.markBox->setText(QStringLiteral("20"));
-        f.markBox->setText(QString());
-        f.absenceBox->setValue(0);
-        QVERIFY(f.estimateLabel->text().isEmpty());
-
-        // Entering the box starts from an empty mark.
-        f.markBox->setText(QStringLiteral("20"));
-        QVERIFY(!f.estimateLabel->text().isEmpty());
-        f.onMarkEntered();
-        QVERIFY(f.markBox->text().isEmpty() && f.estimateLabel->text().isEmpty());
-        QCOMPARE(f.PayState.PerformanceRate.toDouble(), 20.0);
-        // 90 days of absence make the estimate nothing.
-        f.absenceBox->setValue(90);
-        f.markBox->setText(QStringLiteral("30"));
-        QCOMPARE(f.estimateLabel->text(), U("ج.د ") + "00" + Sep() + "00");
-    }
-
-    void conversionErrors()
-    {
-        Session s;
-        MainWindow& f = s.f();
-        ChooseSpecial(f, f.teachingEntry);
-        f.teachingJobList->setItemIndex(1);
-        f.echelonBox->setValue(4);
-        f.higherPostBox->setText(QStringLiteral("10"));
-        f.markBox->setText(QStringLiteral("30"));
-        const std::vector<double> before = Figures(f.PayState);
-        const QString estimate = f.estimateLabel->text();
-        QVERIFY(errors.isEmpty());
-
-        // An emptied typable spin box: the toolkit's message, the state whole, the cursor back.
-        f.publicYearsBox->setText(QString());
-        QCOMPARE(errors, QStringList{QStringLiteral("'' is not a valid integer value")});
-        QCOMPARE(Figures(f.PayState), before);
-        QCOMPARE(f.cursor().shape(), Qt::ArrowCursor);
-        f.publicYearsBox->setText(QStringLiteral("0"));
-        QCOMPARE(Figures(f.PayState), before);
-
-        errors.clear();
-        f.absenceBox->setText(QStringLiteral("-"));
-        QCOMPARE(errors, QStringList{QStringLiteral("'-' is not a valid integer value")});
-        QCOMPARE(Figures(f.PayState), before);
-        f.absenceBox->setText(QStringLiteral("0"));
-
-        // Points with a comma: the bonus keeps its value and nothing is recomputed.
-        errors.clear();
-        f.higherPostBox->setText(QStringLiteral("1,5"));
-        QCOMPARE(errors, QStringList{QStringLiteral("'1,5' is not a valid integer value")});
-        QCOMPARE(f.PayState.HigherPostBonus.toDouble(), 450.0);
-        QCOMPARE(f.higherPostBox->text(), QStringLiteral("10"));
-        QVERIFY(!f.netPayLabel->text().isEmpty());
-
-        // A lone separator as the mark: rate and label keep their state, the box its mark.
-        errors.clear();
-        f.markBox->setText(QStringLiteral(","));
-        QCOMPARE(errors, QStringList{"'" + Sep() + "' is not a valid floating point value"});
-        QCOMPARE(f.markBox->text(), QStringLiteral("30"));
-        QCOMPARE(f.PayState.PerformanceRate.toDouble(), 30.0);
-        QCOMPARE(f.estimateLabel->text(), estimate);
-        QCOMPARE(f.cursor().shape(), Qt::ArrowCursor);
+        QCOMPARE(f.Screen().record().NetPay.raw(), run.lines[0].state.NetPay.raw());
     }
 
     // The details spot from the keyboard: its key, named in its tip, and its place
@@ -1482,17 +1031,18 @@ private slots:
             QCOMPARE(f.findChild<QWidget*>(QString::fromLatin1(c.designer)), c.control);
         }
         // The job lists share their caption.
-        for (QWidget* jobs : {f.commonJobList, f.teachingJobList, f.supportJobList,
-                              f.inspectionJobList, f.guidanceJobList, f.stewardshipJobList})
+        for (QWidget* jobs :
+             {f.jobList(0), f.jobList(1), f.jobList(2), f.jobList(3), f.jobList(4), f.jobList(5)})
             QCOMPARE(jobs->accessibleName(), U("الوظيفة"));
-        QCOMPARE(f.findChild<QAction*>(QStringLiteral("N10")), f.contractMenu->menuAction());
-        QCOMPARE(f.findChild<QAction*>(QStringLiteral("N17")), f.preventionEntry);
+        QCOMPARE(f.findChild<QAction*>(QStringLiteral("N10")),
+                 f.corpsMenu(tolvo::CorpsMenu::Contract)->menuAction());
+        QCOMPARE(f.findChild<QAction*>(QStringLiteral("N17")), f.corpsEntry(12));
 
-        emit f.commonMenu->aboutToShow();
-        emit f.contractMenu->aboutToShow();
+        emit f.corpsMenu(tolvo::CorpsMenu::Common)->aboutToShow();
+        emit f.corpsMenu(tolvo::CorpsMenu::Contract)->aboutToShow();
         QCOMPARE(Named(f, U("سنوات العمل")), f.echelonBox);
-        f.administrativeEntry->trigger();
-        emit f.commonMenu->aboutToHide();
+        f.corpsEntry(6)->trigger();
+        emit f.corpsMenu(tolvo::CorpsMenu::Common)->aboutToHide();
         QCOMPARE(Named(f, U("الدرجة")), f.echelonBox);
 
         // The dialog's fields by the captions painted beside them.
@@ -1529,8 +1079,8 @@ private slots:
         };
         auto shortcut = [&] { QTest::keySequence(&f, key); };
         QVERIFY(!opens(shortcut));  // no job yet
-        ChooseSpecial(f, f.teachingEntry);
-        f.teachingJobList->setItemIndex(0);
+        ChooseSpecial(f, f.corpsEntry(1));
+        f.jobList(1)->setItemIndex(0);
         QVERIFY(opens(shortcut));
 
         QLineEdit* mark = f.markBox->findChild<QLineEdit*>();
@@ -1544,7 +1094,7 @@ private slots:
         QVERIFY(opens([&] { QTest::keyClick(f.detailsSpot, Qt::Key_Space); }));
 
         // Another corps, no job of it: neither the key nor the spot opens it.
-        ChooseSpecial(f, f.supportEntry);
+        ChooseSpecial(f, f.corpsEntry(2));
         QVERIFY(!opens(shortcut));
         QCOMPARE(f.detailsSpot->focusPolicy(), Qt::NoFocus);
         // Esc still ends the program.

@@ -80,9 +80,9 @@ struct Session {
     // A teacher's pay computed through the menus and the job list.
     void ComputeTeacher()
     {
-        emit f().specialMenu->aboutToShow();
-        f().teachingEntry->trigger();
-        f().teachingJobList->setItemIndex(0);
+        emit f().corpsMenu(tolvo::CorpsMenu::Special)->aboutToShow();
+        f().corpsEntry(1)->trigger();
+        f().jobList(1)->setItemIndex(0);
     }
 
     // Confirms the dialog as the user does, from the main window's button.
@@ -208,8 +208,8 @@ private slots:
         s.ComputeTeacher();
         s.f().markBox->setText("30");
         s.f().markBox->setText(typed);
-        QCOMPARE(s.f().PayState.PerformanceRate.toDouble(), rate);
-        QCOMPARE(s.f().Situation().mark()->toDouble(), rate);
+        QCOMPARE(s.f().Screen().record().PerformanceRate.toDouble(), rate);
+        QCOMPARE(s.f().Screen().situation().mark()->toDouble(), rate);
         s.errors.clear();
         s.d().documentList->setCurrentText(document);
         QTimer::singleShot(0, &s.d(), [&] { s.d().confirmButton->click(); });
@@ -308,7 +308,7 @@ private slots:
         Session s;
         QVERIFY(s.errors.isEmpty());
         s.ComputeTeacher();
-        const std::string windowSet = s.f().Situation().rules().from.text();
+        const std::string windowSet = s.f().Screen().situation().rules().from.text();
         const std::string december2026 =
             "rules from " + tolvo::BuiltinRuleBook().inForce({2026, 12})->from.text();
         tolvo::report::PreparedReport shown;
@@ -343,7 +343,7 @@ private slots:
             QCOMPARE(shown.pages.size(), 1);
         }
         // The window itself stays on this month's set.
-        QCOMPARE(s.f().Situation().rules().from.text(), windowSet);
+        QCOMPARE(s.f().Screen().situation().rules().from.text(), windowSet);
         QVERIFY(s.errors.isEmpty());
     }
 
@@ -353,7 +353,7 @@ private slots:
         Session s;
         s.ComputeTeacher();
         s.f().markBox->setText("12" + tolvo::ui::DecimalSeparator() + "5");
-        QCOMPARE(s.f().PayState.PerformanceRate.toDouble(), 12.5);
+        QCOMPARE(s.f().Screen().record().PerformanceRate.toDouble(), 12.5);
         s.d().bonusBox->setChecked(true);
         s.d().documentList->setCurrentText(U("شهري"));
         s.d().show();
@@ -362,9 +362,9 @@ private slots:
         QCOMPARE(s.monthlyShown, 1);
         // Within the ceiling: the performance line holds the month's bonus.
         const auto& r = *s.w.paySlipDialog->monthlySlip;
-        QCOMPARE(Text(r, "pr"),
-                 tolvo::FormatAmountText(tolvo::PerformanceMonthExact(s.f().PayState, false),
-                                         r.numberSettings()));
+        QCOMPARE(Text(r, "pr"), tolvo::FormatAmountText(
+                                    tolvo::PerformanceMonthExact(s.f().Screen().record(), false),
+                                    r.numberSettings()));
     }
 
     // Saving from the preview suggests the document, the name and the period, in the
@@ -497,7 +497,7 @@ private slots:
         s.ComputeTeacher();
         s.d().employerBox->setText("E");
         s.d().nameBox->setText("N");
-        s.f().teachingJobList->setItemIndex(1);
+        s.f().jobList(1)->setItemIndex(1);
         QCOMPARE(s.d().nameBox->text(), QString());
         QCOMPARE(s.d().employerBox->text(), QString("E"));
     }

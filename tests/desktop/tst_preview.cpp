@@ -75,9 +75,9 @@ private slots:
         });
         w.paySlipDialog->monthlySlip->setPreviewHandler(
             [this](const tolvo::report::PreparedReport& r, QWidget*) { slip = r; });
-        emit f.specialMenu->aboutToShow();
-        f.teachingEntry->trigger();
-        f.teachingJobList->setItemIndex(0);
+        emit f.corpsMenu(tolvo::CorpsMenu::Special)->aboutToShow();
+        f.corpsEntry(1)->trigger();
+        f.jobList(1)->setItemIndex(0);
         w.paySlipDialog->nameBox->setText(U("علي بن أحمد"));
         w.paySlipDialog->documentList->setCurrentText(U("شهري"));
         w.paySlipDialog->show();

@@ -21,17 +21,17 @@ QString U(const char* s) { return QString::fromUtf8(s); }
 
 void Special(MainWindow& f, QAction* item)
 {
-    emit f.specialMenu->aboutToShow();
+    emit f.corpsMenu(tolvo::CorpsMenu::Special)->aboutToShow();
     item->trigger();
-    emit f.specialMenu->aboutToHide();
+    emit f.corpsMenu(tolvo::CorpsMenu::Special)->aboutToHide();
 }
 
 void Common(MainWindow& f, QMenu* submenu, QAction* item)
 {
-    emit f.commonMenu->aboutToShow();
+    emit f.corpsMenu(tolvo::CorpsMenu::Common)->aboutToShow();
     if (submenu) emit submenu->aboutToShow();
     item->trigger();
-    emit f.commonMenu->aboutToHide();
+    emit f.corpsMenu(tolvo::CorpsMenu::Common)->aboutToHide();
 }
 
 }  // namespace
@@ -56,8 +56,8 @@ int main(int argc, char** argv)
     };
     shot("start");
 
-    Special(f, f.teachingEntry);
-    f.teachingJobList->setItemIndex(1);
+    Special(f, f.corpsEntry(1));
+    f.jobList(1)->setItemIndex(1);
     shot("teacher-single");
     f.familyStatusList->setText(U("(متزوج(ة"));
     f.childrenBox->setValue(3);
@@ -72,8 +72,8 @@ int main(int argc, char** argv)
     f.familyStatusList->setText(U("(عازب (ة"));
     shot("teacher-single-again");
 
-    Common(f, f.contractMenu, f.contractAgentsEntry);
-    f.commonJobList->setItemIndex(2);
+    Common(f, f.corpsMenu(tolvo::CorpsMenu::Contract), f.corpsEntry(11));
+    f.jobList(0)->setItemIndex(2);
     f.echelonBox->setValue(30);
     f.familyStatusList->setText(U("(متزوج(ة"));
     f.markBox->setText(QStringLiteral("45"));

@@ -460,6 +460,44 @@ long long Cents(const std::string& text)
 
 // A closed month's slip prints what was paid, even where computing again would
 // give other figures (a later fix of the computation); its statement is computed.
+// The dialog's road: a request checked before its month is asked keeps its pay
+// while the month chosen is under the same set, and fills the same values as
+// issuing it whole; a month under another set is computed again.
+TEST(DocumentRules, ACheckedRequestFillsItsMonthsDocument)
+{
+    RuleBook book;
+    book.sets.push_back(DefaultRules());
+    book.sets.front().from = {2020, 1};
+    RuleSet later = DefaultRules();
+    later.from = {2027, 1};
+    later.pointValue = 50;
+    later.deriveGrid();
+    book.sets.push_back(later);
+    for (const bool statement : {false, true}) {
+        Fixture f{Job(2, 1), 0, "20", true};
+        DocumentRequest request = RequestFor(f, statement);
+        request.book = &book;
+        request.today = {2026, 6};
+        CheckedRequest checked;
+        ASSERT_FALSE(CheckRequest(request, checked));
+        request.month = "جانفي";
+        request.year = "2026";
+        request.name = "Another name";
+        EXPECT_TRUE(SameRules(request, checked));
+        Recorder filled;
+        FillDocument(filled, request, checked, NumberSettings{".", ","});
+        EXPECT_EQ(filled.ops, Issue(request).ops);
+        request.year = "2027";
+        EXPECT_FALSE(SameRules(request, checked));
+        ASSERT_FALSE(CheckRequest(request, checked));
+        EXPECT_TRUE(SameRules(request, checked));
+        filled = Recorder{};
+        FillDocument(filled, request, checked, NumberSettings{".", ","});
+        EXPECT_EQ(filled.ops, Issue(request).ops);
+        EXPECT_EQ(filled.text("rules"), "rules from 2027-01");
+    }
+}
+
 TEST(DocumentRules, APaidSlipPrintsWhatWasPaid)
 {
     Fixture f{Job(1, 0)};
