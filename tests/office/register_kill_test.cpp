@@ -23,8 +23,8 @@ namespace {
 constexpr int kBatch = 25;  // servants one change adds
 
 // Adds batches of servants named "<batch>/<k>" for ever, each batch one
-// import (one transaction of many rows).
-[[noreturn]] void Writer(const std::string& path, int firstBatch)
+// import (one transaction of many rows), and tells `done` of each batch stored.
+[[noreturn]] void Writer(const std::string& path, int firstBatch, int done)
 {
     std::string e;
     auto reg = Register::Open(path, e);
@@ -38,7 +38,37 @@ constexpr int kBatch = 25;  // servants one change adds
         std::vector<RefusedLine> refused;
         if (!reg->importCsv(in, refused, e)) _exit(4);
         std::fclose(in);
+        if (::write(done, "x", 1) != 1) _exit(5);
     }
+}
+
+// Runs `writer(done)` in a child that writes a byte to `done` after each
+// change, and kills it at a random moment after its first change, however slow
+// the machine: the kill lands inside a later change or between two.
+template <class Writer>
+::testing::AssertionResult KillAfterAChange(const Writer& writer, std::mt19937& random)
+{
+    int done[2];
+    if (::pipe(done) != 0) return ::testing::AssertionFailure() << "no pipe";
+    const pid_t child = fork();
+    if (child < 0) return ::testing::AssertionFailure() << "no fork";
+    if (child == 0) {
+        ::close(done[0]);
+        writer(done[1]);
+    }
+    ::close(done[1]);
+    char stored = 0;
+    const bool changed = ::read(done[0], &stored, 1) == 1;
+    std::this_thread::sleep_for(
+        std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 100)(random)));
+    ::kill(child, SIGKILL);
+    ::close(done[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!changed) return ::testing::AssertionFailure() << "the writer stored nothing: " << status;
+    if (!WIFSIGNALED(status))
+        return ::testing::AssertionFailure() << "the writer stopped by itself: " << status;
+    return ::testing::AssertionSuccess();
 }
 
 }  // namespace
@@ -51,15 +81,7 @@ TEST(RegisterKill, AKilledWriterLeavesAWholeChange)
     std::mt19937 random(20);
     int batches = 0;
     for (int round = 0; round < 12; ++round) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) Writer(path, batches);
-        std::this_thread::sleep_for(
-            std::chrono::milliseconds(std::uniform_int_distribution<int>(30, 300)(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
+        ASSERT_TRUE(KillAfterAChange([&](int done) { Writer(path, batches, done); }, random));
 
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
@@ -96,8 +118,9 @@ namespace {
 constexpr int kAbsentStaff = 300;
 
 // Stores the month's days of every servant from a CSV, again and again, each
-// time all servants with the same number of days (1, 2, ... 90, 1, ...).
-[[noreturn]] void AbsenceWriter(const std::string& path, int firstRound)
+// time all servants with the same number of days (1, 2, ... 90, 1, ...), and
+// tells `done` of each file stored.
+[[noreturn]] void AbsenceWriter(const std::string& path, int firstRound, int done)
 {
     std::string e;
     auto reg = Register::Open(path, e, Register::IfMissing::Refuse);
@@ -110,6 +133,7 @@ constexpr int kAbsentStaff = 300;
         std::vector<RefusedLine> refused;
         if (!reg->importAbsences({2026, 3}, in, refused, e)) _exit(4);
         std::fclose(in);
+        if (::write(done, "x", 1) != 1) _exit(5);
     }
 }
 
@@ -136,15 +160,7 @@ TEST(RegisterKill, AbsencesFromAFileAreStoredWholeOrNotAtAll)
     std::mt19937 random(26);
     int rounds = 0, changes = 0, last = 0;
     for (int round = 0; round < 10; ++round) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) AbsenceWriter(path, rounds);
-        std::this_thread::sleep_for(
-            std::chrono::milliseconds(std::uniform_int_distribution<int>(30, 300)(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
+        ASSERT_TRUE(KillAfterAChange([&](int done) { AbsenceWriter(path, rounds, done); }, random));
 
         std::string e;
         auto reg = Register::Open(path, e, Register::IfMissing::Refuse);
