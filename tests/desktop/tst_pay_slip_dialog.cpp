@@ -403,7 +403,7 @@ private slots:
         const QFileInfo inHome = suggested();
         qputenv("HOME", oldHome);
         QCOMPARE(inDocuments.absolutePath(), QDir(home.path()).filePath("Documents"));
-        QCOMPARE(inDocuments.fileName(), U("كشف الأجر الشهري - علي بن أحمد - شهر جانفي 2026.pdf"));
+        QCOMPARE(inDocuments.fileName(), U("كشف الأجر الشهري - علي بن أحمد - جانفي 2026.pdf"));
         // Without a documents folder, the home folder.
         QCOMPARE(inHome.absolutePath(), QDir(home.path()).absolutePath());
         QCOMPARE(inHome.fileName(), inDocuments.fileName());
