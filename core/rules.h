@@ -47,7 +47,7 @@ struct JobEntry {
 struct CorpsRules {
     int code = 0;
     CorpsGroup group = CorpsGroup::Special;
-    std::string heading;  // Label2 text once the corps is chosen
+    std::string heading;  // the heading shown once the corps is chosen
     JobList jobList = JobList::Own;
     std::vector<JobEntry> jobs;
     EchelonRule echelon = EchelonRule::Grid;

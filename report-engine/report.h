@@ -68,7 +68,7 @@ public:
     // Pages of the last showing (empty after a cancelled one).
     const PreparedReport& preparedReport() const { return prepared_; }
 
-    // Objects the cover rules show and hide, by name ("Picture2" -> visible).
+    // Objects the cover rules show and hide, by name, each with whether it shows.
     std::vector<std::pair<QString, bool>> coverStates() const;
 
     // The windows ShowReport opens, replaceable (tests, batch tools).
