@@ -159,23 +159,13 @@ bool Decimal::parse(std::string_view text, char sep, Decimal& out)
 
 double Decimal::toDouble() const
 {
-    std::int64_t den = 1;
-    for (int i = 0; i < scale; ++i) den *= 10;
+    const std::int64_t den = denominator();
     // Both exact as doubles (a mark has at most twelve digits), so the one
     // rounded division is the nearest double already.
     constexpr std::int64_t kExactDouble = std::int64_t{1} << 53;
     if (mantissa < kExactDouble && den < kExactDouble)
         return static_cast<double>(mantissa) / static_cast<double>(den);
     return RationalToDouble(mantissa, den);
-}
-
-int Decimal::compare(std::int64_t whole) const
-{
-    i128 den = 1;
-    for (int i = 0; i < scale; ++i) den *= 10;
-    const i128 lhs = mantissa;
-    const i128 rhs = static_cast<i128>(whole) * den;
-    return lhs < rhs ? -1 : (lhs > rhs ? 1 : 0);
 }
 
 i128 Exact::roundHalfAway(int decimals) const
@@ -213,12 +203,7 @@ Exact operator*(const Exact& a, const Exact& b)
 
 Exact operator/(const Exact& a, const Exact& b) { return a * Exact{b.den, b.num}; }
 
-Exact ExactOf(const Decimal& d)
-{
-    i128 den = 1;
-    for (int i = 0; i < d.scale; ++i) den *= 10;
-    return Normal(d.mantissa, den);
-}
+Exact ExactOf(const Decimal& d) { return Normal(d.mantissa, d.denominator()); }
 
 std::string ShortestText(double x)
 {
