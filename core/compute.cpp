@@ -178,9 +178,12 @@ std::optional<PayError> ValidateInputs(const PayInputs& in, const RuleSet& rules
     return std::nullopt;
 }
 
-[[gnu::flatten]]  // Flattened: the formulas are small templates, evaluated in place.
-[[gnu::flatten]] RunResult
-ComputePay(const PayInputs& in, PayRecord& state, const RuleSet& rules, Explanation* why)
+namespace {
+
+// The computation, inlined twice into ComputePay: where no explanation is
+// asked for, the compiler drops every step that would write one.
+[[gnu::always_inline]] inline RunResult Compute(const PayInputs& in, PayRecord& state,
+                                                const RuleSet& rules, Explanation* why)
 {
     RunResult result;  // the only one returned: built in place, its strings never moved
     const CorpsRules* corps = rules.corpsRules(in.corps);
@@ -381,6 +384,15 @@ ComputePay(const PayInputs& in, PayRecord& state, const RuleSet& rules, Explanat
     }
     result.outcome = RunOutcome::Computed;
     return result;
+}
+
+}  // namespace
+
+// Flattened: the formulas are small templates, evaluated in place.
+[[gnu::flatten]] RunResult ComputePay(const PayInputs& in, PayRecord& state, const RuleSet& rules,
+                                      Explanation* why)
+{
+    return why ? Compute(in, state, rules, why) : Compute(in, state, rules, nullptr);
 }
 
 [[gnu::flatten]] Exact PerformanceBonusExact(const PayRecord& s, int absenceDays,
