@@ -164,7 +164,5 @@ std::string ShortestText(double x);
 void AppendShortest(std::string& out, Money m);
 // Writes it at `dst` (room for 24 characters) and returns the end.
 char* WriteShortest(char* dst, Money m);
-// Writes each of `count` figures followed by `sep`, as a row of them costs less in one call.
-char* WriteShortestEach(char* dst, const Money* figures, std::size_t count, char sep);
 
 }  // namespace tolvo
