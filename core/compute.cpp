@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "explain.h"
 #include "pay.h"
@@ -41,6 +43,27 @@ auto QuarterBonus(const PayRecord& s, int absenceDays, const RuleSet& r)
 {
     return (kQuarterDays - Count<"AbsenceDays">{absenceDays}) *
            (MonthBonus(s, s.PerformanceRate, r) * r.performanceMonths) / kQuarterDays;
+}
+
+// The record copied in 16-byte pieces. The compiler copies a block of its size
+// with `rep movs`, whose start alone costs a tenth of a computation.
+void CopyRecord(PayRecord& to, const PayRecord& from)
+{
+    static_assert(std::is_trivially_copyable_v<PayRecord>);
+    constexpr std::size_t kPiece = 16, kWhole = sizeof(PayRecord) / kPiece * kPiece;
+    auto* d = reinterpret_cast<unsigned char*>(&to);
+    const auto* s = reinterpret_cast<const unsigned char*>(&from);
+    struct Piece {
+        unsigned char bytes[kPiece];
+    };
+#pragma GCC unroll 32
+    for (std::size_t i = 0; i < kWhole; i += kPiece) {
+        Piece p;
+        std::memcpy(&p, s + i, kPiece);
+        std::memcpy(d + i, &p, kPiece);
+    }
+    if constexpr (kWhole < sizeof(PayRecord))
+        std::memcpy(d + kWhole, s + kWhole, sizeof(PayRecord) - kWhole);
 }
 
 }  // namespace
@@ -155,11 +178,14 @@ std::optional<PayError> ValidateInputs(const PayInputs& in, const RuleSet& rules
     return std::nullopt;
 }
 
-[[gnu::flatten]]  // Flattened: the formulas are small templates, evaluated in place.
-[[gnu::flatten]] RunResult
-ComputePay(const PayInputs& in, PayRecord& state, const RuleSet& rules, Explanation* why)
+namespace {
+
+// The computation, inlined twice into ComputePay: where no explanation is
+// asked for, the compiler drops every step that would write one.
+[[gnu::always_inline]] inline RunResult Compute(const PayInputs& in, PayRecord& state,
+                                                const RuleSet& rules, Explanation* why)
 {
-    RunResult result;
+    RunResult result;  // the only one returned: built in place, its strings never moved
     const CorpsRules* corps = rules.corpsRules(in.corps);
     const int c = corps ? corps->categoryOf(in.job) : 0;
     if (c == 0) {
@@ -176,7 +202,8 @@ ComputePay(const PayInputs& in, PayRecord& state, const RuleSet& rules, Explanat
     const bool cut = corps->cutElements;
     // Written in place; put back whole if the figures prove unsound (one copy,
     // where a record built aside would cost clearing it and copying it in).
-    const PayRecord before = state;
+    PayRecord before;
+    CopyRecord(before, state);
     PayRecord& s = state;
     Sheet sheet(&s, why);
 
@@ -326,7 +353,9 @@ ComputePay(const PayInputs& in, PayRecord& state, const RuleSet& rules, Explanat
         sheet.figure<F::NetPay>([&] { return beforeFamily + single + children - absence; });
     if (auto unsound = UnsoundFigures(tax.IncomeTax, absence.value, net.value)) {
         state = before;
-        return {RunOutcome::Error, *unsound, c};
+        result.outcome = RunOutcome::Error;
+        result.error = std::move(*unsound);
+        return result;
     }
 
     // The mark read last, even from a box since emptied: the window still marks
@@ -355,6 +384,15 @@ ComputePay(const PayInputs& in, PayRecord& state, const RuleSet& rules, Explanat
     }
     result.outcome = RunOutcome::Computed;
     return result;
+}
+
+}  // namespace
+
+// Flattened: the formulas are small templates, evaluated in place.
+[[gnu::flatten]] RunResult ComputePay(const PayInputs& in, PayRecord& state, const RuleSet& rules,
+                                      Explanation* why)
+{
+    return why ? Compute(in, state, rules, why) : Compute(in, state, rules, nullptr);
 }
 
 [[gnu::flatten]] Exact PerformanceBonusExact(const PayRecord& s, int absenceDays,

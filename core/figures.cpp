@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pay.h"
+#include "shortest.h"
 
 namespace tolvo {
 
@@ -61,34 +62,28 @@ char* WriteEstimateText(char* p, const QuarterEstimate& e)
 
 namespace {
 
-// The figures of a row, each written by its kind; consecutive amounts in one call.
+// The figures of a row, each written by its kind, the amounts inline.
 struct RowWriter {
     char* p;
     char sep;
-    Money run[kFigureCount];
-    std::size_t n = 0;
 
-    void flush()
+    void put(Money m)
     {
-        if (n) p = WriteShortestEach(p, run, n, sep);
-        n = 0;
+        p = shortest::Write(p, m);
+        *p++ = sep;
     }
-    void put(Money m) { run[n++] = m; }
     void put(std::int32_t v)
     {
-        flush();
         p = std::to_chars(p, p + 12, v).ptr;
         *p++ = sep;
     }
     void put(const Decimal& mark)
     {
-        flush();
         p = WriteMarkText(p, mark);
         *p++ = sep;
     }
     void put(const QuarterEstimate& e)
     {
-        flush();
         p = WriteEstimateText(p, e);
         *p++ = sep;
     }
@@ -111,11 +106,10 @@ void ZeroAmount(T&)
 
 char* WriteFigureRow(char* p, const PayRecord& s, char sep, char last)
 {
-    RowWriter w{p, sep, {}};
+    RowWriter w{p, sep};
 #define TOLVO_FIGURE_PUT(name, kind, caption) w.put(s.name);
     TOLVO_FIGURES(TOLVO_FIGURE_PUT)
 #undef TOLVO_FIGURE_PUT
-    w.flush();
     w.p[-1] = last;
     return w.p;
 }

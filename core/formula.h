@@ -102,11 +102,9 @@ struct Fig {
     {
         if constexpr (std::same_as<Value, Money>)
             return {value.raw(), Money::kScale};
-        else if constexpr (std::same_as<Value, Decimal>) {
-            i128 den = 1;  // as ExactOf, unreduced: no division on the estimate's way
-            for (int k = 0; k < value.scale; ++k) den *= 10;
-            return {value.mantissa, den};
-        } else
+        else if constexpr (std::same_as<Value, Decimal>)
+            return {value.mantissa, value.denominator()};  // as ExactOf, unreduced: no division
+        else
             return {value, 1};
     }
     void print(Printer& p, Level) const
@@ -274,8 +272,9 @@ struct Div {
     // Exact, or the run stops (Money::mulDiv): only a cut may take a true quotient.
     Money money() const requires IsCount<B> &&(IsAmount<A> || IsRateProduct<A>::value)
     {
-        if constexpr (IsRateProduct<A>::value)
-            return a.a.money().mulDiv(a.b.rule->mantissa, b.count() * a.b.rule->denominator());
+        if constexpr (IsRateProduct<A>::value)  // over a power of ten known when compiling
+            return a.a.money().mulDiv(a.b.rule->millionths(),
+                                      b.count() * RuleNumber::kPow10[RuleNumber::kMaxScale]);
         else
             return a.money().mulDiv(1, b.count());
     }

@@ -23,6 +23,9 @@ struct RuleNumber {
     static constexpr std::int64_t kPow10[kMaxScale + 1] = {1,     10,     100,    1000,
                                                            10000, 100000, 1000000};
     std::int64_t denominator() const { return kPow10[scale]; }
+    // The value in millionths: every rate of the rules over the same
+    // denominator, which a formula's division then knows when compiling.
+    std::int64_t millionths() const { return mantissa * kPow10[kMaxScale - scale]; }
     // m x this / 100, exact (the loader refuses rates whose products it cannot hold).
     Money percentOf(Money m) const { return m.mulDiv(mantissa, 100 * kPow10[scale]); }
     // The value as an amount; the loader keeps amounts to whole cents.

@@ -236,9 +236,7 @@ private:
     // take at most the whole pay, so that no situation is left less than nothing.
     bool deductions(const Value& v, const std::string& path, const RuleSet& s)
     {
-        auto millionths = [](const RuleNumber& r) {
-            return r.mantissa * RuleNumber::kPow10[RuleNumber::kMaxScale - r.scale];
-        };
+        auto millionths = [](const RuleNumber& r) { return r.millionths(); };
         std::int64_t top = 0;
         for (const TaxBracket& b : s.taxBrackets) top = std::max(top, millionths(b.percent));
         const std::int64_t sum =

@@ -4,7 +4,7 @@
 
 namespace tolvo {
 
-std::optional<PayError> UnsoundFigures(Money incomeTax, Money absenceDeduction, Money netPay)
+std::optional<PayError> NegativeFigure(Money incomeTax, Money absenceDeduction, Money netPay)
 {
     const struct {
         Figure figure;

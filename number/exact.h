@@ -119,15 +119,24 @@ private:
 // digits, at most one point or comma, at least one digit.
 struct Decimal {
     std::int64_t mantissa = 0;  // value = mantissa / 10^scale
-    int scale = 0;
+    int scale = 0;  // 0 to kMaxDigits
     static constexpr int kMaxDigits = 6;  // before and after the separator
+    static constexpr std::int64_t kPow10[kMaxDigits + 1] = {1,     10,     100,    1000,
+                                                            10000, 100000, 1000000};
+    // 10^scale, read from a table: the estimate and the ceiling's check take it each run.
+    std::int64_t denominator() const { return kPow10[scale]; }
 
     // Parses `text` with `sep` as the decimal separator. False on anything else
     // (empty, a lone separator, two separators, a sign, too many digits).
     static bool parse(std::string_view text, char sep, Decimal& out);
     double toDouble() const;
     // Compares with a whole number exactly: <0, 0, >0.
-    int compare(std::int64_t whole) const;
+    int compare(std::int64_t whole) const
+    {
+        const i128 lhs = mantissa;
+        const i128 rhs = static_cast<i128>(whole) * denominator();
+        return lhs < rhs ? -1 : (lhs > rhs ? 1 : 0);
+    }
 };
 
 // An exact rational value with a positive denominator, for the figures that
@@ -155,7 +164,5 @@ std::string ShortestText(double x);
 void AppendShortest(std::string& out, Money m);
 // Writes it at `dst` (room for 24 characters) and returns the end.
 char* WriteShortest(char* dst, Money m);
-// Writes each of `count` figures followed by `sep`, as a row of them costs less in one call.
-char* WriteShortestEach(char* dst, const Money* figures, std::size_t count, char sep);
 
 }  // namespace tolvo
