@@ -4,28 +4,12 @@ tolvo-calc: a register of 60 servants, three months closed with absences; the
 journal's columns, the withholdings and the year's totals against the sums of
 --run's columns; the journal PDF's month totals, an open month refused, and
 a PDF that cannot be written leaving nothing."""
-import csv, io, os, random, shutil, subprocess, sys, tempfile
+import csv, io, os, random, subprocess
 from decimal import Decimal
 
-CALC = sys.argv[1]
-work = tempfile.mkdtemp(prefix="tolvo ledger ")
-failures = []
+from journey import at, check, finish, run, start
 
-
-def run(*args, ok=(0,)):
-    p = subprocess.run([CALC, *args], capture_output=True)
-    if p.returncode not in ok:
-        failures.append("%s: status %d: %s" % (" ".join(args), p.returncode, p.stderr.decode()))
-    return p
-
-
-def at(name):
-    return os.path.join(work, name)
-
-
-def check(cond, what):
-    if not cond:
-        failures.append(what)
+work = start('tolvo ledger ')
 
 
 def table(out):
@@ -108,7 +92,4 @@ if os.geteuid() != 0:
 p = run("--register", reg, "--withholdings", "2026-01", "--pdf", at("missing/w.pdf"), ok=(1,))
 check(b"missing" in p.stderr, "failed PDF names no file: %r" % p.stderr)
 
-shutil.rmtree(work, ignore_errors=True)
-for f in failures:
-    print("FAIL:", f)
-sys.exit(1 if failures else 0)
+finish()

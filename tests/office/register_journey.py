@@ -3,28 +3,12 @@
 with a byte-order mark, run and close January, add a set of rules from
 January with a point value of 50, and check every arrears line against the
 calculator's plain CSV mode run with each set of rules."""
-import csv, io, os, random, re, shutil, subprocess, sys, tempfile
+import csv, io, os, random, re, shutil, subprocess
 from decimal import Decimal
 
-CALC = sys.argv[1]
-work = tempfile.mkdtemp(prefix="tolvo journey ")
-failures = []
+from journey import at, check, finish, run, start
 
-
-def run(*args, ok=(0,)):
-    p = subprocess.run([CALC, *args], capture_output=True)
-    if p.returncode not in ok:
-        failures.append("%s: status %d: %s" % (" ".join(args), p.returncode, p.stderr.decode()))
-    return p
-
-
-def at(name):
-    return os.path.join(work, name)
-
-
-def check(cond, what):
-    if not cond:
-        failures.append(what)
+work = start('tolvo journey ')
 
 
 rng = random.Random(20)
@@ -158,7 +142,4 @@ if os.environ.get("TOLVO_CALC_HAS_PDF", "1") == "1" and shutil.which("pdfinfo"):
         check(page.count(grouped) >= 2,
               "%s: the statement does not carry %s" % (line[0], grouped))
 
-shutil.rmtree(work) if not os.environ.get("KEEP") else print(work)
-for f in failures:
-    print("FAIL:", f)
-sys.exit(1 if failures else 0)
+finish()
