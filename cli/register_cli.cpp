@@ -4,10 +4,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "arrears.h"
 #include "batch.h"
 #include "document_request.h"
+#include "month.h"
+#include "paid_ledger.h"
 #include "register.h"
 #include "safe_file.h"
+#include "staff_csv.h"
 #include "system_io.h"
 
 namespace tolvo::calc {
@@ -72,7 +76,8 @@ int Import(office::Register& reg, const CommandLine& cl)
 {
     return ReadCsvInto(reg, cl.reg.importPath, "nothing imported",
                        [&](std::FILE* in, auto& refused, std::string& error, const auto& source) {
-                           return reg.importCsv(in, refused, error, cl.delimiter, source);
+                           return office::ImportStaffCsv(reg, in, refused, error, cl.delimiter,
+                                                         source);
                        });
 }
 
@@ -107,12 +112,12 @@ int Run(office::Register& reg, const CommandLine& cl, const RowSink* pdf)
         if (const int rc = ReadCsvInto(
                 reg, cl.reg.absencesPath, "no absences stored",
                 [&](std::FILE* in, auto& refused, std::string& error, const auto& source) {
-                    return reg.importAbsences(month, in, refused, error, source);
+                    return office::ImportAbsences(reg, month, in, refused, error, source);
                 }))
             return rc;
-    if (cl.reg.close && !reg.close(month, error)) return FailOn(reg, error);
+    if (cl.reg.close && !office::CloseMonth(reg, month, error)) return FailOn(reg, error);
     office::MonthRun run;
-    if (!reg.run(month, run, error)) return FailOn(reg, error);
+    if (!office::RunMonth(reg, month, run, error)) return FailOn(reg, error);
     for (const office::RunLine& l : run.lines)
         if (!l.error.empty())
             return Fail(kExitBadInput, "servant '" + Escaped(l.name) + "': " + l.error);
@@ -150,8 +155,10 @@ int Journal(office::Register& reg, const CommandLine& cl)
     const YearMonth month = cl.reg.journal;
     std::string error;
     report::LedgerHeading heading;
-    if (!reg.journalHeading(month, heading, error)) return FailOn(reg, error);
-    auto read = [&](const auto& take, std::string& e) { return reg.journal(month, take, e); };
+    if (!office::JournalHeading(reg, month, heading, error)) return FailOn(reg, error);
+    auto read = [&](const auto& take, std::string& e) {
+        return office::Journal(reg, month, take, e);
+    };
     if (!cl.doc.pdfPath.empty()) {
         bool registerFailed = false;
         if (!JournalPdf(cl.doc, heading, FeedOf(read, registerFailed), error))
@@ -173,7 +180,7 @@ int Withholdings(office::Register& reg, const CommandLine& cl)
 {
     std::string error;
     report::Withholdings w;
-    if (!reg.withholdings(cl.reg.withholdings, w, error)) return FailOn(reg, error);
+    if (!office::MonthWithholdings(reg, cl.reg.withholdings, w, error)) return FailOn(reg, error);
     if (cl.doc.pdfPath.empty()) return WriteOutput(office::WithholdingsCsv(w));
     if (!WithholdingsPdf(cl.doc, w, error)) return Fail(kExitFailure, error);
     return 0;
@@ -184,8 +191,10 @@ int YearTotals(office::Register& reg, const CommandLine& cl)
     const int year = cl.reg.yearTotals;
     std::string error;
     report::ClosedMonths closed;
-    if (!reg.closedInYear(year, closed, error)) return FailOn(reg, error);
-    auto read = [&](const auto& take, std::string& e) { return reg.year(year, take, e); };
+    if (!office::ClosedInYear(reg, year, closed, error)) return FailOn(reg, error);
+    auto read = [&](const auto& take, std::string& e) {
+        return office::ServantYears(reg, year, take, e);
+    };
     if (!cl.doc.pdfPath.empty()) {
         bool registerFailed = false;
         if (!YearPdf(cl.doc, closed, FeedOf(read, registerFailed), error))
@@ -228,7 +237,7 @@ int RunRegister(CommandLine& cl)
     if (importing) return Import(*reg, cl);
     if (!cl.reg.exportPath.empty()) {
         std::string csv;
-        if (!reg->exportCsv(csv, error)) return FailOn(*reg, error);
+        if (!office::ExportStaffCsv(*reg, csv, error)) return FailOn(*reg, error);
         return WriteFile(cl.reg.exportPath, csv);
     }
     if (cl.reg.haveRun) return Run(*reg, cl, pdf.get());
@@ -236,7 +245,7 @@ int RunRegister(CommandLine& cl)
     if (cl.reg.haveWithholdings) return Withholdings(*reg, cl);
     if (cl.reg.haveYearTotals) return YearTotals(*reg, cl);
     std::vector<office::ArrearsLine> lines;
-    if (!reg->arrears(lines, error)) return FailOn(*reg, error);
+    if (!office::Arrears(*reg, lines, error)) return FailOn(*reg, error);
     if (pdf) return ArrearsPdf(cl.doc, office::ArrearsStatements(lines));
     return WriteOutput(office::ArrearsCsv(lines));
 }

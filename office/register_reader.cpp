@@ -1,6 +1,6 @@
 #include "register_reader.h"
 
-#include "register_rows.h"
+#include "paid_rows.h"
 #include "sqlite_db.h"
 
 namespace tolvo::office {
@@ -32,17 +32,6 @@ bool Failed(sqlite3* db, int rc, std::string& error)
 }
 
 }  // namespace
-
-RunLine ComputedLine(const Servant& s, const RuleSet& rules, int absence)
-{
-    RunLine line;
-    line.servant = s.id;
-    line.name = s.name;
-    line.employer = s.employer;
-    line.row = s.row(rules, absence);
-    ComputeLine(line);
-    return line;
-}
 
 RegisterReader::~RegisterReader() = default;
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "register.h"
+#include "run_lines.h"
 
 namespace tolvo::office {
 
@@ -68,9 +68,5 @@ private:
     RegisterReader() = default;
     std::unique_ptr<class Database> db_;
 };
-
-// One servant's line of an open month: the situation with the month's absence,
-// computed; `line.error` says why when it cannot be.
-RunLine ComputedLine(const Servant& s, const RuleSet& rules, int absence);
 
 }  // namespace tolvo::office

@@ -1,10 +1,6 @@
-// The staff to and from CSV: the calculator's situation columns, read by its
-// own reader and checks, plus the servant's name and employer.
-#include <cerrno>
-#include <cstring>
+#include "staff_csv.h"
 
-#include "csv_reader.h"
-#include "register_rows.h"
+#include "sqlite_db.h"
 
 namespace tolvo::office {
 
@@ -36,106 +32,68 @@ Servant FromRow(const calc::CalcRow& row)
 
 }  // namespace
 
-void AppendCsvField(std::string& out, std::string_view raw)
+bool ImportStaffCsv(Register& reg, std::FILE* in, std::vector<RefusedLine>& refused,
+                    std::string& error, char delimiter, const std::string& source)
 {
-    // A text a spreadsheet would take for a formula, guarded as it guards it.
-    std::string guarded;
-    if (calc::NeedsFormulaGuard(raw)) guarded = "'" + std::string(raw);
-    const std::string_view text = guarded.empty() ? raw : guarded;
-    if (text.find_first_of(",;\"\r\n") == std::string_view::npos) {
-        out.append(text);
-        return;
-    }
-    out.push_back('"');
-    for (char c : text) {
-        if (c == '"') out.push_back('"');
-        out.push_back(c);
-    }
-    out.push_back('"');
-}
-
-bool Register::importCsv(std::FILE* in, std::vector<RefusedLine>& refused, std::string& error,
-                         char delimiter, const std::string& source)
-{
-    failure_ = Failure::Request;
+    reg.failOn(Register::Failure::Request);
     refused.clear();
     calc::CsvReader reader(in, delimiter);
     std::vector<Column> cols;
     std::vector<Servant> staff;
-    const RuleSet& rules = checkRules();
+    const RuleSet& rules = reg.checkRules();
     calc::CalcRow row;
     row.rules = &rules;
-    bool header = true, sawName = false;
-    for (;;) {
-        const calc::CsvReader::Status status = reader.next();
-        if (status == calc::CsvReader::Status::End) break;
-        if (status == calc::CsvReader::Status::Error) {
-            if (reader.readFailed()) {
-                failure_ = Failure::Source;
-                error = "cannot read " + source + ": " + std::strerror(reader.readErrno());
+    auto header = [&](const CsvFields& fields) {
+        bool sawName = false;
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+            const calc::ColumnInfo* c = calc::FindColumn(fields[k]);
+            if (!c || !Importable(c->id)) {
+                refused.push_back({reader.line(),
+                                   {std::to_string(k + 1), std::string(fields[k]),
+                                    c ? "the days of absence are entered in the month's run"
+                                      : "unknown column"}});
                 return false;
             }
-            refused.push_back({reader.errorLine(), {"-", "-", reader.error()}});
+            sawName = sawName || c->id == Column::Name;
+            cols.push_back(c->id);
+        }
+        if (!sawName) {
+            refused.push_back({reader.line(), {"name", "-", "the name column is missing"}});
             return false;
         }
-        if (reader.blank()) continue;
-        const auto& fields = reader.fields();
-        if (header) {
-            header = false;
-            for (std::size_t k = 0; k < fields.size(); ++k) {
-                const calc::ColumnInfo* c = calc::FindColumn(fields[k]);
-                if (!c || !Importable(c->id)) {
-                    refused.push_back({reader.line(),
-                                       {std::to_string(k + 1), std::string(fields[k]),
-                                        c ? "the days of absence are entered in the month's run"
-                                          : "unknown column"}});
-                    return false;
-                }
-                sawName = sawName || c->id == Column::Name;
-                cols.push_back(c->id);
-            }
-            if (!sawName) {
-                refused.push_back({reader.line(), {"name", "-", "the name column is missing"}});
-                return false;
-            }
-            row.commaMark = reader.delimiter() == ';';
-            continue;
-        }
+        row.commaMark = reader.delimiter() == ';';
+        return true;
+    };
+    auto record = [&](const CsvFields& fields) {
         calc::RowError err;
-        if (fields.size() != cols.size()) {
-            refused.push_back({reader.line(),
-                               {"-", "-",
-                                "wrong number of fields (" + std::to_string(fields.size()) +
-                                    ", expected " + std::to_string(cols.size()) + ")"}});
-            continue;
-        }
         row.reset();
         if (!row.setAll(cols.data(), fields.data(), cols.size(), err) || !row.finish(err)) {
             refused.push_back({reader.line(), err});
-            continue;
+            return;
         }
         Servant s = FromRow(row);
-        if (!validate(s, err)) {
+        if (!reg.validate(s, err)) {
             refused.push_back({reader.line(), err});
-            continue;
+            return;
         }
         staff.push_back(std::move(s));
-    }
-    if (header) {
-        refused.push_back({1, {"-", "-", "the file is empty (no header line)"}});
+    };
+    if (!ReadCsvRecords(reader, source, header, record, refused, error)) {
+        reg.failOn(Register::Failure::Source);
         return false;
     }
     if (!refused.empty()) return false;
-    return change(
+    return reg.change(
         [&](std::string& e) {
-            Statement st(db_->handle(), std::string("INSERT INTO servants(") + kServantColumns +
-                                            ") VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+            Statement st(reg.database().handle(), std::string("INSERT INTO servants(") +
+                                                      kServantColumns +
+                                                      ") VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
             for (const Servant& s : staff) {
                 BindServant(st, 1, s);
                 const int rc = st.step();
                 st.reset();
                 if (rc != SQLITE_DONE) {
-                    e = fileError(rc);
+                    e = reg.fileError(rc);
                     return false;
                 }
             }
@@ -144,10 +102,10 @@ bool Register::importCsv(std::FILE* in, std::vector<RefusedLine>& refused, std::
         error);
 }
 
-bool Register::exportCsv(std::string& out, std::string& error) const
+bool ExportStaffCsv(const Register& reg, std::string& out, std::string& error)
 {
     std::vector<Servant> staff;
-    if (!servants(staff, error)) return false;
+    if (!reg.servants(staff, error)) return false;
     out = "name,employer,corps,job,echelon,status,spouse,children,older,public_years,"
           "other_years,mutual,martyr,higher_post,mark,bonus\n";
     for (const Servant& s : staff) {

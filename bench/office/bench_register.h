@@ -12,7 +12,9 @@
 #include <memory>
 #include <string>
 
+#include "month.h"
 #include "register.h"
+#include "staff_csv.h"
 
 namespace tolvo::office::bench {
 
@@ -49,7 +51,7 @@ inline std::unique_ptr<Register> Filled(const fs::path& path, int count)
     std::string csv = StaffCsv(count);
     std::FILE* in = fmemopen(csv.data(), csv.size(), "r");
     std::vector<RefusedLine> refused;
-    if (!reg || !reg->importCsv(in, refused, e)) std::abort();
+    if (!reg || !office::ImportStaffCsv(*reg, in, refused, e)) std::abort();
     std::fclose(in);
     return reg;
 }
@@ -85,7 +87,7 @@ inline fs::path CachedClosed(int count, YearMonth month)
     if (child == 0) {
         std::string e;
         auto reg = Register::Open(part.string(), e);
-        ::_exit(reg && reg->close(month, e) ? 0 : 1);
+        ::_exit(reg && office::CloseMonth(*reg, month, e) ? 0 : 1);
     }
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child || status != 0) std::abort();

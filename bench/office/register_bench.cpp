@@ -30,7 +30,7 @@ static void BM_MonthRun(benchmark::State& st)
     for (auto _ : st) {
         MonthRun run;
         std::string e;
-        reg->run({2026, 1}, run, e);
+        office::RunMonth(*reg, {2026, 1}, run, e);
         benchmark::DoNotOptimize(run.totals.net);
     }
     Remove(path);
@@ -49,7 +49,7 @@ static void BM_Import10000(benchmark::State& st)
         std::FILE* in = fmemopen(csv.data(), csv.size(), "r");
         st.ResumeTiming();
         std::vector<RefusedLine> refused;
-        if (!reg->importCsv(in, refused, e)) std::abort();
+        if (!office::ImportStaffCsv(*reg, in, refused, e)) std::abort();
         std::fclose(in);
     }
     Remove(path);
@@ -62,9 +62,9 @@ static void BM_CloseMonth(benchmark::State& st)
     auto reg = Filled(path, 1000);
     for (auto _ : st) {
         std::string e;
-        if (!reg->close({2026, 1}, e)) std::abort();
+        if (!office::CloseMonth(*reg, {2026, 1}, e)) std::abort();
         st.PauseTiming();
-        reg->reopen({2026, 1}, e);
+        office::ReopenMonth(*reg, {2026, 1}, e);
         st.ResumeTiming();
     }
     Remove(path);

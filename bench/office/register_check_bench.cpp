@@ -25,7 +25,7 @@ const fs::path& RegisterWithMonths(int months)
         auto reg = Filled(at->second, kServants);
         std::string e;
         for (int m = 1; m <= months; ++m)
-            if (!reg->close({2025, m}, e)) std::abort();
+            if (!office::CloseMonth(*reg, {2025, m}, e)) std::abort();
         std::atexit([] {
             for (const auto& [n, path] : made) Remove(path);
         });
@@ -76,7 +76,7 @@ static void BM_ReadClosedMonth(benchmark::State& st)
     auto reg = Register::Open(path.string(), e);
     for (auto _ : st) {
         MonthRun run;
-        if (!reg->run({2025, 1}, run, e)) std::abort();
+        if (!office::RunMonth(*reg, {2025, 1}, run, e)) std::abort();
         benchmark::DoNotOptimize(run.totals.net);
     }
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "arrears_values.h"
 #include "register_reader.h"
 
 namespace tolvo::ui {

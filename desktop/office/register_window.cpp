@@ -29,11 +29,14 @@
 #include <map>
 
 #include "arabic_causes.h"
+#include "arrears.h"
 #include "arrears_pdf.h"
 #include "document_request.h"
 #include "document_templates.h"
 #include "file_dialog.h"
 #include "ledger_pdf.h"
+#include "month.h"
+#include "paid_ledger.h"
 #include "register_models.h"
 #include "register_reader.h"
 #include "render.h"
@@ -41,6 +44,7 @@
 #include "rules_in_force.h"
 #include "safe_file.h"
 #include "situation.h"
+#include "staff_csv.h"
 
 namespace tolvo::ui {
 
@@ -475,7 +479,7 @@ bool RegisterWindow::importCsv(const QString& path)
     }
     std::vector<office::RefusedLine> refused;
     std::string e;
-    const bool ok = reg_->importCsv(in, refused, e);
+    const bool ok = office::ImportStaffCsv(*reg_, in, refused, e);
     std::fclose(in);
     refreshStaff();
     if (ok) return true;
@@ -498,7 +502,7 @@ bool RegisterWindow::importCsv(const QString& path)
 bool RegisterWindow::exportStaff(const QString& path)
 {
     std::string csv, e;
-    if (!reg_->exportCsv(csv, e)) {
+    if (!office::ExportStaffCsv(*reg_, csv, e)) {
         fail(tr("Not exported:"), e);
         return false;
     }
@@ -592,7 +596,7 @@ void RegisterWindow::buildRunPage(QTabWidget* tabs)
         reloadRules();
         office::MonthRun run;
         std::string e;
-        if (!reg_->run(month(), run, e) || !run.complete()) {
+        if (!office::RunMonth(*reg_, month(), run, e) || !run.complete()) {
             for (const auto& l : run.lines)
                 if (!l.error.empty()) e = l.name + ": " + l.error;
             return fail(tr("Not computed:"), e);
@@ -607,7 +611,7 @@ void RegisterWindow::refreshRun()
     if (!reg_) return;
     reloadRules();
     const YearMonth m = month();
-    const bool closed = reg_->isClosed(m);
+    const bool closed = office::IsClosed(*reg_, m);
     std::string e;
     totalsTimer_->stop();
     totals_.reset();
@@ -633,7 +637,7 @@ void RegisterWindow::startTotals()
     totals_ = std::make_unique<Totals>();
     Totals& t = *totals_;
     t.month = month();
-    t.closed = reg_->isClosed(t.month);
+    t.closed = office::IsClosed(*reg_, t.month);
     t.rules = book_.inForce(t.month);
     t.count = runModel_->rowCount();
     std::string e;
@@ -700,7 +704,7 @@ void RegisterWindow::absenceTyped(std::int64_t servant, const QString& typed)
     std::string e;
     if (!ParseInteger(typed.toStdString(), days))
         fail(tr("Days of absence:"), typed.toStdString());
-    else if (!reg_->setAbsence(month(), servant, days, e))
+    else if (!office::SetAbsence(*reg_, month(), servant, days, e))
         fail(tr("Days of absence:"), e);
     // Deferred: the table is read again outside its own edit.
     QMetaObject::invokeMethod(this, &RegisterWindow::refreshRun, Qt::QueuedConnection);
@@ -710,7 +714,7 @@ bool RegisterWindow::closeMonth()
 {
     reloadRules();
     std::string e;
-    const bool ok = reg_->close(month(), e);
+    const bool ok = office::CloseMonth(*reg_, month(), e);
     if (!ok) fail(tr("The month was not closed:"), e);
     refreshRun();
     return ok;
@@ -725,7 +729,7 @@ bool RegisterWindow::reopenMonth(bool confirmed)
             QMessageBox::Yes)
         return false;
     std::string e;
-    const bool ok = reg_->reopen(month(), e);
+    const bool ok = office::ReopenMonth(*reg_, month(), e);
     if (!ok) fail(tr("The month was not reopened:"), e);
     refreshRun();
     return ok;
@@ -738,7 +742,7 @@ bool RegisterWindow::runPages(DocumentKind kind,
     reloadRules();
     office::MonthRun run;
     std::string e;
-    if (!reg_->run(month(), run, e) || !run.complete()) {
+    if (!office::RunMonth(*reg_, month(), run, e) || !run.complete()) {
         for (const auto& l : run.lines)
             if (!l.error.empty()) e = l.name + ": " + l.error;
         fail(tr("Not computed:"), e);
@@ -893,13 +897,13 @@ bool RegisterWindow::writeJournalPdf(const QString& path)
     const YearMonth m = month();
     report::LedgerHeading heading;
     std::string e;
-    if (!reg_->journalHeading(m, heading, e)) {
+    if (!office::JournalHeading(*reg_, m, heading, e)) {
         fail(tr("The payroll journal was not written:"), e);
         return false;
     }
     Progress progress(this, QStringLiteral("كتابة كشف الرواتب..."), heading.servants);
     const report::LedgerFeed feed = [&](const auto& take, std::string& why) {
-        return reg_->journal(m, take, why);
+        return office::Journal(*reg_, m, take, why);
     };
     QString error;
     const bool written = report::WriteLedgerPdf(path, heading, feed, &error, std::ref(progress));
@@ -912,7 +916,7 @@ bool RegisterWindow::writeWithholdingsPdf(const QString& path)
     reloadRules();
     report::Withholdings w;
     std::string e;
-    if (!reg_->withholdings(month(), w, e)) {
+    if (!office::MonthWithholdings(*reg_, month(), w, e)) {
         fail(tr("The withholdings were not written:"), e);
         return false;
     }
@@ -928,14 +932,14 @@ bool RegisterWindow::writeYearPdf(const QString& path)
     const int year = year_->value();
     report::ClosedMonths closed;
     std::string e;
-    if (!reg_->closedInYear(year, closed, e)) {
+    if (!office::ClosedInYear(*reg_, year, closed, e)) {
         fail(tr("The year's statement was not written:"), e);
         return false;
     }
     // How many servants the year paid is known only once read: a busy bar.
     Progress progress(this, QStringLiteral("كتابة الكشف السنوي..."), 0);
     const report::YearFeed feed = [&](const auto& take, std::string& why) {
-        return reg_->year(year, take, why);
+        return office::ServantYears(*reg_, year, take, why);
     };
     QString error;
     const bool written = report::WriteYearPdf(path, closed, feed, &error, std::ref(progress));
@@ -966,7 +970,7 @@ void RegisterWindow::buildArrearsPage(QTabWidget* tabs)
         reloadRules();
         std::vector<office::ArrearsLine> lines;
         std::string e;
-        if (!reg_->arrears(lines, e)) return fail(tr("Could not compute:"), e);
+        if (!office::Arrears(*reg_, lines, e)) return fail(tr("Could not compute:"), e);
         saveCsvAs(office::ArrearsCsv(lines));
     });
     // The rules file read again and every difference computed again.
@@ -990,7 +994,7 @@ void RegisterWindow::refreshArrears()
     reloadRules();
     std::vector<office::ArrearsLine> lines;
     std::string e;
-    if (!reg_->arrears(lines, e)) {
+    if (!office::Arrears(*reg_, lines, e)) {
         arrearsModel_->reset({});
         arrearsTotal_->setText(ArabicRefusal(U(e)));
         return;
@@ -1006,7 +1010,7 @@ bool RegisterWindow::writeArrearsPdf(const QString& path)
     reloadRules();
     std::vector<office::ArrearsLine> lines;
     std::string e;
-    if (!reg_->arrears(lines, e)) {
+    if (!office::Arrears(*reg_, lines, e)) {
         fail(tr("Could not compute:"), e);
         return false;
     }

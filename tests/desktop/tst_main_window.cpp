@@ -30,6 +30,7 @@
 #include "format.h"
 #include "hotspot.h"
 #include "main_window.h"
+#include "month.h"
 #include "office/register_window.h"
 #include "pay.h"
 #include "pay_slip_dialog.h"
@@ -987,7 +988,8 @@ private slots:
         QVERIFY(errors.isEmpty());
         QCOMPARE(f.Screen().corps(), 8);
         tolvo::office::MonthRun run;
-        QVERIFY2(w->registerFile()->run(tolvo::YearMonth::current(), run, e), e.c_str());
+        QVERIFY2(tolvo::office::RunMonth(*w->registerFile(), tolvo::YearMonth::current(), run, e),
+                 e.c_str());
         QCOMPARE(run.lines.size(), std::size_t(1));
         QCOMPARE(f.Screen().record().NetPay.raw(), run.lines[0].state.NetPay.raw());
         QCOMPARE(f.Screen().record().PerformanceRate.compare(15), 0);

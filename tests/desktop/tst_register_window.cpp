@@ -30,14 +30,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "arrears.h"
 #include "file_dialog.h"
 #include "format.h"
+#include "month.h"
 #include "office/arabic_causes.h"
 #include "office/register_models.h"
 #include "office/register_window.h"
 #include "pay.h"
 #include "register.h"
 #include "rules_in_force.h"
+#include "staff_csv.h"
 #include "translations.h"
 
 using tolvo::ui::RegisterWindow;
@@ -161,7 +164,7 @@ private slots:
             // The totals, summed a slice at a time, are the register's own.
             QVERIFY(QTest::qWaitFor([&] { return w.totalsReady(); }));
             tolvo::office::MonthRun whole;
-            QVERIFY(w.registerFile()->run({2026, 1}, whole, e));
+            QVERIFY(tolvo::office::RunMonth(*w.registerFile(), {2026, 1}, whole, e));
             QVERIFY2(w.runTotals()->text().endsWith(tolvo::ui::SlipAmount(whole.totals.net)),
                      qPrintable(w.runTotals()->text()));
             QCOMPARE(Text(run, 0, 6), tolvo::ui::SlipAmount(whole.lines[0].amounts.net));
@@ -315,7 +318,7 @@ private slots:
         QVERIFY2(other, e.c_str());
         other->setRules(raised);
         std::vector<tolvo::office::ArrearsLine> owed;
-        QVERIFY(other->arrears(owed, e));
+        QVERIFY(tolvo::office::Arrears(*other, owed, e));
         tolvo::Money total;
         for (const auto& a : owed) total = total + a.difference();
         QVERIFY(total.raw() > 0);
@@ -327,7 +330,7 @@ private slots:
                    !w.runTotals()->text().isEmpty();
         }));
         tolvo::office::MonthRun february;
-        QVERIFY(other->run({2026, 2}, february, e));
+        QVERIFY(tolvo::office::RunMonth(*other, {2026, 2}, february, e));
         QCOMPARE(Text(w.runTable()->model(), 0, 6),
                  tolvo::ui::SlipAmount(february.lines[0].amounts.net));
         QVERIFY(Text(w.runTable()->model(), 0, 6) != before);
@@ -443,7 +446,8 @@ private slots:
             s.in.status = k % 4 ? tolvo::MaritalStatus::Married : tolvo::MaritalStatus::Single;
             QVERIFY2(w.registerFile()->add(s, e), e.c_str());
         }
-        for (int m : {1, 2}) QVERIFY2(w.registerFile()->close({2026, m}, e), e.c_str());
+        for (int m : {1, 2})
+            QVERIFY2(tolvo::office::CloseMonth(*w.registerFile(), {2026, m}, e), e.c_str());
         w.yearBox()->setValue(2026);
         w.monthBox()->setValue(2);
         // The text each reader of a page finds, the date of writing aside.
@@ -624,10 +628,10 @@ private slots:
             std::FILE* in = std::fopen(csv.toUtf8().constData(), "rb");
             QVERIFY(in);
             std::vector<tolvo::office::RefusedLine> refused;
-            const bool imported = reg->importCsv(in, refused, e);
+            const bool imported = tolvo::office::ImportStaffCsv(*reg, in, refused, e);
             std::fclose(in);
             QVERIFY2(imported && refused.empty(), e.c_str());
-            QVERIFY2(reg->close(jan, e), e.c_str());
+            QVERIFY2(tolvo::office::CloseMonth(*reg, jan, e), e.c_str());
         }
         sqlite3* db = nullptr;
         QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);

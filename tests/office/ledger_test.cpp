@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <sstream>
 
+#include "month.h"
+#include "office_csv.h"
+#include "paid_ledger.h"
 #include "register.h"
 
 using namespace tolvo;
@@ -52,8 +55,10 @@ protected:
         }
         for (YearMonth m : {kJan, kFeb, kMar}) {
             for (int k = 7; k < kServants; k += 7)
-                ASSERT_TRUE(reg_->setAbsence(m, ids_[std::size_t(k)], 1 + k % 9 + m.month, e)) << e;
-            ASSERT_TRUE(reg_->close(m, e)) << e;
+                ASSERT_TRUE(
+                    office::SetAbsence(*reg_, m, ids_[std::size_t(k)], 1 + k % 9 + m.month, e))
+                    << e;
+            ASSERT_TRUE(office::CloseMonth(*reg_, m, e)) << e;
             if (m.month == 2) ASSERT_TRUE(reg_->remove(ids_.front(), e)) << e;
         }
     }
@@ -64,8 +69,8 @@ protected:
     {
         std::vector<report::LedgerLine> lines;
         std::string e;
-        EXPECT_TRUE(reg_->journal(
-            m,
+        EXPECT_TRUE(office::Journal(
+            *reg_, m,
             [&](const report::LedgerLine& l) {
                 lines.push_back(l);
                 return true;
@@ -85,7 +90,7 @@ LedgerAmounts StoredSums(const Register& reg, YearMonth m)
 {
     MonthRun run;
     std::string e;
-    EXPECT_TRUE(reg.run(m, run, e) && run.closed) << e;
+    EXPECT_TRUE(office::RunMonth(reg, m, run, e) && run.closed) << e;
     LedgerAmounts sum;
     for (const RunLine& l : run.lines) {
         const PayRecord& st = l.state;
@@ -136,7 +141,7 @@ TEST_F(Office, TheJournalsTotalsAreItsLinesAndWhatWasPaidCarriedPageToPage)
         ASSERT_EQ(lines.size(), servants);
         report::LedgerHeading heading;
         std::string e;
-        ASSERT_TRUE(reg_->journalHeading(month, heading, e)) << e;
+        ASSERT_TRUE(office::JournalHeading(*reg_, month, heading, e)) << e;
         EXPECT_EQ(heading.servants, std::int64_t(servants));
         EXPECT_EQ(heading.employer, "مركز التكوين المهني");
 
@@ -180,7 +185,7 @@ TEST_F(Office, TheJournalsTotalsAreItsLinesAndWhatWasPaidCarriedPageToPage)
 
         // The withholdings are the journal's totals.
         report::Withholdings w;
-        ASSERT_TRUE(reg_->withholdings(month, w, e)) << e;
+        ASSERT_TRUE(office::MonthWithholdings(*reg_, month, w, e)) << e;
         EXPECT_EQ(w.servants, std::int64_t(servants));
         for (const auto& [held, summed] : {std::pair{w.gross, sum.gross},
                                            {w.social, sum.social},
@@ -221,18 +226,18 @@ TEST_F(Office, AnOpenMonthHasNoJournalNorWithholdings)
     std::string e;
     report::LedgerHeading heading;
     report::Withholdings w;
-    EXPECT_FALSE(reg_->journalHeading(kApr, heading, e));
+    EXPECT_FALSE(office::JournalHeading(*reg_, kApr, heading, e));
     EXPECT_NE(e.find("2026-04 is not closed"), std::string::npos) << e;
     e.clear();
-    EXPECT_FALSE(reg_->journal(
-        kApr, [](const report::LedgerLine&) { return true; }, e));
+    EXPECT_FALSE(office::Journal(
+        *reg_, kApr, [](const report::LedgerLine&) { return true; }, e));
     EXPECT_NE(e.find("not closed"), std::string::npos) << e;
     e.clear();
-    EXPECT_FALSE(reg_->withholdings(kApr, w, e));
+    EXPECT_FALSE(office::MonthWithholdings(*reg_, kApr, w, e));
     EXPECT_NE(e.find("not closed"), std::string::npos) << e;
     EXPECT_EQ(reg_->failure(), Register::Failure::Request);
     report::ClosedMonths closed;
-    EXPECT_FALSE(reg_->closedInYear(2025, closed, e));
+    EXPECT_FALSE(office::ClosedInYear(*reg_, 2025, closed, e));
     EXPECT_EQ(e, "no month of 2025 is closed");
 }
 
@@ -240,11 +245,11 @@ TEST_F(Office, EachServantsYearIsTheSumOfTheMonthsPaid)
 {
     std::string e;
     report::ClosedMonths closed;
-    ASSERT_TRUE(reg_->closedInYear(2026, closed, e)) << e;
+    ASSERT_TRUE(office::ClosedInYear(*reg_, 2026, closed, e)) << e;
     EXPECT_EQ(report::MissingMonthsText(2026, closed).substr(0, 16), "2026-04, 2026-05");
     std::vector<report::ServantYear> years;
-    ASSERT_TRUE(reg_->year(
-        2026,
+    ASSERT_TRUE(office::ServantYears(
+        *reg_, 2026,
         [&](const report::ServantYear& s) {
             years.push_back(s);
             return true;
@@ -310,8 +315,8 @@ TEST_F(Office, ADamagedPaymentIsNamedAndNothingIsPrintedFromIt)
     sqlite3_close(db);
     std::string e;
     std::size_t taken = 0;
-    EXPECT_FALSE(reg_->journal(
-        kFeb,
+    EXPECT_FALSE(office::Journal(
+        *reg_, kFeb,
         [&](const report::LedgerLine&) {
             ++taken;
             return true;
@@ -322,11 +327,11 @@ TEST_F(Office, ADamagedPaymentIsNamedAndNothingIsPrintedFromIt)
     EXPECT_EQ(reg_->failure(), Register::Failure::File);
     EXPECT_EQ(taken, 40u);  // the lines before it, which a writer then throws away
     e.clear();
-    EXPECT_FALSE(reg_->year(
-        2026, [](const report::ServantYear&) { return true; }, e));
+    EXPECT_FALSE(office::ServantYears(
+        *reg_, 2026, [](const report::ServantYear&) { return true; }, e));
     EXPECT_NE(e.find("'موظف 40' in 2026-02"), std::string::npos) << e;
     report::Withholdings w;
-    EXPECT_FALSE(reg_->withholdings(kFeb, w, e));
+    EXPECT_FALSE(office::MonthWithholdings(*reg_, kFeb, w, e));
     // The other months read whole.
-    EXPECT_TRUE(reg_->withholdings(kJan, w, e)) << e;
+    EXPECT_TRUE(office::MonthWithholdings(*reg_, kJan, w, e)) << e;
 }

@@ -13,7 +13,9 @@
 #include <random>
 #include <thread>
 
+#include "month.h"
 #include "register.h"
+#include "staff_csv.h"
 
 using namespace tolvo;
 using namespace tolvo::office;
@@ -36,7 +38,7 @@ constexpr int kBatch = 25;  // servants one change adds
                    std::to_string(batch % 12) + "\n";
         std::FILE* in = fmemopen(csv.data(), csv.size(), "r");
         std::vector<RefusedLine> refused;
-        if (!reg->importCsv(in, refused, e)) _exit(4);
+        if (!office::ImportStaffCsv(*reg, in, refused, e)) _exit(4);
         std::fclose(in);
         if (::write(done, "x", 1) != 1) _exit(5);
     }
@@ -131,7 +133,7 @@ constexpr int kAbsentStaff = 300;
             csv += "s" + std::to_string(k) + ";" + std::to_string(1 + round % 90) + "\n";
         std::FILE* in = fmemopen(csv.data(), csv.size(), "r");
         std::vector<RefusedLine> refused;
-        if (!reg->importAbsences({2026, 3}, in, refused, e)) _exit(4);
+        if (!office::ImportAbsences(*reg, {2026, 3}, in, refused, e)) _exit(4);
         std::fclose(in);
         if (::write(done, "x", 1) != 1) _exit(5);
     }
@@ -154,7 +156,7 @@ TEST(RegisterKill, AbsencesFromAFileAreStoredWholeOrNotAtAll)
         ASSERT_TRUE(reg) << e;
         std::FILE* in = fmemopen(csv.data(), csv.size(), "r");
         std::vector<RefusedLine> refused;
-        ASSERT_TRUE(reg->importCsv(in, refused, e)) << e;
+        ASSERT_TRUE(office::ImportStaffCsv(*reg, in, refused, e)) << e;
         std::fclose(in);
     }
     std::mt19937 random(26);
@@ -166,7 +168,7 @@ TEST(RegisterKill, AbsencesFromAFileAreStoredWholeOrNotAtAll)
         auto reg = Register::Open(path, e, Register::IfMissing::Refuse);
         ASSERT_TRUE(reg) << e;
         MonthRun run;
-        ASSERT_TRUE(reg->run({2026, 3}, run, e)) << e;
+        ASSERT_TRUE(office::RunMonth(*reg, {2026, 3}, run, e)) << e;
         ASSERT_EQ(run.lines.size(), std::size_t(kAbsentStaff));
         const int days = run.lines[0].row.in.absence;
         for (const RunLine& l : run.lines) ASSERT_EQ(l.row.in.absence, days) << l.name;

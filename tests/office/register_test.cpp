@@ -10,7 +10,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "arrears.h"
+#include "month.h"
+#include "office_csv.h"
 #include "register.h"
+#include "staff_csv.h"
 
 using namespace tolvo;
 using namespace tolvo::office;
@@ -185,7 +189,7 @@ TEST(RegisterFile, EveryEarlierVersionIsMigrated)
         std::vector<Servant> staff;
         std::string e;
         ASSERT_TRUE(reg->servants(staff, e)) << e;
-        EXPECT_EQ(reg->isClosed({2025, 12}), path == v2);
+        EXPECT_EQ(office::IsClosed(*reg, {2025, 12}), path == v2);
         if (path != v0) {
             ASSERT_EQ(staff.size(), 1u);
             EXPECT_EQ(staff[0].name, "سعاد");
@@ -197,8 +201,9 @@ TEST(RegisterFile, EveryEarlierVersionIsMigrated)
             ASSERT_TRUE(reg->add(s, e)) << e;
         }
         const YearMonth jan{2026, 1};
-        ASSERT_TRUE(reg->setAbsence(jan, reg->servants(staff, e) ? staff[0].id : 0, 2, e)) << e;
-        ASSERT_TRUE(reg->close(jan, e)) << e;
+        ASSERT_TRUE(office::SetAbsence(*reg, jan, reg->servants(staff, e) ? staff[0].id : 0, 2, e))
+            << e;
+        ASSERT_TRUE(office::CloseMonth(*reg, jan, e)) << e;
         reg.reset();
         sqlite3* db = nullptr;
         sqlite3_open(path.c_str(), &db);
@@ -212,7 +217,7 @@ TEST(RegisterFile, EveryEarlierVersionIsMigrated)
         Raw(path, "UPDATE months SET rules = NULL");
         reg = OpenOk(path);
         MonthRun paid;
-        ASSERT_TRUE(reg->run(jan, paid, e)) << e;
+        ASSERT_TRUE(office::RunMonth(*reg, jan, paid, e)) << e;
         EXPECT_TRUE(paid.closed && paid.complete());
         EXPECT_FALSE(paid.paidRules);
         EXPECT_EQ(paid.lines[0].row.rules, reg->rules().inForce(jan));
@@ -321,7 +326,7 @@ TEST(RegisterStaff, ImportIsAllOrNothingAndExportReadsBack)
     std::vector<RefusedLine> refused;
     std::string e;
     std::FILE* in = std::fopen(bad.c_str(), "rb");
-    EXPECT_FALSE(reg->importCsv(in, refused, e));
+    EXPECT_FALSE(office::ImportStaffCsv(*reg, in, refused, e));
     std::fclose(in);
     EXPECT_TRUE(e.empty()) << e;
     ASSERT_EQ(refused.size(), 3u);
@@ -335,7 +340,7 @@ TEST(RegisterStaff, ImportIsAllOrNothingAndExportReadsBack)
     EXPECT_TRUE(staff.empty());
 
     in = std::fopen(good.c_str(), "rb");
-    ASSERT_TRUE(reg->importCsv(in, refused, e))
+    ASSERT_TRUE(office::ImportStaffCsv(*reg, in, refused, e))
         << e << (refused.empty() ? "" : refused[0].error.message);
     std::fclose(in);
     ASSERT_TRUE(reg->servants(staff, e));
@@ -347,15 +352,15 @@ TEST(RegisterStaff, ImportIsAllOrNothingAndExportReadsBack)
     EXPECT_EQ(staff[1].in.echelon, 12);
 
     std::string exported;
-    ASSERT_TRUE(reg->exportCsv(exported, e));
+    ASSERT_TRUE(office::ExportStaffCsv(*reg, exported, e));
     const std::string again = dir / "again.csv";
     std::ofstream(again, std::ios::binary) << exported;
     auto copy = OpenOk(dir / "copy.tolvo");
     in = std::fopen(again.c_str(), "rb");
-    ASSERT_TRUE(copy->importCsv(in, refused, e)) << e;
+    ASSERT_TRUE(office::ImportStaffCsv(*copy, in, refused, e)) << e;
     std::fclose(in);
     std::string reexported;
-    ASSERT_TRUE(copy->exportCsv(reexported, e));
+    ASSERT_TRUE(office::ExportStaffCsv(*copy, reexported, e));
     EXPECT_EQ(reexported, exported);
 }
 
@@ -370,12 +375,12 @@ TEST(RegisterMonth, ClosedMonthsKeepWhatWasPaidAndArrearsFollowNewRules)
     Servant a = Teacher("a", 3), b = Teacher("b");
     ASSERT_TRUE(reg->add(a, e) && reg->add(b, e)) << e;
     const YearMonth jan{2026, 1}, feb{2026, 2};
-    ASSERT_TRUE(reg->setAbsence(jan, b.id, 3, e)) << e;
-    EXPECT_FALSE(reg->setAbsence(jan, b.id, 91, e));
+    ASSERT_TRUE(office::SetAbsence(*reg, jan, b.id, 3, e)) << e;
+    EXPECT_FALSE(office::SetAbsence(*reg, jan, b.id, 91, e));
     EXPECT_NE(e.find("absence"), std::string::npos) << e;
 
     MonthRun before;
-    ASSERT_TRUE(reg->run(jan, before, e)) << e;
+    ASSERT_TRUE(office::RunMonth(*reg, jan, before, e)) << e;
     ASSERT_TRUE(before.complete());
     EXPECT_GT(before.lines[1].amounts.absence.raw(), 0);
     RunAmounts sum;
@@ -383,16 +388,16 @@ TEST(RegisterMonth, ClosedMonthsKeepWhatWasPaidAndArrearsFollowNewRules)
     EXPECT_EQ(sum.net.raw(), before.totals.net.raw());
     EXPECT_EQ((sum.gross - sum.deductions + sum.family - sum.absence).raw(), sum.net.raw());
 
-    ASSERT_TRUE(reg->close(jan, e)) << e;
-    EXPECT_FALSE(reg->close(jan, e));
-    EXPECT_FALSE(reg->setAbsence(jan, b.id, 0, e));
+    ASSERT_TRUE(office::CloseMonth(*reg, jan, e)) << e;
+    EXPECT_FALSE(office::CloseMonth(*reg, jan, e));
+    EXPECT_FALSE(office::SetAbsence(*reg, jan, b.id, 0, e));
     a.in.echelon = 9;
     ASSERT_TRUE(reg->update(a, e)) << e;
     const RuleBook raised = WithPointValue("2026-01", 50);
     reg->setRules(raised);
 
     MonthRun paid;
-    ASSERT_TRUE(reg->run(jan, paid, e)) << e;
+    ASSERT_TRUE(office::RunMonth(*reg, jan, paid, e)) << e;
     EXPECT_TRUE(paid.closed);
     ASSERT_EQ(paid.lines.size(), 2u);
     for (std::size_t k = 0; k < 2; ++k) {
@@ -402,12 +407,12 @@ TEST(RegisterMonth, ClosedMonthsKeepWhatWasPaidAndArrearsFollowNewRules)
         EXPECT_EQ(paid.lines[k].row.rules->pointValue, 45);
     }
     MonthRun open;
-    ASSERT_TRUE(reg->run(feb, open, e)) << e;
+    ASSERT_TRUE(office::RunMonth(*reg, feb, open, e)) << e;
     EXPECT_FALSE(open.closed);
     EXPECT_GT(open.lines[0].state.Echelon, before.lines[0].state.Echelon);
 
     std::vector<ArrearsLine> arrears;
-    ASSERT_TRUE(reg->arrears(arrears, e)) << e;
+    ASSERT_TRUE(office::Arrears(*reg, arrears, e)) << e;
     ASSERT_EQ(arrears.size(), 2u);
     for (const ArrearsLine& l : arrears) {
         EXPECT_EQ(l.month.text(), "2026-01");
@@ -422,12 +427,12 @@ TEST(RegisterMonth, ClosedMonthsKeepWhatWasPaidAndArrearsFollowNewRules)
     EXPECT_EQ(arrears[0].owed.raw(), st.NetPay.raw());
     EXPECT_EQ(arrears[0].paid.raw(), before.lines[0].amounts.net.raw());
 
-    ASSERT_TRUE(reg->reopen(jan, e)) << e;
-    EXPECT_FALSE(reg->reopen(jan, e));
+    ASSERT_TRUE(office::ReopenMonth(*reg, jan, e)) << e;
+    EXPECT_FALSE(office::ReopenMonth(*reg, jan, e));
     a.in.echelon = 3;
     ASSERT_TRUE(reg->update(a, e)) << e;
-    ASSERT_TRUE(reg->close(jan, e)) << e;
-    ASSERT_TRUE(reg->arrears(arrears, e)) << e;
+    ASSERT_TRUE(office::CloseMonth(*reg, jan, e)) << e;
+    ASSERT_TRUE(office::Arrears(*reg, arrears, e)) << e;
     for (const ArrearsLine& l : arrears) EXPECT_EQ(l.difference().raw(), 0) << l.name;
 }
 

@@ -1,31 +1,28 @@
-// The register's rows as SQL columns, shared by the files of the register.
+// What a closed month paid, as the register stores it: each paid row read
+// back and checked, and how many rows the month paid. Below the month's run,
+// the ledger, the arrears and the register's reader, which all read them.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "register.h"
+#include "run_lines.h"
 #include "sqlite_db.h"
 
 namespace tolvo::office {
-
-// The servant's columns, in the order BindServant and ReadServant take them.
-extern const char* const kServantColumns;
-constexpr int kServantColumnCount = 16;
-void BindServant(Statement& st, int first, const Servant& s);
-void ReadServant(const Statement& st, int first, Servant& s);
 
 // A figures row of the calculator (without its line end) read back into a pay
 // state; false when it does not have the figures' shape.
 bool StateFromFigures(std::string_view row, PayRecord& st);
 
+// Why a stored paid row cannot be what was paid; empty when it can. The slip's
+// figures are whole cents and not negative, and add up to the net, which is
+// also the net stored beside them.
+std::string PaidRowFault(const PayRecord& st, std::int64_t storedNet);
+
 // The cause of a damaged file that nothing may be computed from.
 std::string Damaged(const std::string& what);
-
-// Computes one line of an open month: `line.row` already holds the situation;
-// `line.error` says why when it cannot be.
-void ComputeLine(RunLine& line);
 
 // How many servants a closed month paid: as stored with the month, or as the
 // table holds them past its index, so that a damaged index cannot read short.
@@ -39,8 +36,5 @@ std::string PaidShort(YearMonth month, std::int64_t read, std::int64_t paid);
 // damage named (servant and month) when it is not.
 bool ReadPaidLine(const Statement& st, YearMonth month, const RuleSet& rules, RunLine& line,
                   std::string& damage);
-
-// A CSV field, quoted when it holds a separator, a quote or a line break.
-void AppendCsvField(std::string& out, std::string_view text);
 
 }  // namespace tolvo::office

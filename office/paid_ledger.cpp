@@ -1,9 +1,11 @@
-// The documents of what was paid: a closed month's journal and withholdings,
-// and each servant's year. Only closed months: the figures are those stored
-// as paid, read through the month's own checks, never computed again.
-#include <map>
+#include "paid_ledger.h"
 
-#include "register_rows.h"
+#include <array>
+
+#include "month.h"
+#include "office_csv.h"
+#include "paid_rows.h"
+#include "sqlite_db.h"
 
 namespace tolvo::office {
 
@@ -35,60 +37,64 @@ std::string YearLastMonth(int year) { return YearMonth{year, 12}.text(); }
 
 }  // namespace
 
-bool Register::eachPaid(YearMonth month, const std::function<bool(RunLine&)>& take,
-                        std::string& error) const
+bool EachPaid(const Register& reg, YearMonth month, const std::function<bool(RunLine&)>& take,
+              std::string& error)
 {
-    failure_ = Failure::Request;
-    if (!isClosed(month)) {
+    reg.failOn(Register::Failure::Request);
+    if (!IsClosed(reg, month)) {
         error = NotClosed(month);
         return false;
     }
     std::shared_ptr<const RuleBook> keep;
-    const RuleSet* rules = monthRules(month, true, keep, error);
-    return rules && eachPaidUnder(month, *rules, take, error);
+    const RuleSet* rules = MonthRules(reg, month, true, keep, error);
+    return rules && EachPaidLine(reg, month, *rules, take, error);
 }
 
-bool Register::journalHeading(YearMonth month, report::LedgerHeading& out, std::string& error) const
+bool JournalHeading(const Register& reg, YearMonth month, report::LedgerHeading& out,
+                    std::string& error)
 {
-    failure_ = Failure::Request;
+    reg.failOn(Register::Failure::Request);
     out = report::LedgerHeading{};
     out.month = month;
-    if (!isClosed(month)) {
+    if (!IsClosed(reg, month)) {
         error = NotClosed(month);
         return false;
     }
-    if (const int rc = PaidCount(db_->handle(), month, out.servants); rc != SQLITE_OK) {
-        error = fileError(rc);
+    sqlite3* db = reg.database().handle();
+    if (const int rc = PaidCount(db, month, out.servants); rc != SQLITE_OK) {
+        error = reg.fileError(rc);
         return false;
     }
     // The employer every servant paid shares, if they all share one.
-    Statement st(db_->handle(), "SELECT DISTINCT employer FROM payments WHERE month=? LIMIT 2");
+    Statement st(db, "SELECT DISTINCT employer FROM payments WHERE month=? LIMIT 2");
     st.bind(1, month.text());
     std::vector<std::string> employers;
     int rc;
     while ((rc = st.step()) == SQLITE_ROW) employers.push_back(st.text(0));
     if (rc != SQLITE_DONE) {
-        error = fileError(rc);
+        error = reg.fileError(rc);
         return false;
     }
     if (employers.size() == 1) out.employer = employers.front();
     return true;
 }
 
-bool Register::journal(YearMonth month, const std::function<bool(const report::LedgerLine&)>& take,
-                       std::string& error) const
+bool Journal(const Register& reg, YearMonth month,
+             const std::function<bool(const report::LedgerLine&)>& take, std::string& error)
 {
-    return eachPaid(
+    return EachPaid(
+        reg, 
         month, [&](RunLine& paid) { return take(LedgerLineOf(paid)); }, error);
 }
 
-bool Register::withholdings(YearMonth month, report::Withholdings& out, std::string& error) const
+bool MonthWithholdings(const Register& reg, YearMonth month, report::Withholdings& out,
+                       std::string& error)
 {
     report::LedgerHeading heading;
-    if (!journalHeading(month, heading, error)) return false;
+    if (!JournalHeading(reg, month, heading, error)) return false;
     report::LedgerTotals totals;
-    if (!journal(
-            month,
+    if (!Journal(
+            reg, month,
             [&](const report::LedgerLine& line) {
                 totals.add(line.amounts);
                 return true;
@@ -99,11 +105,11 @@ bool Register::withholdings(YearMonth month, report::Withholdings& out, std::str
     return true;
 }
 
-bool Register::closedInYear(int year, report::ClosedMonths& out, std::string& error) const
+bool ClosedInYear(const Register& reg, int year, report::ClosedMonths& out, std::string& error)
 {
-    failure_ = Failure::Request;
+    reg.failOn(Register::Failure::Request);
     out = {};
-    Statement st(db_->handle(), "SELECT month FROM months WHERE month BETWEEN ? AND ?");
+    Statement st(reg.database().handle(), "SELECT month FROM months WHERE month BETWEEN ? AND ?");
     st.bind(1, YearFirstMonth(year)).bind(2, YearLastMonth(year));
     int rc;
     bool any = false;
@@ -113,7 +119,7 @@ bool Register::closedInYear(int year, report::ClosedMonths& out, std::string& er
             out[std::size_t(m.month - 1)] = any = true;
     }
     if (rc != SQLITE_DONE) {
-        error = fileError(rc);
+        error = reg.fileError(rc);
         return false;
     }
     if (!any) {
@@ -123,13 +129,15 @@ bool Register::closedInYear(int year, report::ClosedMonths& out, std::string& er
     return true;
 }
 
-bool Register::year(int year, const std::function<bool(const report::ServantYear&)>& take,
-                    std::string& error) const
+bool ServantYears(const Register& reg, int year,
+                  const std::function<bool(const report::ServantYear&)>& take,
+                  std::string& error)
 {
     report::ClosedMonths closed;
-    if (!closedInYear(year, closed, error)) return false;
+    if (!ClosedInYear(reg, year, closed, error)) return false;
+    sqlite3* db = reg.database().handle();
     auto damaged = [&](const std::string& what) {
-        failure_ = Failure::File;
+        reg.failOn(Register::Failure::File);
         error = Damaged(what);
         return false;
     };
@@ -143,16 +151,16 @@ bool Register::year(int year, const std::function<bool(const report::ServantYear
     for (int m = 1; m <= 12; ++m) {
         if (!closed[std::size_t(m - 1)]) continue;
         Paid& p = months[std::size_t(m - 1)];
-        p.rules = monthRules(YearMonth{year, m}, true, p.keep, error);
+        p.rules = MonthRules(reg, YearMonth{year, m}, true, p.keep, error);
         if (!p.rules) return false;
-        if (const int rc = PaidCount(db_->handle(), YearMonth{year, m}, p.count); rc != SQLITE_OK) {
-            error = fileError(rc);
+        if (const int rc = PaidCount(db, YearMonth{year, m}, p.count); rc != SQLITE_OK) {
+            error = reg.fileError(rc);
             return false;
         }
     }
     // Register order, as the arrears read it: the servants still in it by
     // their place, then those since removed by name.
-    Statement st(db_->handle(), std::string("SELECT servant, ") + kServantColumns +
+    Statement st(db, std::string("SELECT servant, ") + kServantColumns +
                                     ", absence, figures, net, month FROM payments WHERE month "
                                     "BETWEEN ? AND ? ORDER BY servant IS NULL, servant, name, "
                                     "month");
@@ -191,7 +199,7 @@ bool Register::year(int year, const std::function<bool(const report::ServantYear
             report::YearFiguresOf(report::LedgerAmountsOf(line.state));
     }
     if (rc != SQLITE_DONE) {
-        error = fileError(rc);
+        error = reg.fileError(rc);
         return false;
     }
     for (int m = 1; m <= 12; ++m) {
