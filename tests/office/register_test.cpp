@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "arrears.h"
@@ -362,6 +363,80 @@ TEST(RegisterStaff, ImportIsAllOrNothingAndExportReadsBack)
     std::string reexported;
     ASSERT_TRUE(office::ExportStaffCsv(*copy, reexported, e));
     EXPECT_EQ(reexported, exported);
+}
+
+// The staff's and the month's absences' imports read their CSV alike: the
+// same refusals of a file without a header, of a line with too many fields
+// and of a text that is not CSV, and a file that cannot be read is the
+// source's failure, named. Nothing is stored from any of them.
+TEST(RegisterStaff, BothImportsRefuseABadFileAlike)
+{
+    Scratch dir;
+    auto reg = OpenOk(dir / "staff.tolvo");
+    Servant a = Teacher("أ");
+    std::string e;
+    ASSERT_TRUE(reg->add(a, e)) << e;
+    const YearMonth jan{2026, 1};
+    using Import = std::function<bool(std::FILE*, std::vector<RefusedLine>&, std::string&)>;
+    const struct {
+        const char* name;
+        std::string header;
+        Import import;
+    } imports[] = {
+        {"staff", "name,corps,job\n",
+         [&](std::FILE* in, auto& refused, std::string& error) {
+             return office::ImportStaffCsv(*reg, in, refused, error);
+         }},
+        {"absences", "name,days\n",
+         [&](std::FILE* in, auto& refused, std::string& error) {
+             return office::ImportAbsences(*reg, jan, in, refused, error);
+         }},
+    };
+    const struct {
+        std::string body;
+        bool header;  // the import's header line before the body
+        long line;
+        std::string message;  // the refusal's start
+    } cases[] = {
+        {"", false, 1, "the file is empty (no header line)"},
+        {"\n\n", false, 1, "the file is empty (no header line)"},
+        {"\nx,1,0,4,5\n", true, 3, "wrong number of fields (5, expected "},
+        {"\"x,1\n", true, 2, ""},
+    };
+    for (const auto& im : imports)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(im.name) + ": " + c.body);
+            std::string text = (c.header ? im.header : "") + c.body;
+            std::FILE* in = fmemopen(text.data(), text.size(), "r");
+            ASSERT_TRUE(in);
+            std::vector<RefusedLine> refused;
+            e.clear();
+            EXPECT_FALSE(im.import(in, refused, e));
+            std::fclose(in);
+            EXPECT_TRUE(e.empty()) << e;
+            EXPECT_EQ(reg->failure(), Register::Failure::Request);
+            ASSERT_EQ(refused.size(), 1u);
+            EXPECT_EQ(refused[0].line, c.line);
+            EXPECT_EQ(refused[0].error.message.rfind(c.message, 0), 0u) << refused[0].error.message;
+            EXPECT_FALSE(refused[0].error.message.empty());
+        }
+    for (const auto& im : imports) {
+        SCOPED_TRACE(im.name);
+        std::FILE* in = std::fopen(dir.dir.c_str(), "rb");  // a folder: opens, does not read
+        ASSERT_TRUE(in);
+        std::vector<RefusedLine> refused;
+        EXPECT_FALSE(im.import(in, refused, e));
+        std::fclose(in);
+        EXPECT_EQ(e, "cannot read the file: Is a directory");
+        EXPECT_EQ(reg->failure(), Register::Failure::Source);
+        EXPECT_TRUE(refused.empty());
+    }
+    std::vector<Servant> staff;
+    ASSERT_TRUE(reg->servants(staff, e)) << e;
+    EXPECT_EQ(staff.size(), 1u);
+    MonthRun run;
+    ASSERT_TRUE(office::RunMonth(*reg, jan, run, e)) << e;
+    EXPECT_EQ(run.lines.at(0).row.in.absence, 0);
 }
 
 // A closed month keeps what was paid whatever changes after it; the arrears
