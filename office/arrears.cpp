@@ -44,8 +44,7 @@ bool Arrears(const Register& reg, std::vector<ArrearsLine>& out, std::string& er
         int rc;
         while ((rc = st.step()) == SQLITE_ROW)
             months[st.text(0)].stored = st.isNull(1) ? -1 : st.integer(1);
-        Statement held(db,
-                       "SELECT month, count(*) FROM payments NOT INDEXED GROUP BY month");
+        Statement held(db, "SELECT month, count(*) FROM payments NOT INDEXED GROUP BY month");
         if (rc == SQLITE_DONE)
             while ((rc = held.step()) == SQLITE_ROW) {
                 const auto m = months.find(held.text(0));
@@ -62,9 +61,9 @@ bool Arrears(const Register& reg, std::vector<ArrearsLine>& out, std::string& er
     // Register order: the servants still in it by their place, then those
     // since removed by name.
     Statement st(db, std::string("SELECT servant, month, net, absence, figures, ") +
-                                    kServantColumns +
-                                    " FROM payments ORDER BY servant IS NULL, servant, name, "
-                                    "month");
+                         kServantColumns +
+                         " FROM payments ORDER BY servant IS NULL, servant, name, "
+                         "month");
     int rc;
     while ((rc = st.step()) == SQLITE_ROW) {
         ArrearsLine& a = out.emplace_back();

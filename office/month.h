@@ -25,8 +25,7 @@ std::vector<YearMonth> ClosedMonths(const Register& reg);
 bool RunMonth(const Register& reg, YearMonth month, MonthRun& out, std::string& error);
 
 // Days of absence of a servant in an open month, checked as the window checks them.
-bool SetAbsence(Register& reg, YearMonth month, std::int64_t servant, int days,
-                std::string& error);
+bool SetAbsence(Register& reg, YearMonth month, std::int64_t servant, int days, std::string& error);
 // The days of absence of a CSV (`name` and `days`, as a spreadsheet writes
 // it), each servant named once, stored with the open month as SetAbsence()
 // stores them: all of them or, with any line refused (listed), none.

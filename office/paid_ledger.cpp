@@ -83,8 +83,7 @@ bool Journal(const Register& reg, YearMonth month,
              const std::function<bool(const report::LedgerLine&)>& take, std::string& error)
 {
     return EachPaid(
-        reg, 
-        month, [&](RunLine& paid) { return take(LedgerLineOf(paid)); }, error);
+        reg, month, [&](RunLine& paid) { return take(LedgerLineOf(paid)); }, error);
 }
 
 bool MonthWithholdings(const Register& reg, YearMonth month, report::Withholdings& out,
@@ -130,8 +129,7 @@ bool ClosedInYear(const Register& reg, int year, report::ClosedMonths& out, std:
 }
 
 bool ServantYears(const Register& reg, int year,
-                  const std::function<bool(const report::ServantYear&)>& take,
-                  std::string& error)
+                  const std::function<bool(const report::ServantYear&)>& take, std::string& error)
 {
     report::ClosedMonths closed;
     if (!ClosedInYear(reg, year, closed, error)) return false;
@@ -161,9 +159,9 @@ bool ServantYears(const Register& reg, int year,
     // Register order, as the arrears read it: the servants still in it by
     // their place, then those since removed by name.
     Statement st(db, std::string("SELECT servant, ") + kServantColumns +
-                                    ", absence, figures, net, month FROM payments WHERE month "
-                                    "BETWEEN ? AND ? ORDER BY servant IS NULL, servant, name, "
-                                    "month");
+                         ", absence, figures, net, month FROM payments WHERE month "
+                         "BETWEEN ? AND ? ORDER BY servant IS NULL, servant, name, "
+                         "month");
     st.bind(1, YearFirstMonth(year)).bind(2, YearLastMonth(year));
     report::ServantYear s;
     std::int64_t servant = -1;

@@ -30,8 +30,7 @@ bool ClosedInYear(const Register& reg, int year, report::ClosedMonths& out, std:
 // Each servant paid in a closed month of `year`, in register order (those
 // since removed last, by name), with every closed month's figures.
 bool ServantYears(const Register& reg, int year,
-                  const std::function<bool(const report::ServantYear&)>& take,
-                  std::string& error);
+                  const std::function<bool(const report::ServantYear&)>& take, std::string& error);
 
 // The journal as CSV: name, job, corps, category, echelon, then its amount
 // columns; a line a servant.

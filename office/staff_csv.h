@@ -16,8 +16,7 @@ namespace tolvo::office {
 // stored. False with `error` for a file that cannot be read or stored; a file
 // that cannot be read is named `source`.
 bool ImportStaffCsv(Register& reg, std::FILE* in, std::vector<RefusedLine>& refused,
-                    std::string& error, char delimiter = 0,
-                    const std::string& source = "the file");
+                    std::string& error, char delimiter = 0, const std::string& source = "the file");
 // The staff as a CSV the import reads back.
 bool ExportStaffCsv(const Register& reg, std::string& out, std::string& error);
 
