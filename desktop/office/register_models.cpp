@@ -412,7 +412,10 @@ bool YearModel::reload(const office::RegisterReader* reader, int year,
     for (int m = 1; ok && m <= 12; ++m) {
         if (!closed[std::size_t(m - 1)]) continue;
         std::shared_ptr<const RuleBook> paid;
-        ok = reader->paidRules({year, m}, paid, error);
+        // A month read short is refused here, as the month's page refuses it:
+        // a servant's page cannot tell a row gone from a month not paid.
+        std::vector<std::int64_t> rows;
+        ok = reader->paidRows({year, m}, rows, error) && reader->paidRules({year, m}, paid, error);
         const RuleSet* set = paid ? &paid->sets.front() : book.inForce({year, m});
         if (ok && !set) {
             error = "no rules of pay in force in " + YearMonth{year, m}.text();
