@@ -1096,9 +1096,9 @@ void RegisterWindow::buildYearPage(QTabWidget* tabs)
     Tabular(yearTable_);
     NameTakesTheRoom(yearTable_);
     v->addWidget(yearTable_);
-    // One year for both pages: the month's and this one.
+    // The year follows the month page's; browsing years here leaves the
+    // month page as it is (its large office is not summed again unseen).
     connect(year_, &QSpinBox::valueChanged, yearView_, &QSpinBox::setValue);
-    connect(yearView_, &QSpinBox::valueChanged, year_, &QSpinBox::setValue);
     connect(yearView_, &QSpinBox::valueChanged, this, [this] {
         if (yearTable_->isVisible()) refreshYear();
     });

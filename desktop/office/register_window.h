@@ -58,7 +58,7 @@ public:
     QLabel* arrearsTotal() const { return arrearsTotal_; }
     QSpinBox* monthBox() const { return month_; }
     QSpinBox* yearBox() const { return year_; }
-    // The year page: its year (the month page's, kept alike), each servant's
+    // The year page: its year (following the month page's), each servant's
     // closed months and total, and what it says of the months not closed.
     QSpinBox* yearViewBox() const { return yearView_; }
     QTableView* yearTable() const { return yearTable_; }

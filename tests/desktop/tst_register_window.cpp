@@ -571,7 +571,7 @@ private slots:
         QVERIFY2(w.registerFile()->remove(ids[1], e), e.c_str());  // paid, then removed
 
         w.show();
-        w.yearBox()->setValue(2026);  // the month page's year is the year page's
+        w.yearBox()->setValue(2026);  // the year page follows the month page's year
         QCOMPARE(w.yearViewBox()->value(), 2026);
         w.findChild<QTabWidget*>()->setCurrentIndex(3);
         const QAbstractItemModel* m = w.yearTable()->model();
@@ -628,7 +628,6 @@ private slots:
 
         // A year with no month closed says so, and shows no servant.
         w.yearViewBox()->setValue(2025);
-        QCOMPARE(w.yearBox()->value(), 2025);
         QCOMPARE(m->rowCount(), 0);
         QVERIFY2(w.yearState()->text().startsWith(QStringLiteral("لا يوجد شهر مغلق في سنة")),
                  qPrintable(w.yearState()->text()));
