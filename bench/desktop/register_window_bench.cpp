@@ -163,6 +163,24 @@ void BM_OfficeYearTab(benchmark::State& state)
 }
 BENCHMARK(BM_OfficeYearTab)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The month's journal and the year as CSV from the window, written as they are
+// read (range 0: the journal, 1: the year), with the process's peak memory.
+void BM_OfficeLedgerCsv(benchmark::State& state)
+{
+    const QString path = QString::fromStdString(CachedClosedYear(kOffice, 2025, 1).string());
+    const QString out = QString::fromStdString(Scratch("ledger.csv").string());
+    tolvo::ui::RegisterWindow w(path);
+    w.monthBox()->setValue(1);
+    w.yearBox()->setValue(2025);
+    for (auto _ : state)
+        if (!(state.range(0) == 0 ? w.writeJournalCsv(out) : w.writeYearCsv(out)))
+            state.SkipWithError("not written");
+    state.counters["MB"] = double(fs::file_size(out.toStdString())) / 1e6;
+    state.counters["peak_MB"] = PeakMegabytes();
+    fs::remove(out.toStdString());
+}
+BENCHMARK(BM_OfficeLedgerCsv)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_OfficeArrearsTab(benchmark::State& state)
 {
     const QString path = QString::fromStdString(CachedClosed(kOffice, {2025, 12}).string());
