@@ -526,14 +526,16 @@ private slots:
                  calcCsv({"--journal", "2026-02"}));
 
         w.monthBox()->setValue(3);
-        QString shown;
-        WhenUp<QMessageBox>([&](QMessageBox* box) { shown = box->text(); });
-        const QString refused = QDir(config_.path()).filePath("open.pdf");
-        QVERIFY(!w.writeJournalPdf(refused));
-        QVERIFY2(shown.startsWith(QStringLiteral("لم يكتب كشف الرواتب:")) &&
-                     shown.contains(QStringLiteral("الشهر غير مغلق")),
-                 qPrintable(shown));
-        QVERIFY(!QFile::exists(refused));
+        for (auto write : {&RegisterWindow::writeJournalPdf, &RegisterWindow::writeJournalCsv}) {
+            QString shown;
+            WhenUp<QMessageBox>([&](QMessageBox* box) { shown = box->text(); });
+            const QString refused = QDir(config_.path()).filePath("open");
+            QVERIFY(!(w.*write)(refused));
+            QVERIFY2(shown.startsWith(QStringLiteral("لم يكتب كشف الرواتب:")) &&
+                         shown.contains(QStringLiteral("الشهر غير مغلق")),
+                     qPrintable(shown));
+            QVERIFY(!QFile::exists(refused));
+        }
     }
 
     // The year page: each servant's closed months and the year's total, as
