@@ -195,6 +195,15 @@ std::string MissingMonthsText(int year, const ClosedMonths& closed)
     return out;
 }
 
+std::string MissingMonthsNote(int year, const ClosedMonths& closed)
+{
+    std::string missing;
+    for (std::size_t m = 0; m < 12; ++m)
+        if (!closed[m]) missing += (missing.empty() ? "" : "، ") + std::string(kMonthNames[m]);
+    return missing.empty() ? ""
+                           : "الأشهر غير المغلقة من سنة " + std::to_string(year) + ": " + missing;
+}
+
 void FillYearValues(ValueSink& sink, const ServantYear& s, const ClosedMonths& closed,
                     const NumberSettings& ns)
 {
@@ -221,12 +230,7 @@ void FillYearValues(ValueSink& sink, const ServantYear& s, const ClosedMonths& c
     }
     const YearFigures total = s.total();
     figures("t", &total);
-    std::string missing;
-    for (std::size_t m = 0; m < 12; ++m)
-        if (!closed[m]) missing += (missing.empty() ? "" : "، ") + std::string(kMonthNames[m]);
-    sink.setValue("miss", missing.empty() ? ""
-                                          : "الأشهر غير المغلقة من سنة " + std::to_string(s.year) +
-                                                ": " + missing);
+    sink.setValue("miss", MissingMonthsNote(s.year, closed));
 }
 
 }  // namespace tolvo::report

@@ -165,6 +165,9 @@ struct ServantYear {
 using ClosedMonths = std::array<bool, 12>;
 // "2026-04, 2026-05" of the months not closed; empty when none is missing.
 std::string MissingMonthsText(int year, const ClosedMonths& closed);
+// The same as the year's statement says it, in Arabic: "الأشهر غير المغلقة من
+// سنة 2026: أفريل، ماي"; empty when none is missing.
+std::string MissingMonthsNote(int year, const ClosedMonths& closed);
 
 using YearFeed =
     std::function<bool(const std::function<bool(const ServantYear&)>& take, std::string& error)>;

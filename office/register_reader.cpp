@@ -183,4 +183,102 @@ bool RegisterReader::paidLines(YearMonth month, std::int64_t fromSeq, int limit,
     return Failed(db_->handle(), rc, error);
 }
 
+namespace {
+
+// A year's payments: each closed month of the year in servant order; a
+// servant since removed has no id and is told apart by name, as the year's
+// statement tells them.
+std::string YearPayments(const char* who)
+{
+    return std::string("SELECT servant, ") + kServantColumns +
+           ", absence, figures, net, month FROM payments WHERE " + who +
+           " AND month BETWEEN ? AND ? ORDER BY servant, name, month, seq";
+}
+
+}  // namespace
+
+bool RegisterReader::readYears(
+    Statement& st, int year, const YearRules& rules,
+    const std::function<bool(std::int64_t servant, report::ServantYear& s)>& take,
+    std::string& error) const
+{
+    report::ServantYear s;
+    std::int64_t servant = -1;
+    bool started = false;
+    int rc;
+    RunLine line;
+    while ((rc = st.step()) == SQLITE_ROW) {
+        const std::string monthText = st.text(4 + kServantColumnCount);
+        YearMonth month;
+        const RuleSet* set = YearMonth::parse(monthText, month) && month.year == year
+                                 ? rules[std::size_t(month.month - 1)]
+                                 : nullptr;
+        if (!set) {
+            error = Damaged("a payment of " + calc::Escaped(monthText) + ", a month not closed");
+            return false;
+        }
+        line = RunLine{};
+        std::string damage;
+        if (!ReadPaidLine(st, month, *set, line, damage)) {
+            error = Damaged(damage);
+            return false;
+        }
+        const bool same = started && line.servant == servant &&
+                          (servant != 0 || line.name == s.name) &&
+                          !s.months[std::size_t(month.month - 1)];
+        if (!same) {
+            if (started && !take(servant, s)) return false;
+            s = report::ServantYear{};
+            s.year = year;
+            servant = line.servant;
+            started = true;
+        }
+        s.name = line.name;
+        s.employer = line.employer;
+        s.months[std::size_t(month.month - 1)] =
+            report::YearFiguresOf(report::LedgerAmountsOf(line.state));
+    }
+    if (!Failed(db_->handle(), rc, error)) return false;
+    return !started || take(servant, s);
+}
+
+bool RegisterReader::servantYears(int year, std::int64_t firstId, std::int64_t lastId,
+                                  const YearRules& rules,
+                                  std::map<std::int64_t, report::ServantYear>& out,
+                                  std::string& error) const
+{
+    out.clear();
+    Statement st(db_->handle(), YearPayments("servant BETWEEN ? AND ?"));
+    st.bind(1, firstId)
+        .bind(2, lastId)
+        .bind(3, YearMonth{year, 1}.text())
+        .bind(4, YearMonth{year, 12}.text());
+    return readYears(
+        st, year, rules,
+        [&](std::int64_t servant, report::ServantYear& s) {
+            // One servant's month twice: the file says two payments of one month.
+            if (!out.emplace(servant, std::move(s)).second) {
+                error = Damaged("a servant paid twice in a month of " + std::to_string(year));
+                return false;
+            }
+            return true;
+        },
+        error);
+}
+
+bool RegisterReader::removedYears(int year, const YearRules& rules,
+                                  std::vector<report::ServantYear>& out, std::string& error) const
+{
+    out.clear();
+    Statement st(db_->handle(), YearPayments("servant IS NULL"));
+    st.bind(1, YearMonth{year, 1}.text()).bind(2, YearMonth{year, 12}.text());
+    return readYears(
+        st, year, rules,
+        [&](std::int64_t, report::ServantYear& s) {
+            out.push_back(std::move(s));
+            return true;
+        },
+        error);
+}
+
 }  // namespace tolvo::office

@@ -3,6 +3,7 @@
 // is shown. A connection of its own that only reads: the Register writes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -12,6 +13,8 @@
 #include "run_lines.h"
 
 namespace tolvo::office {
+
+class Statement;
 
 // A column of the staff the rows can be ordered by, as the staff table shows them.
 enum class StaffOrder {
@@ -64,8 +67,26 @@ public:
                    std::vector<RunLine>& out, std::string& error,
                    std::int64_t* next = nullptr) const;
 
+    // The set each month of a year is read under: a closed month's, null for
+    // a month not closed.
+    using YearRules = std::array<const RuleSet*, 12>;
+    // The closed months of `year` paid to the servants still in the register
+    // with ids from `firstId` to `lastId`, each row read under its month's set
+    // and checked as what was paid; a servant not paid that year is not in `out`.
+    bool servantYears(int year, std::int64_t firstId, std::int64_t lastId, const YearRules& rules,
+                      std::map<std::int64_t, report::ServantYear>& out, std::string& error) const;
+    // The servants since removed who were paid in `year`, by name, as the
+    // year's statement lists them (a month paid twice under one name is two).
+    bool removedYears(int year, const YearRules& rules, std::vector<report::ServantYear>& out,
+                      std::string& error) const;
+
 private:
     RegisterReader() = default;
+    // Each servant's year from the payments `st` reads (ordered by servant,
+    // name and month), to `take`; false with `error` on a damaged row.
+    bool readYears(Statement& st, int year, const YearRules& rules,
+                   const std::function<bool(std::int64_t servant, report::ServantYear& s)>& take,
+                   std::string& error) const;
     std::unique_ptr<class Database> db_;
 };
 

@@ -1,8 +1,8 @@
 // The register's window on 1,000 servants: opened and shown with its staff
 // table painted, the staff filled again, and a month's run computed and shown
 // (offscreen unless a display is set). Then an office of 100,000: the window
-// opened and its month tab shown, each with the process's peak memory (run
-// each alone, --benchmark_filter, for a peak of its own).
+// opened and its month and year tabs shown, each with the process's peak
+// memory (run each alone, --benchmark_filter, for a peak of its own).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -142,6 +142,44 @@ void BM_OfficeClosedMonthTab(benchmark::State& state)
     state.counters["peak_MB"] = PeakMegabytes();
 }
 BENCHMARK(BM_OfficeClosedMonthTab)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The year tab of an office with one and with twelve closed months, chosen and painted.
+void BM_OfficeYearTab(benchmark::State& state)
+{
+    const QString path =
+        QString::fromStdString(CachedClosedYear(kOffice, 2025, int(state.range(0))).string());
+    for (auto _ : state) {
+        state.PauseTiming();
+        tolvo::ui::RegisterWindow w(path);
+        w.show();
+        w.yearViewBox()->setValue(2025);
+        Painted(w.staffTable());
+        state.ResumeTiming();
+        w.findChild<QTabWidget*>()->setCurrentIndex(3);
+        Painted(w.yearTable());
+        benchmark::DoNotOptimize(w.yearTable()->model()->rowCount());
+    }
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_OfficeYearTab)->Arg(1)->Arg(12)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The month's journal and the year as CSV from the window, written as they are
+// read (range 0: the journal, 1: the year), with the process's peak memory.
+void BM_OfficeLedgerCsv(benchmark::State& state)
+{
+    const QString path = QString::fromStdString(CachedClosedYear(kOffice, 2025, 1).string());
+    const QString out = QString::fromStdString(Scratch("ledger.csv").string());
+    tolvo::ui::RegisterWindow w(path);
+    w.monthBox()->setValue(1);
+    w.yearBox()->setValue(2025);
+    for (auto _ : state)
+        if (!(state.range(0) == 0 ? w.writeJournalCsv(out) : w.writeYearCsv(out)))
+            state.SkipWithError("not written");
+    state.counters["MB"] = double(fs::file_size(out.toStdString())) / 1e6;
+    state.counters["peak_MB"] = PeakMegabytes();
+    fs::remove(out.toStdString());
+}
+BENCHMARK(BM_OfficeLedgerCsv)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_OfficeArrearsTab(benchmark::State& state)
 {

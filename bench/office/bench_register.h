@@ -95,6 +95,29 @@ inline fs::path CachedClosed(int count, YearMonth month)
     return path;
 }
 
+// The same register with the first `months` months of `year` closed, kept apart.
+inline fs::path CachedClosedYear(int count, int year, int months)
+{
+    const fs::path path = fs::temp_directory_path() /
+                          ("tolvo bench " + std::to_string(count) + " year " +
+                           std::to_string(year) + " " + std::to_string(months) + ".tolvo");
+    if (fs::exists(path)) return path;
+    const fs::path part = path.string() + ".part";
+    fs::copy_file(Cached(count), part, fs::copy_options::overwrite_existing);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::string e;
+        auto reg = Register::Open(part.string(), e);
+        for (int m = 1; reg && m <= months; ++m)
+            if (!reg->close({year, m}, e)) ::_exit(1);
+        ::_exit(reg ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || status != 0) std::abort();
+    fs::rename(part, path);
+    return path;
+}
+
 // The process's peak resident memory so far, in MB.
 inline double PeakMegabytes()
 {

@@ -2,6 +2,7 @@
 
 #include <QFont>
 
+#include "document_request.h"
 #include "format.h"
 #include "situation.h"
 
@@ -17,6 +18,9 @@ const char* const kStaffHeader[] = {
     "الأولاد", "أكبر\nمن 10", "سنوات\nسابقة", "التعاضدية", "ابن\nشهيد", "منصب\nعالي",
     "النقطة",  "المنحة"};
 const char* const kArrearsHeader[] = {"الاسم", "الشهر", "المدفوع", "المستحق", "الفرق"};
+const char* const kYearHeader[] = {
+    "الاسم",     "الشهر",       "الأجر الخام", "الضمان الإجتماعي", "الضريبة على الدخل",
+    "التعاضدية", "الأجر الصافي"};
 const char* const kRunHeader[] = {"الاسم",       "الأجر الخام", "الاقتطاعات", "المنح العائلية",
                                   "أيام الغياب", "خصم الغياب",  "الصافي"};
 
@@ -375,6 +379,167 @@ QVariant ArrearsModel::data(const QModelIndex& index, int role) const
 QVariant ArrearsModel::headerData(int section, Qt::Orientation o, int role) const
 {
     return Header(kArrearsHeader, columnCount(), section, o, role);
+}
+
+// ------------------------------------------------------------- the year
+
+YearModel::YearModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void YearModel::clear()
+{
+    beginResetModel();
+    forget();
+    endResetModel();
+}
+
+void YearModel::forget()
+{
+    reader_ = nullptr;
+    months_.clear();
+    rules_ = {};
+    paidRules_.clear();
+    ids_.clear();
+    removed_.clear();
+    cache_.clear();
+}
+
+bool YearModel::reload(const office::RegisterReader* reader, int year,
+                       const report::ClosedMonths& closed, const RuleBook& book, std::string& error)
+{
+    beginResetModel();
+    forget();
+    bool ok = reader != nullptr;
+    for (int m = 1; ok && m <= 12; ++m) {
+        if (!closed[std::size_t(m - 1)]) continue;
+        std::shared_ptr<const RuleBook> paid;
+        // A month read short is refused here, as the month's page refuses it:
+        // a servant's page cannot tell a row gone from a month not paid.
+        std::vector<std::int64_t> rows;
+        ok = reader->paidRows({year, m}, rows, error) && reader->paidRules({year, m}, paid, error);
+        const RuleSet* set = paid ? &paid->sets.front() : book.inForce({year, m});
+        if (ok && !set) {
+            error = "no rules of pay in force in " + YearMonth{year, m}.text();
+            ok = false;
+        }
+        rules_[std::size_t(m - 1)] = set;
+        if (paid) paidRules_.push_back(std::move(paid));
+        months_.push_back(m);
+    }
+    std::vector<report::ServantYear> removed;
+    ok = ok && reader->staffIds(office::StaffOrder::Register, false, {}, ids_, error) &&
+         reader->removedYears(year, rules_, removed, error);
+    if (ok) {
+        reader_ = reader;
+        year_ = year;
+        for (auto& r : removed) removed_.push_back({std::move(r), {}});
+    } else {
+        forget();
+    }
+    endResetModel();
+    return ok;
+}
+
+int YearModel::servants() const { return int(ids_.size() + removed_.size()); }
+
+const YearModel::Entry* YearModel::entryAt(int servant) const
+{
+    if (servant < 0 || servant >= servants() || !reader_) return nullptr;
+    if (servant >= int(ids_.size())) return &removed_[std::size_t(servant) - ids_.size()];
+    if (const Entry* e = cache_.find(servant)) return e;
+    constexpr int kRows = PageCache<Entry>::kRows;
+    const int page = servant / kRows;
+    const int first = page * kRows;
+    const int end = std::min<int>(first + kRows, int(ids_.size()));
+    std::vector<Entry> entries(std::size_t(end - first));
+    std::map<std::int64_t, report::ServantYear> paid;
+    std::string error;
+    const bool read = reader_->servantYears(year_, ids_[std::size_t(first)],
+                                            ids_[std::size_t(end - 1)], rules_, paid, error);
+    for (int k = first; k < end; ++k) {
+        Entry& e = entries[std::size_t(k - first)];
+        const std::int64_t id = ids_[std::size_t(k)];
+        if (!read) {
+            e.error = error;
+        } else if (auto p = paid.find(id); p != paid.end()) {
+            e.year = std::move(p->second);
+        } else {
+            // Paid nothing that year: named as the register names them.
+            office::Servant s;
+            std::string ignored;  // removed meanwhile: an empty row until the next reload
+            if (reader_->servant(id, s, ignored)) e.year.name = s.name;
+            e.year.year = year_;
+        }
+    }
+    cache_.put(page, std::move(entries));
+    return cache_.find(servant);
+}
+
+const report::ServantYear* YearModel::yearAt(int row, QString* error) const
+{
+    const int per = int(months_.size()) + 1;
+    const Entry* e = row >= 0 ? entryAt(row / per) : nullptr;
+    if (error) *error = e ? U(e->error) : QString();
+    return e && e->error.empty() ? &e->year : nullptr;
+}
+
+int YearModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || months_.empty() ? 0 : servants() * (int(months_.size()) + 1);
+}
+
+int YearModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(std::size(kYearHeader));
+}
+
+QVariant YearModel::data(const QModelIndex& index, int role) const
+{
+    const int per = int(months_.size()) + 1;
+    const int part = index.row() % per;
+    const bool total = part == per - 1;
+    const int c = index.column();
+    if (role == Qt::FontRole && total) {
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+    }
+    if (role == Qt::TextAlignmentRole && c >= 2)
+        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+    QString error;
+    const report::ServantYear* s = yearAt(index.row(), &error);
+    if (!s) {
+        if (error.isEmpty()) return {};
+        return c == 1 || role == Qt::ToolTipRole ? error : QVariant();
+    }
+    if (role == Qt::ToolTipRole) return {};
+    if (c == 0) return total ? QStringLiteral("مجموع ") + U(s->name) : U(s->name);
+    if (c == 1)
+        return total
+                   ? QVariant()
+                   : QVariant(U(report::kMonthNames[std::size_t(months_[std::size_t(part)] - 1)]));
+    const std::optional<report::YearFigures> f =
+        total ? std::optional(s->total()) : s->months[std::size_t(months_[std::size_t(part)] - 1)];
+    // A closed month this servant was not paid (hired after it, or removed before).
+    if (!f) return c == 2 ? QStringLiteral("غير مدفوع") : QVariant();
+    switch (c) {
+    case 2:
+        return SlipAmount(f->gross);
+    case 3:
+        return SlipAmount(f->social);
+    case 4:
+        return SlipAmount(f->tax);
+    case 5:
+        return SlipAmount(f->mutual);
+    case 6:
+        return SlipAmount(f->net);
+    }
+    return {};
+}
+
+QVariant YearModel::headerData(int section, Qt::Orientation o, int role) const
+{
+    return Header(kYearHeader, columnCount(), section, o, role);
 }
 
 }  // namespace tolvo::ui

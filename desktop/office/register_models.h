@@ -139,6 +139,48 @@ private:
     std::vector<Row> rows_;
 };
 
+// Each servant's year: a row per closed month of the year, then the year's
+// total (in bold). The servants still in the register come in register order,
+// each year read when the view first shows it; those since removed who were
+// paid that year follow, read on reloading.
+class YearModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit YearModel(QObject* parent);
+    // The year from `reader`: its `closed` months, each read under the set it
+    // was paid under, else the one `book` has in force then. False with
+    // `error` when the year cannot be read.
+    bool reload(const office::RegisterReader* reader, int year, const report::ClosedMonths& closed,
+                const RuleBook& book, std::string& error);
+    void clear();
+    int servants() const;
+    // The servant's year a row belongs to, read when first asked for; null
+    // past the end or when it cannot be read (`error` then says why).
+    const report::ServantYear* yearAt(int row, QString* error = nullptr) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role) const override;
+
+private:
+    struct Entry {
+        report::ServantYear year;
+        std::string error;  // empty when read
+    };
+    const Entry* entryAt(int servant) const;
+    void forget();
+
+    const office::RegisterReader* reader_ = nullptr;
+    int year_ = 0;
+    std::vector<int> months_;  // the closed months, 1 to 12
+    office::RegisterReader::YearRules rules_{};
+    std::vector<std::shared_ptr<const RuleBook>> paidRules_;
+    std::vector<std::int64_t> ids_;  // the servants in the register, in its order
+    std::vector<Entry> removed_;
+    mutable PageCache<Entry> cache_;  // pages of servants
+};
+
 // An amount as the slip writes it: "26,010.00".
 QString SlipAmount(Money m);
 

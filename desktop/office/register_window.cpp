@@ -27,6 +27,7 @@
 
 #include <cstdio>
 #include <map>
+#include <span>
 
 #include "arabic_causes.h"
 #include "arrears.h"
@@ -182,9 +183,12 @@ RegisterWindow::RegisterWindow(const QString& path, QWidget* parent) : QDialog(p
     buildStaffPage(tabs);
     buildRunPage(tabs);
     buildArrearsPage(tabs);
+    buildYearPage(tabs);
+    tabs_ = tabs;
     connect(tabs, &QTabWidget::currentChanged, this, [this](int page) {
         if (page == 1) refreshRun();
         if (page == 2) refreshArrears();
+        if (page == 3) refreshYear();
     });
     layout->addWidget(tabs);
     openFile(path);
@@ -236,6 +240,10 @@ bool RegisterWindow::reloadRules()
         runTotals_->clear();
         QMetaObject::invokeMethod(this, &RegisterWindow::refreshRun, Qt::QueuedConnection);
     }
+    if (yearModel_ && yearModel_->rowCount() > 0) {
+        yearModel_->clear();
+        QMetaObject::invokeMethod(this, &RegisterWindow::refreshYear, Qt::QueuedConnection);
+    }
     return true;
 }
 
@@ -253,11 +261,13 @@ bool RegisterWindow::openFile(const QString& path)
         return false;
     }
     runModel_->clear();
+    yearModel_->clear();
     reader_ = std::move(reader);
     reg_ = std::move(reg);
     reg_->setRules(book_);
     file_->setText(QStringLiteral("الملف: ") + Ltr(QDir::toNativeSeparators(path)));
     refreshStaff();
+    if (tabs_ && tabs_->currentIndex() == 3) refreshYear();
     return true;
 }
 
@@ -585,7 +595,7 @@ void RegisterWindow::buildRunPage(QTabWidget* tabs)
     v->addWidget(runTotals_);
     // The month's documents on a row of their own: the totals keep the width.
     auto* documents = new QHBoxLayout;
-    addLedgerButtons(page, documents);
+    addLedgerButtons(page, documents, false);
     documents->addStretch(1);
     v->addLayout(documents);
     connect(month_, &QSpinBox::valueChanged, this, &RegisterWindow::refreshRun);
@@ -842,26 +852,42 @@ bool RegisterWindow::printRun(QPrinter& printer, DocumentKind kind)
 
 // ---------------------------------------- the month's journal and the year
 
-void RegisterWindow::addLedgerButtons(QWidget* page, QBoxLayout* row)
+void RegisterWindow::addLedgerButtons(QWidget* page, QBoxLayout* row, bool year)
 {
     const struct {
         const char* caption;
         const char* tip;
-        bool (RegisterWindow::*write)(const QString&);
-    } buttons[] = {
-        {"كشف الرواتب", "كشف الرواتب الشهري للشهر المغلق، PDF", &RegisterWindow::writeJournalPdf},
-        {"الاقتطاعات", "مجاميع اقتطاعات الشهر المغلق، PDF", &RegisterWindow::writeWithholdingsPdf},
-        {"الكشف السنوي", "أجور كل موظف في الأشهر المغلقة من السنة، PDF",
-         &RegisterWindow::writeYearPdf},
+        bool (RegisterWindow::*pdf)(const QString&);
+        bool (RegisterWindow::*csv)(const QString&);
+    } documents[] = {
+        {"كشف الرواتب", "كشف الرواتب الشهري للشهر المغلق، PDF أو CSV",
+         &RegisterWindow::writeJournalPdf, &RegisterWindow::writeJournalCsv},
+        {"الاقتطاعات", "مجاميع اقتطاعات الشهر المغلق، PDF أو CSV",
+         &RegisterWindow::writeWithholdingsPdf, &RegisterWindow::writeWithholdingsCsv},
+        {"الكشف السنوي", "أجور كل موظف في الأشهر المغلقة من السنة، PDF أو CSV",
+         &RegisterWindow::writeYearPdf, &RegisterWindow::writeYearCsv},
     };
-    for (const auto& b : buttons) {
+    // The month's two, or the year's one.
+    const auto shown = year ? std::span(documents).subspan(2) : std::span(documents).first(2);
+    for (const auto& b : shown) {
         auto* button = new QPushButton(QString::fromUtf8(b.caption), page);
         button->setToolTip(QString::fromUtf8(b.tip));
         row->addWidget(button);
-        connect(button, &QPushButton::clicked, this, [this, write = b.write] {
-            const QString p = report::AskForFile(this, QFileDialog::AcceptSave,
-                                                 QStringLiteral("حفظ"), QString(), kPdfFilter);
-            if (!p.isEmpty()) (this->*write)(p);
+        connect(button, &QPushButton::clicked, this, [this, b, year] {
+            // One button a document, its type chosen in the dialog as any
+            // program saves: the name proposed follows the type picked.
+            const QString period =
+                year ? QString::number(yearView_->value()) : QString::fromStdString(month().text());
+            QString type;
+            const QString p = report::AskForFile(
+                this, QFileDialog::AcceptSave, QStringLiteral("حفظ"),
+                QString::fromUtf8(b.caption) + u' ' + period + QStringLiteral(".pdf"),
+                kPdfFilter + kCsvFilter, &type);
+            if (p.isEmpty()) return;
+            const bool csv = p.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive) ||
+                             (!p.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) &&
+                              kCsvFilter.contains(type));
+            (this->*(csv ? b.csv : b.pdf))(p);
         });
     }
 }
@@ -911,6 +937,104 @@ bool RegisterWindow::writeJournalPdf(const QString& path)
     return written;
 }
 
+bool RegisterWindow::writeCsvLines(const QString& path, const QString& refused,
+                                   const QString& progressText, std::int64_t count,
+                                   std::string header, const CsvFeed& feed)
+{
+    // Written as read, a piece at a time: a large office's CSV never sits whole in memory.
+    constexpr std::size_t kPiece = 1 << 16;
+    files::SafeFile file;
+    std::string e, unwritten;
+    if (!file.open(path.toStdString(), e)) {
+        fail(tr("The file was not written:"), e);
+        return false;
+    }
+    std::string text = std::move(header);
+    Progress progress(this, progressText, count);
+    std::int64_t done = 0;
+    bool stopped = false;
+    const bool read = feed(
+        text,
+        [&] {
+            if (text.size() >= kPiece) {
+                if (!file.write(text, unwritten)) return false;
+                text.clear();
+            }
+            stopped = ++done % 64 == 0 && !progress(done);
+            return !stopped;
+        },
+        e);
+    if (stopped) return false;
+    if (read && unwritten.empty() && file.write(text, unwritten) && file.commit(unwritten))
+        return true;
+    if (unwritten.empty())
+        fail(refused, e);
+    else
+        fail(tr("The file was not written:"), unwritten);
+    return false;
+}
+
+bool RegisterWindow::writeJournalCsv(const QString& path)
+{
+    reloadRules();
+    const YearMonth m = month();
+    report::LedgerHeading heading;
+    std::string e;
+    if (!reg_->journalHeading(m, heading, e)) {
+        fail(tr("The payroll journal was not written:"), e);
+        return false;
+    }
+    return writeCsvLines(path, tr("The payroll journal was not written:"),
+                         QStringLiteral("كتابة كشف الرواتب..."), heading.servants,
+                         office::JournalCsvHeader(),
+                         [&](std::string& text, const auto& added, std::string& why) {
+                             return reg_->journal(
+                                 m,
+                                 [&](const report::LedgerLine& line) {
+                                     office::AppendJournalCsv(text, line);
+                                     return added();
+                                 },
+                                 why);
+                         });
+}
+
+bool RegisterWindow::writeWithholdingsCsv(const QString& path)
+{
+    reloadRules();
+    report::Withholdings w;
+    std::string e;
+    if (!reg_->withholdings(month(), w, e)) {
+        fail(tr("The withholdings were not written:"), e);
+        return false;
+    }
+    if (files::WriteWholeFile(path.toStdString(), office::WithholdingsCsv(w), e)) return true;
+    fail(tr("The file was not written:"), e);
+    return false;
+}
+
+bool RegisterWindow::writeYearCsv(const QString& path)
+{
+    reloadRules();
+    const int year = yearView_->value();
+    report::ClosedMonths closed;
+    std::string e;
+    if (!reg_->closedInYear(year, closed, e)) {
+        fail(tr("The year's statement was not written:"), e);
+        return false;
+    }
+    return writeCsvLines(path, tr("The year's statement was not written:"),
+                         QStringLiteral("كتابة الكشف السنوي..."), 0, office::YearCsvHeader(),
+                         [&](std::string& text, const auto& added, std::string& why) {
+                             return reg_->year(
+                                 year,
+                                 [&](const report::ServantYear& s) {
+                                     office::AppendYearCsv(text, s);
+                                     return added();
+                                 },
+                                 why);
+                         });
+}
+
 bool RegisterWindow::writeWithholdingsPdf(const QString& path)
 {
     reloadRules();
@@ -929,7 +1053,7 @@ bool RegisterWindow::writeWithholdingsPdf(const QString& path)
 bool RegisterWindow::writeYearPdf(const QString& path)
 {
     reloadRules();
-    const int year = year_->value();
+    const int year = yearView_->value();
     report::ClosedMonths closed;
     std::string e;
     if (!office::ClosedInYear(*reg_, year, closed, e)) {
@@ -945,6 +1069,62 @@ bool RegisterWindow::writeYearPdf(const QString& path)
     const bool written = report::WriteYearPdf(path, closed, feed, &error, std::ref(progress));
     if (!written && !error.isEmpty()) fail(tr("The file was not written:"), error.toStdString());
     return written;
+}
+
+// ------------------------------------------------------------------ the year
+
+void RegisterWindow::buildYearPage(QTabWidget* tabs)
+{
+    auto* page = new QWidget(tabs);
+    auto* v = new QVBoxLayout(page);
+    auto* top = new QHBoxLayout;
+    yearView_ = new QSpinBox(page);
+    yearView_->setRange(year_->minimum(), year_->maximum());
+    yearView_->setValue(year_->value());
+    yearView_->setAccessibleName(QStringLiteral("السنة"));
+    top->addWidget(new QLabel(QStringLiteral("السنة"), page));
+    top->addWidget(yearView_);
+    top->addStretch(1);
+    addLedgerButtons(page, top, true);
+    v->addLayout(top);
+    // The months not closed, or why the year shows nothing: on a line of its own, wrapped.
+    yearState_ = new QLabel(page);
+    yearState_->setObjectName(QStringLiteral("yearState"));
+    yearState_->setWordWrap(true);
+    v->addWidget(yearState_);
+    yearModel_ = new YearModel(this);
+    yearTable_ = new QTableView(page);
+    yearTable_->setObjectName(QStringLiteral("yearTable"));
+    yearTable_->setAccessibleName(QStringLiteral("أجور السنة"));
+    yearTable_->setModel(yearModel_);
+    Tabular(yearTable_);
+    NameTakesTheRoom(yearTable_);
+    v->addWidget(yearTable_);
+    // The year follows the month page's; browsing years here leaves the
+    // month page as it is (its large office is not summed again unseen).
+    connect(year_, &QSpinBox::valueChanged, yearView_, &QSpinBox::setValue);
+    connect(yearView_, &QSpinBox::valueChanged, this, [this] {
+        if (yearTable_->isVisible()) refreshYear();
+    });
+    tabs->addTab(page, QStringLiteral("أجور السنة"));
+}
+
+void RegisterWindow::refreshYear()
+{
+    if (!reg_) return;
+    reloadRules();
+    const int year = yearView_->value();
+    report::ClosedMonths closed;
+    std::string e;
+    if (!reg_->closedInYear(year, closed, e) ||
+        !yearModel_->reload(reader_.get(), year, closed, book_, e)) {
+        yearModel_->clear();
+        yearState_->setText(ArabicRefusal(U(e)));
+        return;
+    }
+    const std::string missing = report::MissingMonthsNote(year, closed);
+    yearState_->setText(missing.empty() ? QStringLiteral("أشهر السنة كلها مغلقة") : U(missing));
+    Fitted(yearTable_);
 }
 
 // ------------------------------------------------------------------ arrears

@@ -1,6 +1,7 @@
-// The office's register window: the staff, the month's run and the arrears,
-// each a page over one register file (the core's tolvo::office::Register). The
-// staff and the month are models reading only the rows on screen; the rules
+// The office's register window: the staff, the month's run, the arrears and
+// each servant's year, each a page over one register file (the core's
+// tolvo::office::Register). The staff, the month and the year are models
+// reading only the rows on screen; the rules
 // are the user's rules file as it is whenever a page is computed.
 #pragma once
 
@@ -31,6 +32,7 @@ namespace tolvo::ui {
 class ArrearsModel;
 class RunModel;
 class StaffModel;
+class YearModel;
 
 class RegisterWindow : public QDialog {
     Q_OBJECT
@@ -56,12 +58,18 @@ public:
     QLabel* arrearsTotal() const { return arrearsTotal_; }
     QSpinBox* monthBox() const { return month_; }
     QSpinBox* yearBox() const { return year_; }
+    // The year page: its year (following the month page's), each servant's
+    // closed months and total, and what it says of the months not closed.
+    QSpinBox* yearViewBox() const { return yearView_; }
+    QTableView* yearTable() const { return yearTable_; }
+    QLabel* yearState() const { return yearState_; }
 
 public slots:
     bool openFile(const QString& path);
     void refreshStaff();
     void refreshRun();
     void refreshArrears();
+    void refreshYear();
     bool importCsv(const QString& path);
     bool exportStaff(const QString& path);
     bool closeMonth();
@@ -75,11 +83,15 @@ public slots:
     // One arrears statement per servant owed or owing, in one PDF, the same way.
     bool writeArrearsPdf(const QString& path);
     // The shown month's journal and withholdings, and each servant's year of
-    // the shown year, as tolvo-calc writes them: what closed months paid; an
-    // open month is refused with the reason.
+    // the shown year, as tolvo-calc writes them (PDF, or the CSV it prints
+    // without --pdf): what closed months paid; an open month is refused with
+    // the reason.
     bool writeJournalPdf(const QString& path);
     bool writeWithholdingsPdf(const QString& path);
     bool writeYearPdf(const QString& path);
+    bool writeJournalCsv(const QString& path);
+    bool writeWithholdingsCsv(const QString& path);
+    bool writeYearCsv(const QString& path);
     // Hands the servant to whoever shows a situation (the main window).
     bool openServant(std::int64_t id);
 
@@ -93,8 +105,19 @@ private:
     void buildStaffPage(QTabWidget* tabs);
     void buildRunPage(QTabWidget* tabs);
     void buildArrearsPage(QTabWidget* tabs);
-    // The buttons of the month's journal, its withholdings and the year's statements.
-    void addLedgerButtons(QWidget* page, QBoxLayout* row);
+    void buildYearPage(QTabWidget* tabs);
+    // The buttons of the month's journal and its withholdings, or of the
+    // year's statements: each saves its document as PDF or CSV, as the clerk
+    // picks the type of file.
+    void addLedgerButtons(QWidget* page, QBoxLayout* row, bool year);
+    // `header` then the lines `feed` appends to the text it is given, calling
+    // `added` after each, written to `path` as they are read with a progress
+    // bar over `count` lines (0: not known) that can cancel; a cancelled or
+    // failed file is not left. `refused` heads the reason the lines were not read.
+    using CsvFeed = std::function<bool(std::string& text, const std::function<bool()>& added,
+                                       std::string& error)>;
+    bool writeCsvLines(const QString& path, const QString& refused, const QString& progress,
+                       std::int64_t count, std::string header, const CsvFeed& feed);
     // Each page of the month's slips (or statements) to `take`, with a progress
     // bar that can cancel; false when cancelled, refused or `take` refuses.
     // `rules` gathers the sets the pages were computed with ("rules from …").
@@ -136,6 +159,11 @@ private:
     ArrearsModel* arrearsModel_ = nullptr;
     QTableView* arrears_ = nullptr;
     QLabel* arrearsTotal_ = nullptr;
+    YearModel* yearModel_ = nullptr;
+    QTableView* yearTable_ = nullptr;
+    QSpinBox* yearView_ = nullptr;
+    QLabel* yearState_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
     QLabel* file_ = nullptr;
 };
 

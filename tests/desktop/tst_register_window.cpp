@@ -3,6 +3,7 @@
 // then with a set of rules from January at a point value of 50 the arrears
 // page shows, for each servant, the net with 50 less the net with 45.
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -19,6 +20,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -427,8 +429,9 @@ private slots:
     }
 
     // The month's journal, its withholdings and the year's statements: the
-    // window writes the files tolvo-calc writes (their text, page by page); an
-    // open month is refused, in Arabic.
+    // window writes the files tolvo-calc writes (the PDFs' text, page by page,
+    // and the CSVs' bytes), the save dialog's type choosing which; an open
+    // month is refused, in Arabic.
     void ledgerFilesAreTheCalculators()
     {
         const QString path = QDir(config_.path()).filePath("ledger.tolvo");
@@ -457,16 +460,44 @@ private slots:
             return p.waitForFinished() && p.exitCode() == 0 ? p.readAllStandardOutput()
                                                             : QByteArray();
         };
+        auto bytes = [](const QString& file) {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        // What tolvo-calc prints without --pdf.
+        auto calcCsv = [&](const QStringList& flags) {
+            QProcess run;
+            run.start(TOLVO_CALC, QStringList{"--register", path} + flags);
+            return run.waitForFinished(60000) && run.exitCode() == 0 ? run.readAllStandardOutput()
+                                                                     : QByteArray();
+        };
         const struct {
             const char* file;
             bool (RegisterWindow::*write)(const QString&);
+            bool (RegisterWindow::*writeCsv)(const QString&);
             QStringList flags;
         } documents[] = {
-            {"journal", &RegisterWindow::writeJournalPdf, {"--journal", "2026-02"}},
-            {"withholdings", &RegisterWindow::writeWithholdingsPdf, {"--withholdings", "2026-02"}},
-            {"year", &RegisterWindow::writeYearPdf, {"--year-totals", "2026"}},
+            {"journal",
+             &RegisterWindow::writeJournalPdf,
+             &RegisterWindow::writeJournalCsv,
+             {"--journal", "2026-02"}},
+            {"withholdings",
+             &RegisterWindow::writeWithholdingsPdf,
+             &RegisterWindow::writeWithholdingsCsv,
+             {"--withholdings", "2026-02"}},
+            {"year",
+             &RegisterWindow::writeYearPdf,
+             &RegisterWindow::writeYearCsv,
+             {"--year-totals", "2026"}},
         };
         for (const auto& d : documents) {
+            const QString windowCsv =
+                QDir(config_.path()).filePath(QString(d.file) + "-window.csv");
+            QVERIFY2((w.*d.writeCsv)(windowCsv), d.file);
+            const QByteArray calcBytes = calcCsv(d.flags);
+            QVERIFY2(calcBytes.count('\n') >= 2, d.file);  // a header and a line at least
+            QCOMPARE(bytes(windowCsv), calcBytes);
+
             const QString window = QDir(config_.path()).filePath(QString(d.file) + "-window.pdf");
             const QString calc = QDir(config_.path()).filePath(QString(d.file) + "-calc.pdf");
             QVERIFY2((w.*d.write)(window), d.file);
@@ -481,15 +512,131 @@ private slots:
         }
         QVERIFY(text(QDir(config_.path()).filePath("journal-window.pdf")).count('\f') == 3);
 
+        // Through the button: the name proposed is a PDF's; picking the CSV type
+        // in the dialog saves the CSV, under the name with its type's extension.
+        const QString picked = QDir(config_.path()).filePath("picked.pdf");
+        WhenUp<QFileDialog>([&](QFileDialog* d) {
+            d->selectFile(picked);
+            // The type picked as a clerk picks it: the list's second entry.
+            auto* types = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            QVERIFY(types && types->count() == 2 && types->itemText(1).startsWith("CSV"));
+            types->setCurrentIndex(1);
+            emit types->activated(1);
+            static_cast<QDialog*>(d)->accept();  // the dialog's own accept, as its button
+        });
+        Button(w, QStringLiteral("كشف الرواتب"))->click();
+        QVERIFY(!QFile::exists(picked));
+        QCOMPARE(bytes(QDir(config_.path()).filePath("picked.csv")),
+                 calcCsv({"--journal", "2026-02"}));
+
         w.monthBox()->setValue(3);
-        QString shown;
-        WhenUp<QMessageBox>([&](QMessageBox* box) { shown = box->text(); });
-        const QString refused = QDir(config_.path()).filePath("open.pdf");
-        QVERIFY(!w.writeJournalPdf(refused));
-        QVERIFY2(shown.startsWith(QStringLiteral("لم يكتب كشف الرواتب:")) &&
-                     shown.contains(QStringLiteral("الشهر غير مغلق")),
-                 qPrintable(shown));
-        QVERIFY(!QFile::exists(refused));
+        for (auto write : {&RegisterWindow::writeJournalPdf, &RegisterWindow::writeJournalCsv}) {
+            QString shown;
+            WhenUp<QMessageBox>([&](QMessageBox* box) { shown = box->text(); });
+            const QString refused = QDir(config_.path()).filePath("open");
+            QVERIFY(!(w.*write)(refused));
+            QVERIFY2(shown.startsWith(QStringLiteral("لم يكتب كشف الرواتب:")) &&
+                         shown.contains(QStringLiteral("الشهر غير مغلق")),
+                     qPrintable(shown));
+            QVERIFY(!QFile::exists(refused));
+        }
+    }
+
+    // The year page: each servant's closed months and the year's total, as
+    // tolvo-calc's year CSV has them (those since removed last), the total the
+    // sum of the months shown; a closed month a servant was not paid says so,
+    // and the months not closed are named.
+    void yearPageShowsEachServantsYear()
+    {
+        const QString path = QDir(config_.path()).filePath("year.tolvo");
+        RegisterWindow w(path);
+        QVERIFY(w.isOpen());
+        std::string e;
+        std::vector<std::int64_t> ids;
+        auto add = [&](const char* name, int corps, int echelon) {
+            tolvo::office::Servant s;
+            s.name = name;
+            s.employer = "مركز التكوين المهني";
+            s.in.corps = corps;
+            s.in.job = 0;
+            s.in.echelon = echelon;
+            s.in.children = 2;
+            s.in.status = tolvo::MaritalStatus::Married;
+            s.in.mutual = true;
+            QVERIFY2(w.registerFile()->add(s, e), e.c_str());
+            ids.push_back(s.id);
+        };
+        add("أمينة", 1, 3);
+        add("بشير", 2, 5);
+        add("جميلة", 3, 7);
+        QVERIFY2(w.registerFile()->close({2026, 1}, e), e.c_str());
+        add("دليلة", 4, 2);  // hired after January
+        // February differs from January: three days away.
+        QVERIFY2(w.registerFile()->setAbsence({2026, 2}, ids[0], 3, e), e.c_str());
+        QVERIFY2(w.registerFile()->close({2026, 2}, e), e.c_str());
+        QVERIFY2(w.registerFile()->remove(ids[1], e), e.c_str());  // paid, then removed
+
+        w.show();
+        w.yearBox()->setValue(2026);  // the year page follows the month page's year
+        QCOMPARE(w.yearViewBox()->value(), 2026);
+        w.findChild<QTabWidget*>()->setCurrentIndex(3);
+        const QAbstractItemModel* m = w.yearTable()->model();
+        QCOMPARE(m->rowCount(), 4 * 3);  // four servants: January, February, the total
+        QVERIFY2(w.yearState()->text().startsWith(
+                     QStringLiteral("الأشهر غير المغلقة من سنة 2026: مارس، أفريل، ماي")),
+                 qPrintable(w.yearState()->text()));
+        QVERIFY(!w.yearState()->text().contains(QStringLiteral("فيفري")));
+
+        // The page read back as the calculator's CSV, each total checked against its months.
+        auto cents = [](QString shown) {
+            shown.remove(u',');
+            const QStringList parts = shown.split(u'.');
+            return parts.size() == 2 ? parts[0].toLongLong() * 100 + parts[1].toLongLong() : -1;
+        };
+        const QString unpaid = QStringLiteral("غير مدفوع");
+        QStringList notPaid;
+        QByteArray page = "name,month,gross,social_security,income_tax,mutual,net\n";
+        for (int servant = 0; servant < 4; ++servant) {
+            qint64 sum[5] = {};
+            for (int part = 0; part < 3; ++part) {
+                const int row = servant * 3 + part;
+                const bool total = part == 2;
+                QString name = Text(m, row, 0);
+                if (Text(m, row, 2) == unpaid) {
+                    notPaid << name + u' ' + Text(m, row, 1);
+                    continue;
+                }
+                QCOMPARE(Text(m, row, 1),
+                         (total ? QString() : QStringList{"جانفي", "فيفري"}[part]));
+                if (total) {
+                    QVERIFY2(name.startsWith(QStringLiteral("مجموع ")), qPrintable(name));
+                    name.remove(0, 6);
+                }
+                QStringList cells{name, total ? "2026" : QStringList{"2026-01", "2026-02"}[part]};
+                for (int c = 2; c < 7; ++c) {
+                    const QString shown = Text(m, row, c);
+                    QVERIFY2(cents(shown) >= 0, qPrintable(shown));
+                    if (total)
+                        QCOMPARE(cents(shown), sum[c - 2]);
+                    else
+                        sum[c - 2] += cents(shown);
+                    cells << QString(shown).remove(u',');
+                }
+                page += cells.join(u',').toUtf8() + '\n';
+            }
+        }
+        QCOMPARE(notPaid, QStringList{QStringLiteral("دليلة جانفي")});
+        QProcess run;
+        run.start(TOLVO_CALC, {"--register", path, "--year-totals", "2026"});
+        QVERIFY(run.waitForFinished(60000));
+        QCOMPARE(page, run.readAllStandardOutput());
+        QCOMPARE(Text(m, 9, 0), QStringLiteral("بشير"));  // removed: after those still here
+
+        // A year with no month closed says so, and shows no servant.
+        w.yearViewBox()->setValue(2025);
+        QCOMPARE(m->rowCount(), 0);
+        QVERIFY2(w.yearState()->text().startsWith(QStringLiteral("لا يوجد شهر مغلق في سنة")),
+                 qPrintable(w.yearState()->text()));
     }
 
     // The staff of a large office at the window's default size: every column
@@ -648,6 +795,14 @@ private slots:
         const QString shown = w.runState()->text() + u'\n' + w.runTotals()->text();
         QVERIFY2(shown.contains(QStringLiteral("the register file is damaged")), qPrintable(shown));
         QVERIFY2(!w.runTotals()->text().startsWith(QStringLiteral("المجموع")), qPrintable(shown));
+
+        // The year page: the damage named, no figure shown.
+        w.refreshYear();
+        const QAbstractItemModel* year = w.yearTable()->model();
+        const QString told = w.yearState()->text() + u'\n' + Text(year, 0, 1);
+        QVERIFY2(told.contains(QStringLiteral("the register file is damaged")), qPrintable(told));
+        for (int row = 0; row < year->rowCount(); ++row)
+            QVERIFY2(Text(year, row, 2).isEmpty(), qPrintable(Text(year, row, 2)));
     }
 
 private:

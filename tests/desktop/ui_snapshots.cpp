@@ -79,7 +79,7 @@ int main(int argc, char** argv)
     f.markBox->setText(QStringLiteral("45"));
     shot("contract-married-over-ceiling");
 
-    // The register window's three pages, over a register in a scratch folder.
+    // The register window's four pages, over a register in a scratch folder.
     QTemporaryDir scratch;
     {
         QFile csv(scratch.filePath("staff.csv"));
@@ -95,8 +95,8 @@ int main(int argc, char** argv)
     reg.show();
     (void)QTest::qWaitForWindowExposed(&reg);
     auto* tabs = reg.findChild<QTabWidget*>();
-    const char* pages[] = {"register-staff", "register-run", "register-arrears"};
-    for (int k = 0; k < 3; ++k) {
+    const char* pages[] = {"register-staff", "register-run", "register-arrears", "register-year"};
+    for (int k = 0; k < 4; ++k) {
         tabs->setCurrentIndex(k);
         if (k == 1) reg.closeMonth();
         QCoreApplication::processEvents();
