@@ -109,7 +109,7 @@ inline fs::path CachedClosedYear(int count, int year, int months)
         std::string e;
         auto reg = Register::Open(part.string(), e);
         for (int m = 1; reg && m <= months; ++m)
-            if (!reg->close({year, m}, e)) ::_exit(1);
+            if (!CloseMonth(*reg, {year, m}, e)) ::_exit(1);
         ::_exit(reg ? 0 : 1);
     }
     int status = 0;

@@ -980,7 +980,7 @@ bool RegisterWindow::writeJournalCsv(const QString& path)
     const YearMonth m = month();
     report::LedgerHeading heading;
     std::string e;
-    if (!reg_->journalHeading(m, heading, e)) {
+    if (!office::JournalHeading(*reg_, m, heading, e)) {
         fail(tr("The payroll journal was not written:"), e);
         return false;
     }
@@ -988,8 +988,8 @@ bool RegisterWindow::writeJournalCsv(const QString& path)
                          QStringLiteral("كتابة كشف الرواتب..."), heading.servants,
                          office::JournalCsvHeader(),
                          [&](std::string& text, const auto& added, std::string& why) {
-                             return reg_->journal(
-                                 m,
+                             return office::Journal(
+                                 *reg_, m,
                                  [&](const report::LedgerLine& line) {
                                      office::AppendJournalCsv(text, line);
                                      return added();
@@ -1003,7 +1003,7 @@ bool RegisterWindow::writeWithholdingsCsv(const QString& path)
     reloadRules();
     report::Withholdings w;
     std::string e;
-    if (!reg_->withholdings(month(), w, e)) {
+    if (!office::MonthWithholdings(*reg_, month(), w, e)) {
         fail(tr("The withholdings were not written:"), e);
         return false;
     }
@@ -1018,15 +1018,15 @@ bool RegisterWindow::writeYearCsv(const QString& path)
     const int year = yearView_->value();
     report::ClosedMonths closed;
     std::string e;
-    if (!reg_->closedInYear(year, closed, e)) {
+    if (!office::ClosedInYear(*reg_, year, closed, e)) {
         fail(tr("The year's statement was not written:"), e);
         return false;
     }
     return writeCsvLines(path, tr("The year's statement was not written:"),
                          QStringLiteral("كتابة الكشف السنوي..."), 0, office::YearCsvHeader(),
                          [&](std::string& text, const auto& added, std::string& why) {
-                             return reg_->year(
-                                 year,
+                             return office::ServantYears(
+                                 *reg_, year,
                                  [&](const report::ServantYear& s) {
                                      office::AppendYearCsv(text, s);
                                      return added();
@@ -1116,7 +1116,7 @@ void RegisterWindow::refreshYear()
     const int year = yearView_->value();
     report::ClosedMonths closed;
     std::string e;
-    if (!reg_->closedInYear(year, closed, e) ||
+    if (!office::ClosedInYear(*reg_, year, closed, e) ||
         !yearModel_->reload(reader_.get(), year, closed, book_, e)) {
         yearModel_->clear();
         yearState_->setText(ArabicRefusal(U(e)));
