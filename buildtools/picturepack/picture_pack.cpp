@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "picture_pack.h"
+#include "picture_pack_format.h"
 
 namespace {
 
