@@ -1,47 +1,66 @@
 #include "main_window.h"
 
-#include "report.h"
-
+#include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
-#include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
+#include <QTimer>
 
+#include <utility>
+
+#include "after_shown.h"
 #include "controls/controls.h"
 #include "conversion.h"
+#include "designer_names.h"
 #include "explain.h"
 #include "explanation_tip.h"
 #include "hotspot.h"
 #include "main_window_parts.h"
-#include "main_window_texts.h"
+#include "office/register_window.h"
 #include "pay_slip_dialog.h"
+#include "splash_frame.h"
 #include "sysmenu.h"
+#include "window_chrome.h"
+#include "window_opacity.h"
 
 using namespace tolvo::ui;
 using namespace tolvo::ui::main_window;
 
 // ------------------------------------------------------------------ creation
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent, Qt::Window | Qt::FramelessWindowHint)
+MainWindow::MainWindow(std::shared_ptr<RulesSource> rules, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::FramelessWindowHint), rulesSource_(std::move(rules)),
+      rules_(rulesSource_->rules())
 {
     setWindowTitle(QStringLiteral("Tolvo"));
     setLayoutDirection(Qt::RightToLeft);
     Terminate = [] { QCoreApplication::quit(); };
-    QString rulesError;
-    rules_ = LoadRulesInForce(UserRulesPath(), tolvo::YearMonth::current(), rulesError);
     screen_ = tolvo::PayScreen(rules_.set, UserNumberSettings());
+    chrome_ = new WindowChrome(this);
 
-    BuildMenu();
+    auto* bar = new QMenuBar(this);
+    bar->setNativeMenuBar(false);
+    setMenuBar(bar);
+    WindowChrome::styleMenu(bar);
+    static_cast<MainWindowMenu&>(*this) = FillMainMenu(bar, Rules(), RulesInForceCaption(rules_));
+    ConnectMenu();
     Client = new QWidget(this);
     Client->setObjectName(QStringLiteral("Client"));
     Client->setFixedSize(kClientWidth, kClientHeight);
     // The panel itself holds the focus at start, so that no input shows a focus frame.
     Client->setFocusPolicy(Qt::ClickFocus);
     setCentralWidget(Client);
-    BuildControls();
+    static_cast<MainWindowControls&>(*this) = BuildMainWindowControls(Client, screen_.view());
+    jobsShown_.assign(jobLists.size(), nullptr);
+    ConnectControls();
     BindInputs();
-    NameControls();
+    NameMainWindow(this, *this, *this);
     setFixedSize(kClientWidth, kClientHeight + MenuBarHeight());
     layout()->activate();
 
@@ -51,12 +70,59 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent, Qt::Window | Qt::F
     showInitialState();
     // A refused rules file leaves the built-in rules in force; told over the
     // window once it is up.
-    refusedRules_ = rulesError;
+    refusedRules_ = rulesSource_->error();
 }
 
 MainWindow::~MainWindow()
 {
     if (qApp) qApp->removeEventFilter(this);
+}
+
+void MainWindow::ConnectMenu()
+{
+    connect(exitEntry, &QAction::triggered, this, &MainWindow::onExitChosen);
+    connect(RegisterEntry, &QAction::triggered, this, &MainWindow::OpenRegister);
+    for (const tolvo::MenuLayout& layout : tolvo::kMenus)
+        connect(corpsMenu(layout.menu), &QMenu::aboutToShow, this,
+                [this, which = layout.menu] { ShowScreen(screen_.openMenu(which)); });
+    for (std::size_t i = 0; i < corpsEntries.size(); ++i)
+        connect(
+            corpsEntries[i], &QAction::triggered, this,
+            [this, code = tolvo::kCorpsEntries[i].code] { ShowScreen(screen_.chooseCorps(code)); });
+    // Whether the contract submenu was left without a choice is known only once
+    // the menu has closed and any chosen entry has run.
+    connect(corpsMenu(tolvo::CorpsMenu::Common), &QMenu::aboutToHide, this,
+            [this] { QTimer::singleShot(0, this, [this] { ShowScreen(screen_.closeMenu()); }); });
+}
+
+void MainWindow::ConnectControls()
+{
+    detailsSpot->OnMouseUp = [this] { onDetailsClicked(); };
+    exitSpot->OnMouseUp = [this] { onExitClicked(); };
+    // The keyboard and the clipboard of the two boxes; their changes are bound with the others.
+    markBox->onEnter = [this] { onMarkEntered(); };
+    markBox->onKeyPress = [this](QChar& key) { onMarkKeyTyped(key); };
+    markBox->onPaste = [this](QString& text) {
+        text = QString::fromStdString(
+            tolvo::MarkInSettings(text.toStdString(), screen_.situation().numberSettings()));
+    };
+    higherPostBox->onKeyPress = [this](QChar& key) { onHigherPostKeyTyped(key); };
+    // A text longer than a box holds is refused whole, never cut to another figure.
+    for (TextBox* box : {markBox, higherPostBox})
+        box->onTooLong = [this, box](const QString& text) {
+            ShowError(this, TooLongMessage(text, box->maxLength()));
+        };
+    // A press on the background, the covers, the labels and the tickers moves the window.
+    for (QObject* source : dragSources()) chrome_->moveBy(source);
+
+    Tip = new ExplanationTip(this);
+    // The details spot from the keyboard has its own key, named in its tip (the
+    // key reads left to right inside the Arabic).
+    DetailsShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_P), this);
+    connect(DetailsShortcut, &QShortcut::activated, this, [this] { onDetailsClicked(); });
+    detailsSpot->setToolTip(QString::fromUtf8("كشف الأجر (") + QChar(0x2066) +
+                            DetailsShortcut->key().toString(QKeySequence::NativeText) +
+                            QChar(0x2069) + QLatin1Char(')'));
 }
 
 int MainWindow::MenuBarHeight() const
@@ -68,7 +134,7 @@ int MainWindow::MenuBarHeight() const
 void MainWindow::showInitialState()
 {
     // The round-cornered shape and the system menu in Arabic.
-    ApplyWindowShape();
+    chrome_->applyShape();
     RenameSystemMenu(this);
     // The tickers run for the whole session.
     creditsTicker->start();
@@ -78,20 +144,13 @@ void MainWindow::showInitialState()
     Client->setFocus();
 }
 
-QAction* MainWindow::corpsEntry(int code) const
-{
-    for (std::size_t i = 0; i < tolvo::kCorpsEntries.size(); ++i)
-        if (tolvo::kCorpsEntries[i].code == code) return corpsEntries_[i];
-    return nullptr;
-}
-
 PickList* MainWindow::jobList(int corps) const
 {
     const tolvo::CorpsRules* c = Rules().corpsRules(corps);
     const int list = c && c->jobList == tolvo::JobList::Own ? corps : 0;
     const std::vector<tolvo::JobListView>& lists = screen_.view().jobLists;
     for (std::size_t i = 0; i < lists.size(); ++i)
-        if (lists[i].corps == list) return jobLists_[i];
+        if (lists[i].corps == list) return jobLists[i];
     return nullptr;
 }
 
@@ -129,8 +188,8 @@ void MainWindow::BindInputs()
             },
             b.control);
     }
-    for (std::size_t i = 0; i < jobLists_.size(); ++i) {
-        PickList* list = jobLists_[i];
+    for (std::size_t i = 0; i < jobLists.size(); ++i) {
+        PickList* list = jobLists[i];
         const int corps = screen_.view().jobLists[i].corps;
         list->onChange = [this, list, corps] {
             if (!showing_) ShowScreen(screen_.chooseJob(corps, list->itemIndex()));
@@ -182,9 +241,9 @@ void MainWindow::ShowScreen(const tolvo::ScreenView& view)
             },
             b.control);
     }
-    for (std::size_t i = 0; i < jobLists_.size(); ++i) {
+    for (std::size_t i = 0; i < jobLists.size(); ++i) {
         const tolvo::JobListView& shown = view.jobLists[i];
-        PickList* list = jobLists_[i];
+        PickList* list = jobLists[i];
         if (jobsShown_[i] != shown.jobs) {
             list->clearItems();
             if (shown.jobs)
@@ -265,4 +324,140 @@ void MainWindow::onHigherPostKeyTyped(QChar& key)
     const QString refused = higherPostBox->text() + key;
     key = QChar();
     ShowError(this, InvalidIntegerMessage(refused));
+}
+
+// ------------------------------------------------------------ the window
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || w->window() != this) break;
+        auto* ke = static_cast<QKeyEvent*>(event);
+        QChar key = ke->key() == Qt::Key_Escape ? QChar(27)
+                    : ke->text().isEmpty()      ? QChar()
+                                                : ke->text().at(0);
+        if (key.isNull()) break;
+        onKeyTyped(key);
+        if (key.isNull()) return true;  // the window took the key
+        break;
+    }
+    case QEvent::ToolTip:
+        if (watched == netPayLabel || watched == estimateLabel) {
+            // Built on demand: the labels' own updates stay as fast as before.
+            ShowExplanation(static_cast<QWidget*>(watched),
+                            static_cast<QHelpEvent*>(event)->globalPos());
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::onKeyTyped(QChar& key)
+{
+    if (key.unicode() == 27) {
+        key = QChar();
+        close();
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    // The main window's close ends the program.
+    if (Terminate) Terminate();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    onMoved();
+}
+
+void MainWindow::paintEvent(QPaintEvent* event)
+{
+    QMainWindow::paintEvent(event);
+    tolvo::ui::MainWindowShown();
+    if (!refusedRules_.isEmpty()) {
+        // Once the window is on screen, so that the message stands over it.
+        QTimer::singleShot(0, this, [this, why = std::exchange(refusedRules_, QString())] {
+            ShowError(this, RefusedRulesMessage(why));
+        });
+    }
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    chrome_->applyShape();
+}
+
+void MainWindow::onMoved()
+{
+    // Only moves of the shown window: at start both windows stay centred.
+    if (splashFrame && isVisible()) splashFrame->move(pos() - QPoint(18, 30));
+}
+
+void MainWindow::startMove(const QPoint& globalPos) { chrome_->startMove(globalPos); }
+
+void MainWindow::onDetailsClicked()
+{
+    if (!paySlipDialog || !screen_.view().detailsReady) return;
+    // The dialog gives up on a mark that does not read: the user mends it here.
+    // Coming back from the dialog is no visit of the box that would empty it: the
+    // mark stays, selected, to be typed over.
+    if (paySlipDialog->exec() == PaySlipDialog::MarkRejected) {
+        activateWindow();
+        markBox->setFocus(Qt::ActiveWindowFocusReason);
+        markBox->selectAll();
+    }
+}
+
+void MainWindow::onExitClicked()
+{
+    if (splashFrame) splashFrame->close();
+    // A second click during the fade must not start another one.
+    exitSpot->OnMouseUp = nullptr;
+    for (int opacity = 200; opacity >= 0; --opacity) {
+        SetWindowOpacity(this, static_cast<std::uint8_t>(opacity));
+        QCoreApplication::processEvents();
+    }
+    if (Terminate) Terminate();
+}
+
+void MainWindow::onExitChosen()
+{
+    if (Terminate) Terminate();
+}
+
+// ------------------------------------------------- the other windows
+
+tolvo::report::DocumentRequest MainWindow::DocumentRequest() const
+{
+    tolvo::report::DocumentRequest request;
+    request.situation = screen_.documentRequest();
+    request.book = &rules_.book;
+    request.today = tolvo::YearMonth::current();
+    return request;
+}
+
+void MainWindow::OpenRegister()
+{
+    if (!registerWindow_) {
+        auto* w = new RegisterWindow(RegisterWindow::DefaultPath(), rulesSource_, this);
+        w->setObjectName(QStringLiteral("RegisterWindow"));
+        connect(w, &RegisterWindow::servantOpened, this, [this](const tolvo::office::Servant& s) {
+            ShowScreen(screen_.loadServant(s.in, s.higherPost, s.mark));
+            raise();
+            activateWindow();
+        });
+        registerWindow_ = w;
+    }
+    registerWindow_->show();
+    registerWindow_->raise();
+    registerWindow_->activateWindow();
 }

@@ -1,101 +1,52 @@
 // The main window: skinned panel with the corps menus, the job lists, the
 // situation inputs and the two result labels. It only shows: every act of the
 // user goes to the pay screen (screen.h) as an intent, and the window applies
-// the view it gets back.
+// the view it gets back. Its menu (main_window_menu.h) and its controls
+// (main_window_controls.h) are built apart; their designer names are in
+// designer_names.cpp.
 #pragma once
 
 #include <QCursor>
 #include <QMainWindow>
 #include <QPoint>
 #include <QPointer>
-#include <QSet>
-#include <array>
 #include <functional>
 #include <memory>
 #include <variant>
 #include <vector>
 
 #include "document_request.h"
-#include "explain.h"
-#include "pay.h"
+#include "main_window_controls.h"
+#include "main_window_menu.h"
 #include "rules_in_force.h"
 #include "screen.h"
 
-class QLabel;
-class QMenu;
-class QAction;
-class QMenuBar;
 class QShortcut;
 class PaySlipDialog;
 class SplashFrame;
 
 namespace tolvo::ui {
-class SpinBox;
-class PickList;
-class TextBox;
-class CheckBox;
-class Ticker;
-class EffectLabel;
-class HotSpot;
 class ExplanationTip;
+class WindowChrome;
 }  // namespace tolvo::ui
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow,
+                   public tolvo::ui::MainWindowMenu,
+                   public tolvo::ui::MainWindowControls {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    // Computes with the rules `rules` holds at its creation.
+    explicit MainWindow(std::shared_ptr<tolvo::ui::RulesSource> rules, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // --- controls (their designer names are their objectNames: main_window_names.cpp)
     QWidget* Client = nullptr;  // the 682 x 456 area under the menu bar
-
-    QLabel* background = nullptr;
-    QLabel* detailsCover = nullptr;  // cover of the details hot spot
-    QLabel* higherPostCover = nullptr;  // cover of the higher-post row
-    QLabel* yearsCaption = nullptr;  // "years of work" caption over the echelon caption
-    QLabel* familyCover = nullptr;  // cover of the single-salary and children rows
-    QLabel* singleSalaryCover = nullptr;  // cover of the single-salary row
-    QLabel* inputPanelCover = nullptr;  // cover of the whole input panel
-    tolvo::ui::HotSpot* detailsSpot = nullptr;  // details
-    tolvo::ui::HotSpot* exitSpot = nullptr;  // exit
-    QLabel* categoryLabel = nullptr;  // category
-    QLabel* corpsHeading = nullptr;  // corps heading
-    QLabel* ceilingLabel = nullptr;  // performance ceiling
-    tolvo::ui::EffectLabel* netPayLabel = nullptr;  // net pay
-    tolvo::ui::EffectLabel* estimateLabel = nullptr;  // performance-bonus estimate
-    tolvo::ui::Ticker* creditsTicker = nullptr;  // credits
-    tolvo::ui::Ticker* rightBanner = nullptr;
-    tolvo::ui::Ticker* leftBanner = nullptr;
-
-    tolvo::ui::PickList* familyStatusList = nullptr;  // family situation
-    tolvo::ui::PickList* spouseWorkList = nullptr;  // spouse's occupation
-    tolvo::ui::PickList* mutualList = nullptr;  // mutual
-    tolvo::ui::SpinBox* childrenBox = nullptr;  // children
-    tolvo::ui::SpinBox* echelonBox = nullptr;  // echelon / years of work
-    tolvo::ui::SpinBox* absenceBox = nullptr;  // days of absence
-    tolvo::ui::SpinBox* publicYearsBox = nullptr;  // public-sector experience
-    tolvo::ui::SpinBox* olderChildrenBox = nullptr;  // children older than ten
-    tolvo::ui::SpinBox* otherYearsBox = nullptr;  // other experience
-    tolvo::ui::TextBox* markBox = nullptr;  // performance mark
-    tolvo::ui::TextBox* higherPostBox = nullptr;  // higher-post points
-    tolvo::ui::CheckBox* martyrBox = nullptr;  // martyr's child
     // The job list of a corps: its own, or the shared one (also for 0).
     tolvo::ui::PickList* jobList(int corps) const;
-
-    // --- menu -------------------------------------------------------------------
-    QMenuBar* mainMenu = nullptr;
-    QMenu* fileMenu = nullptr;
-    QAction* exitEntry = nullptr;
-    QAction* RegisterEntry = nullptr;  // opens the office's register window
-    QAction* RulesEntry = nullptr;  // last of fileMenu, disabled: the set of rules in force
-    // The corps menus and entries, built from the screen's layout table.
-    QMenu* corpsMenu(tolvo::CorpsMenu menu) const { return corpsMenus_[std::size_t(menu)]; }
-    QAction* corpsEntry(int code) const;
     // Opens the pay-slip dialog where a click on the details spot would.
     QShortcut* DetailsShortcut = nullptr;
 
     // --- state of the unit --------------------------------------------------------
-    // The rules of pay in force this month, read once at creation.
+    // The rules of pay in force this month, as the source held them at creation.
     const tolvo::RuleSet& Rules() const { return rules_.set; }
     // What the window shows and the pay record of it.
     const tolvo::PayScreen& Screen() const { return screen_; }
@@ -142,32 +93,21 @@ private:
         Control control;
     };
 
-    void BuildMenu();
-    void BuildControls();
-    // Designer names as objectNames, captions as accessible names: one table.
-    void NameControls();
-    void StyleMenu();
-    void ApplyWindowShape();
+    // What the menu's entries, the spots and the two boxes do.
+    void ConnectMenu();
+    void ConnectControls();
     // Each input's widget and the screen's input it tells of: one table.
     void BindInputs();
     // Shows what the screen says after an act, then its message.
     void ShowScreen(const tolvo::ScreenView& view);
-    void DragTo(const QPoint& globalPos);
 
-    // The pictures, labels and tickers a press on which moves the window.
-    QSet<QObject*> dragSources_;
-    // Manual window dragging where the system offers no interactive move.
-    bool dragging_ = false;
-    QPoint dragStartGlobal_;
-    QPoint dragStartWindow_;
+    std::shared_ptr<tolvo::ui::RulesSource> rulesSource_;
     tolvo::ui::RulesInForce rules_;
+    tolvo::ui::WindowChrome* chrome_ = nullptr;
     QPointer<QDialog> registerWindow_;
     tolvo::PayScreen screen_;
     std::vector<Binding> bindings_;
-    std::array<QMenu*, 4> corpsMenus_{};
-    std::vector<QAction*> corpsEntries_;  // in the layout table's order
-    std::vector<tolvo::ui::PickList*> jobLists_;  // in the screen's order
-    std::vector<const void*> jobsShown_;  // the items each list holds
+    std::vector<const void*> jobsShown_;  // the items each job list holds
     // True while the window sets its widgets from the screen: their own change
     // handlers stay quiet.
     bool showing_ = false;

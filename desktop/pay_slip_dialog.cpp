@@ -15,8 +15,11 @@
 #include "controls/controls.h"
 #include "controls/look.h"
 #include "conversion.h"
+#include "designer_names.h"
 #include "picture_preload.h"
 #include "report.h"
+
+using tolvo::ui::NamePaySlipDialog;
 
 namespace {
 
@@ -34,7 +37,6 @@ PaySlipDialog::PaySlipDialog(RequestSource source, Reports reports, QWidget* par
     : QDialog(parent), monthlySlip(std::move(reports.monthlySlip)),
       annualStatement(std::move(reports.annualStatement)), source_(std::move(source))
 {
-    setObjectName("Form2");
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setLayoutDirection(Qt::RightToLeft);
     setFixedSize(388, 221);
@@ -61,9 +63,8 @@ PaySlipDialog::PaySlipDialog(RequestSource source, Reports reports, QWidget* par
         setAutoFillBackground(true);
     }
 
-    auto edit = [this, styled](const char* name, int x, int y, int w, unsigned color) {
+    auto edit = [this, styled](int x, int y, int w, unsigned color) {
         auto* e = new QLineEdit(this);
-        e->setObjectName(name);
         e->setGeometry(x, y, w, 21);
         styled(e, QString("QLineEdit { background: %1; border: 1px solid #7a5a20; }"
                           "QLineEdit:disabled { color: #202020; }")
@@ -71,20 +72,18 @@ PaySlipDialog::PaySlipDialog(RequestSource source, Reports reports, QWidget* par
         e->installEventFilter(this);
         return e;
     };
-    employerBox = edit("Edit3", 25, 26, 274, 8173784);
-    nameBox = edit("Edit1", 25, 54, 240, 10866404);
-    jobTitleBox = edit("Edit2", 25, 82, 274, 13497598);
+    employerBox = edit(25, 26, 274, 8173784);
+    nameBox = edit(25, 54, 240, 10866404);
+    jobTitleBox = edit(25, 82, 274, 13497598);
     for (QLineEdit* e : {employerBox, nameBox})
         e->setMaxLength(int(tolvo::report::kFieldCharacters));
 
     bonusBox = new tolvo::ui::CheckBox(QString::fromUtf8("حساب المردودية"), this);
-    bonusBox->setObjectName("ElCheckBox1");
     bonusBox->setGeometry(262, 109, 94, 17);
     bonusBox->setBoxOnLeft(true);
     bonusBox->setTextColor(QColor(255, 236, 170));  // light on the dark face
 
     documentList = new QComboBox(this);
-    documentList->setObjectName("ComboBox1");
     documentList->setGeometry(25, 109, 80, 21);
     documentList->setEditable(true);
     documentList->setInsertPolicy(QComboBox::NoInsert);
@@ -95,7 +94,6 @@ PaySlipDialog::PaySlipDialog(RequestSource source, Reports reports, QWidget* par
     documentList->lineEdit()->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     confirmButton = new QPushButton(QString::fromUtf8("موافــق"), this);
-    confirmButton->setObjectName("CnButton1");
     confirmButton->setGeometry(146, 167, 91, 33);
     confirmButton->setAutoDefault(false);
     confirmButton->setDefault(false);
@@ -106,14 +104,8 @@ PaySlipDialog::PaySlipDialog(RequestSource source, Reports reports, QWidget* par
                .arg(WinColor(1552891).name()));
     connect(confirmButton, &QPushButton::clicked, this, [this] { onConfirmed(); });
 
-    // What a screen reader says for each field: the caption painted beside it.
-    for (auto [field, caption] : {std::pair<QWidget*, const char*>{employerBox, "المؤسسة"},
-                                  {nameBox, "الاسم و اللقب"},
-                                  {jobTitleBox, "الوظيفة"},
-                                  {bonusBox, "حساب المردودية"},
-                                  {documentList, "الوثيقة"},
-                                  {confirmButton, "موافــق"}})
-        field->setAccessibleName(QString::fromUtf8(caption));
+    NamePaySlipDialog(
+        {this, employerBox, nameBox, jobTitleBox, bonusBox, documentList, confirmButton});
 
     setTabOrder(employerBox, nameBox);
     setTabOrder(nameBox, jobTitleBox);

@@ -9,7 +9,7 @@
 #include <future>
 #include <mutex>
 
-#include "picture_pack.h"
+#include "picture_pack_format.h"
 
 #ifdef TOLVO_HAVE_PICTURE_PACK
 extern "C" const unsigned char tolvo_window_pictures[];

@@ -1,5 +1,5 @@
 // The window pictures at start-up: decoded at build time where the build could
-// (picture_pack.h), else decoded on a second thread while the windows are
+// (picture_pack_format.h), else decoded on a second thread while the windows are
 // built, so that start-up does not wait for one PNG after another.
 #pragma once
 

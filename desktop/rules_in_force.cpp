@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "config_folder.h"
@@ -43,6 +44,35 @@ RulesInForce LoadRulesInForce(const QString& path, YearMonth month, QString& err
     }
     const RuleSet inForce = *set;
     return RulesInForce{inForce, path, std::move(book)};
+}
+
+namespace {
+
+// The file's bytes, up to one past what the loader takes; null when there is
+// no file, empty when it is no regular file (a device would never end) or does
+// not read.
+QByteArray FileBytes(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) return {};
+    QFile f(path);
+    QByteArray text;
+    if (info.isFile() && f.open(QIODevice::ReadOnly)) text = f.read(qint64(kRulesFileLimit) + 1);
+    return text.isNull() ? QByteArray("") : text;
+}
+
+}  // namespace
+
+RulesSource::RulesSource(QString path) : path_(std::move(path)) { refresh(); }
+
+bool RulesSource::refresh()
+{
+    const QByteArray text = FileBytes(path_);
+    if (version_ > 0 && text == text_ && text.isNull() == text_.isNull()) return false;
+    text_ = text;
+    rules_ = LoadRulesInForce(path_, YearMonth::current(), error_);
+    ++version_;
+    return true;
 }
 
 QString RefusedRulesMessage(const QString& error)

@@ -2,6 +2,7 @@
 // the user's rules file when there is one, else from the built-in rules.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include "rules.h"
@@ -29,6 +30,29 @@ RulesInForce LoadRulesInForce(const QString& path, YearMonth month, QString& err
 // to right, so that a path, a line and a value keep their order in an Arabic
 // sentence).
 QString RefusedRulesMessage(const QString& error);
+
+// The rules in force as every window reads them: the user's rules file read
+// once at start-up, and read again only once its bytes on disk have changed.
+class RulesSource {
+public:
+    explicit RulesSource(QString path = UserRulesPath());
+
+    const RulesInForce& rules() const { return rules_; }
+    // Why the file was refused at the last reading; empty when it was taken or absent.
+    const QString& error() const { return error_; }
+    // Counts the readings that changed the rules, so that a reader can tell
+    // whether what it holds is still the latest.
+    int version() const { return version_; }
+    // Reads the file again when it changed since the last reading; true when it did.
+    bool refresh();
+
+private:
+    QString path_;
+    QByteArray text_;  // the file as last read; null when there was none
+    RulesInForce rules_;
+    QString error_;
+    int version_ = 0;
+};
 
 // What the File menu says of the set: its first month and where it came from.
 QString RulesInForceCaption(const RulesInForce& rules);

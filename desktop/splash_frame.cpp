@@ -11,6 +11,7 @@
 #include <QRadialGradient>
 #include <QScreen>
 
+#include "designer_names.h"
 #include "window_opacity.h"
 
 namespace {
@@ -48,7 +49,6 @@ QPixmap SplashStandIn()
 SplashFrame::SplashFrame(QWidget* mainWindow, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), mainWindow_(mainWindow)
 {
-    setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Tolvo"));
     setFixedSize(kClientWidth, kClientHeight);
     setCursor(Qt::PointingHandCursor);
@@ -58,7 +58,6 @@ SplashFrame::SplashFrame(QWidget* mainWindow, QWidget* parent)
     }
 
     face = new QLabel(this);
-    face->setObjectName(QStringLiteral("Image1"));
     face->setGeometry(0, 0, kClientWidth, kClientHeight);
     face->setScaledContents(true);
     // Ready at the size the label draws it, so that its first paint scales nothing.
@@ -66,6 +65,7 @@ SplashFrame::SplashFrame(QWidget* mainWindow, QWidget* parent)
                                       face->size() * face->devicePixelRatio());
     face->setPixmap(art.isNull() ? SplashStandIn() : art);
     face->installEventFilter(this);
+    tolvo::ui::NameSplashFrame(this, face);
 
     showFrame();
 }

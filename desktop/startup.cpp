@@ -10,6 +10,7 @@
 
 #include "main_window.h"
 #include "pay_slip_dialog.h"
+#include "rules_in_force.h"
 #include "splash_frame.h"
 
 #include "document_templates.h"
@@ -60,7 +61,8 @@ Windows CreateWindows(QApplication& app)
     ContinueFontWarmUp();
 
     Windows w;
-    w.mainWindow = new MainWindow;
+    // The rules in force, read once here; the register window reads them through the main window.
+    w.mainWindow = new MainWindow(std::make_shared<ui::RulesSource>());
     PaySlipDialog::Reports reports{
         std::make_unique<report::Report>(report::TemplatePath(DocumentKind::MonthlySlip)),
         std::make_unique<report::Report>(report::TemplatePath(DocumentKind::AnnualStatement))};

@@ -15,7 +15,7 @@ namespace {
 MainWindow& Window()
 {
     static MainWindow* form = [] {
-        auto* f = new MainWindow;
+        auto* f = new MainWindow(std::make_shared<tolvo::ui::RulesSource>());
         emit f->corpsMenu(tolvo::CorpsMenu::Special)->aboutToShow();
         f->corpsEntry(1)->trigger();
         f->jobList(1)->setItemIndex(1);

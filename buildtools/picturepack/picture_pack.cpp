@@ -1,5 +1,5 @@
 // Build step: decodes the window pictures once, at build time, into the pixel
-// format the screen paints (see picture_pack.h), so that start-up only has to
+// format the screen paints (see picture_pack_format.h), so that start-up only has to
 // point a pixmap at them.
 //
 // Usage: tolvo_picture_pack OUT.bin NAME=PNG[@WxH] ...
@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "picture_pack.h"
+#include "picture_pack_format.h"
 
 namespace {
 

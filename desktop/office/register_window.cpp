@@ -149,7 +149,9 @@ QString RegisterWindow::DefaultPath()
     return QDir(dir).filePath(QStringLiteral("register.tolvo"));
 }
 
-RegisterWindow::RegisterWindow(const QString& path, QWidget* parent) : QDialog(parent)
+RegisterWindow::RegisterWindow(const QString& path, std::shared_ptr<RulesSource> rules,
+                               QWidget* parent)
+    : QDialog(parent), rules_(rules ? std::move(rules) : std::make_shared<RulesSource>())
 {
     setWindowTitle(QStringLiteral("سجل الموظفين"));
     setLayoutDirection(Qt::RightToLeft);
@@ -203,18 +205,11 @@ void RegisterWindow::fail(const QString& what, const std::string& why)
 
 bool RegisterWindow::reloadRules()
 {
-    const QString path = UserRulesPath();
-    QFile f(path);
-    QByteArray text;  // null: no file
-    if (f.exists()) {
-        text = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("");
-        if (text.isNull()) text = QByteArray("");
-    }
-    if (rulesRead_ && text == rulesText_ && text.isNull() == rulesText_.isNull()) return false;
-    rulesRead_ = true;
-    rulesText_ = text;
-    QString error;
-    const RulesInForce rules = LoadRulesInForce(path, YearMonth::current(), error);
+    rules_->refresh();
+    if (rulesVersion_ == rules_->version()) return false;
+    rulesVersion_ = rules_->version();
+    const RulesInForce& rules = rules_->rules();
+    const QString& error = rules_->error();
     // The address stays: the register and the models keep pointing at it.
     book_ = rules.book;
     if (!error.isEmpty()) {

@@ -1,11 +1,11 @@
 // The office's register window: the staff, the month's run, the arrears and
 // each servant's year, each a page over one register file (the core's
 // tolvo::office::Register). The staff, the month and the year are models
-// reading only the rows on screen; the rules
-// are the user's rules file as it is whenever a page is computed.
+// reading only the rows on screen; the rules are the user's rules file as it
+// is whenever a page is computed, read through the program's one source of
+// the rules in force.
 #pragma once
 
-#include <QByteArray>
 #include <QDialog>
 #include <functional>
 #include <memory>
@@ -30,6 +30,7 @@ class RegisterReader;
 namespace tolvo::ui {
 
 class ArrearsModel;
+class RulesSource;
 class RunModel;
 class StaffModel;
 class YearModel;
@@ -37,8 +38,10 @@ class YearModel;
 class RegisterWindow : public QDialog {
     Q_OBJECT
 public:
-    // Opens the register at `path` (created when there is none).
-    explicit RegisterWindow(const QString& path, QWidget* parent = nullptr);
+    // Opens the register at `path` (created when there is none), computing with
+    // the rules of `rules`; without one the window reads the user's rules file itself.
+    explicit RegisterWindow(const QString& path, std::shared_ptr<RulesSource> rules = nullptr,
+                            QWidget* parent = nullptr);
     ~RegisterWindow() override;
 
     bool isOpen() const { return reg_ != nullptr; }
@@ -125,8 +128,8 @@ private:
                   QStringList* rules = nullptr);
     bool editServant(office::Servant& s);
     void absenceTyped(std::int64_t servant, const QString& typed);
-    // Reads the user's rules file again when it changed since last read; true
-    // when the rules changed.
+    // Takes the source's rules again when the rules file changed since they were
+    // last taken; true when the rules changed.
     bool reloadRules();
     // The month's totals summed a slice at a time, the window answering between.
     void startTotals();
@@ -141,8 +144,8 @@ private:
     std::unique_ptr<office::Register> reg_;
     std::unique_ptr<office::RegisterReader> reader_;
     RuleBook book_;
-    QByteArray rulesText_;  // the rules file as last read; null when there was none
-    bool rulesRead_ = false;
+    std::shared_ptr<RulesSource> rules_;
+    int rulesVersion_ = 0;  // the source's version book_ holds; 0 before the first
     QLabel* rulesNote_ = nullptr;
     StaffModel* staffModel_ = nullptr;
     QTableView* staff_ = nullptr;

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QTest>
 
-#include "picture_pack.h"
+#include "picture_pack_format.h"
 #include "picture_preload.h"
 
 class TestPictures : public QObject {

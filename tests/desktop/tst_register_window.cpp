@@ -355,6 +355,14 @@ private slots:
                      note.contains(QStringLiteral("line ")),
                  qPrintable(note));
         QVERIFY(w.arrearsTotal()->text().endsWith(QStringLiteral("0.00")));
+
+        // A device in the file's place is refused, not read without end.
+        QFile::remove(rulesPath);
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), rulesPath));
+        w.refreshArrears();
+        QVERIFY2(w.rulesNote()->text().contains(QStringLiteral("القواعد المدمجة")) &&
+                     w.rulesNote()->text().contains(QStringLiteral("not a regular file")),
+                 qPrintable(w.rulesNote()->text()));
         QFile::remove(rulesPath);
     }
 

@@ -1,6 +1,6 @@
-// The window pictures as the screen paints them, decoded at build time and
-// linked into the program: shared by the build step that writes them
-// (picture_pack.cpp) and the start-up that reads them (picture_preload.cpp).
+// The pack of the window pictures as the screen paints them, decoded at build
+// time and linked into the program: written by the build step beside this file
+// (picture_pack.cpp), read by the desktop's start-up (picture_preload.cpp).
 //
 // Layout (native byte order, 32-bit fields):
 //   magic, count, 0,
