@@ -1,5 +1,7 @@
 #include "main_window.h"
 
+#include "after_shown.h"
+
 #include "report.h"
 
 #include <QApplication>
@@ -71,9 +73,11 @@ void MainWindow::showInitialState()
     ApplyWindowShape();
     RenameSystemMenu(this);
     // The tickers run for the whole session.
-    creditsTicker->start();
-    rightBanner->start();
-    leftBanner->start();
+    tolvo::ui::WhenMainWindowShown(this, [this] {
+        creditsTicker->start();
+        rightBanner->start();
+        leftBanner->start();
+    });
     ShowScreen(screen_.view());
     Client->setFocus();
 }
