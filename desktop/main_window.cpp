@@ -137,9 +137,11 @@ void MainWindow::showInitialState()
     chrome_->applyShape();
     RenameSystemMenu(this);
     // The tickers run for the whole session.
-    creditsTicker->start();
-    rightBanner->start();
-    leftBanner->start();
+    tolvo::ui::WhenMainWindowShown(this, [this] {
+        creditsTicker->start();
+        rightBanner->start();
+        leftBanner->start();
+    });
     ShowScreen(screen_.view());
     Client->setFocus();
 }

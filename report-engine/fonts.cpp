@@ -76,7 +76,9 @@ void InstallFontFallbacks()
     static bool done = false;
     if (done) return;
     done = true;
-    Registered();
+    // Copies the program carries are registered now, for the windows too;
+    // Debian's files the system already offers wait for the first document.
+    if (!DocumentFontFiles().constFirst().startsWith(QLatin1String(kDocumentFontDir))) Registered();
     for (const char* family : {"Arial", "Tahoma", "MS Sans Serif"}) {
         const QString name = QString::fromLatin1(family);
         QStringList list = FallbackFor(name).families;

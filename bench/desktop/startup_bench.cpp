@@ -78,22 +78,30 @@ int main(int argc, char** argv)
     std::printf("platform: %s, %d runs each (medians)\n",
                 std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "xcb", runs);
     std::printf("%-22s %14s %14s\n", "window", "shown (ms)", "RSS (MiB)");
-    for (const char* mode : {"minimal", "tolvo"}) {
-        std::vector<double> ms, rss;
-        // One unmeasured run warms the page cache.
-        Sample s{};
-        RunOnce(TOLVO_STARTUP_PROBE, mode, s);
-        for (int i = 0; i < runs; ++i) {
-            if (!RunOnce(TOLVO_STARTUP_PROBE, mode, s)) {
-                std::fprintf(stderr, "probe failed (%s)\n", mode);
+    // The two windows alternate, so that a change of load falls on both alike;
+    // each run of the program is paired with the minimal run before it.
+    const char* modes[] = {"minimal", "tolvo"};
+    std::vector<double> ms[2], rss[2], timeRatio, memoryRatio;
+    Sample s{};
+    // One unmeasured run of each warms the page cache.
+    for (const char* mode : modes) RunOnce(TOLVO_STARTUP_PROBE, mode, s);
+    for (int i = 0; i < runs; ++i) {
+        Sample pair[2];
+        for (int m = 0; m < 2; ++m) {
+            if (!RunOnce(TOLVO_STARTUP_PROBE, modes[m], pair[m])) {
+                std::fprintf(stderr, "probe failed (%s)\n", modes[m]);
                 return 1;
             }
-            ms.push_back(s.ms);
-            rss.push_back(static_cast<double>(s.rssKb) / 1024.0);
+            ms[m].push_back(pair[m].ms);
+            rss[m].push_back(static_cast<double>(pair[m].rssKb) / 1024.0);
         }
-        std::printf("%-22s %14.1f %14.1f\n",
-                    std::strcmp(mode, "minimal") == 0 ? "minimal Qt Widgets" : "tolvo (3 windows)",
-                    Median(ms), Median(rss));
+        timeRatio.push_back(pair[1].ms / pair[0].ms);
+        memoryRatio.push_back(static_cast<double>(pair[1].rssKb) / pair[0].rssKb);
     }
+    for (int m = 0; m < 2; ++m)
+        std::printf("%-22s %14.1f %14.1f\n", m == 0 ? "minimal Qt Widgets" : "tolvo (3 windows)",
+                    Median(ms[m]), Median(rss[m]));
+    std::printf("%-22s %14.2f %14.2f\n", "ratio (paired median)", Median(timeRatio),
+                Median(memoryRatio));
     return 0;
 }
