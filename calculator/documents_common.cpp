@@ -3,6 +3,7 @@
 
 #include "batch.h"
 #include "documents.h"
+#include "pay_values.h"
 
 namespace tolvo::calc {
 

@@ -18,6 +18,7 @@
 #include "documents.h"
 #include "fonts.h"
 #include "ledger_pdf.h"
+#include "pay_values.h"
 #include "render.h"
 #include "report.h"
 #include "system_io.h"

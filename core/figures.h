@@ -9,9 +9,6 @@
 
 namespace tolvo {
 
-struct PayRecord;
-struct RuleSet;
-
 // Every figure once, in the order the calculator writes them:
 // X(name as in PayRecord and the CSV header, kind, Arabic caption).
 #define TOLVO_FIGURES(X)                                                  \
@@ -81,13 +78,7 @@ inline constexpr const FigureInfo& InfoOf(Figure f)
 std::string_view FigureHeader();
 
 // The figure texts the calculator prints (room for 32 characters at `dst`):
-// the mark as its shortest decimal...
+// the mark as its shortest decimal (the record's other texts: pay.h).
 char* WriteMarkText(char* dst, const Decimal& mark);
-// ...and the quarterly estimate, the over-ceiling marker, or nothing without a mark.
-struct QuarterEstimate;
-char* WriteEstimateText(char* dst, const QuarterEstimate& estimate);
-// Every figure of a record in table order, each followed by `sep`, the last by
-// `last` (room for kFigureCount * 32 characters).
-char* WriteFigureRow(char* dst, const PayRecord& state, char sep, char last);
 
 }  // namespace tolvo

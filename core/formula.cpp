@@ -1,5 +1,7 @@
 #include "formula.h"
 
+#include "shortest.h"
+
 namespace tolvo::formula {
 
 // The texts the calculator prints for each kind of figure, so an explained

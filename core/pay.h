@@ -73,6 +73,13 @@ Money AmountOf(const PayRecord& state, Figure f);
 // Every amount to 0; the integers and the mark stay.
 void ResetPayRecord(PayRecord& state);
 
+// The quarterly estimate as the calculator prints it (room for 32 characters
+// at `dst`): its amount, the over-ceiling marker, or nothing without a mark.
+char* WriteEstimateText(char* dst, const QuarterEstimate& estimate);
+// Every figure of a record in table order, each followed by `sep`, the last by
+// `last` (room for kFigureCount * 32 characters).
+char* WriteFigureRow(char* dst, const PayRecord& state, char sep, char last);
+
 // ----------------------------------------------------------------- corps rules
 
 // The default rules of a corps by its code; nullptr for an unknown code.

@@ -7,6 +7,7 @@
 
 #include "json_value.h"
 #include "rules.h"
+#include "shortest.h"
 
 namespace tolvo {
 

@@ -1,6 +1,7 @@
 #include "sound_figures.h"
 
 #include "figures.h"
+#include "shortest.h"
 
 namespace tolvo {
 

@@ -16,6 +16,7 @@
 #include "controls/look.h"
 #include "conversion.h"
 #include "designer_names.h"
+#include "pay_values.h"
 #include "picture_preload.h"
 #include "report.h"
 

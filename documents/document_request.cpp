@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "pay_values.h"
-
 namespace tolvo::report {
 
 namespace {
@@ -169,26 +167,6 @@ bool SameRules(const DocumentRequest& request, const CheckedRequest& checked)
         rules = request.book->inForce(
             DocumentMonth(request.kind, request.month, request.year, request.today));
     return rules == &checked.request.situation.rules() && request.kind == checked.request.kind;
-}
-
-void FillDocument(ValueSink& sink, const DocumentRequest& request, const CheckedRequest& checked,
-                  const NumberSettings& ns)
-{
-    DocumentRequest issued = request;
-    issued.situation = checked.request.situation;
-    issued.book = nullptr;
-    const bool asPaid = request.paid && request.kind == DocumentKind::MonthlySlip;
-    FillValues(sink, issued, asPaid ? *request.paid : checked.pay, ns);
-    sink.setValue("rules", RulesKeyword(issued.situation.rules()));
-}
-
-std::optional<DocumentRefusal> IssueDocument(ValueSink& sink, const DocumentRequest& request,
-                                             const NumberSettings& ns)
-{
-    CheckedRequest checked;
-    if (auto refusal = CheckRequest(request, checked)) return refusal;
-    FillDocument(sink, request, checked, ns);
-    return std::nullopt;
 }
 
 bool IsUtf8(std::string_view text)

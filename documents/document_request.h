@@ -85,17 +85,6 @@ std::optional<DocumentRefusal> CheckRequest(const DocumentRequest& request,
 // pay stands (the texts and the month printed may differ).
 bool SameRules(const DocumentRequest& request, const CheckedRequest& checked);
 
-// Fills a checked request's document as IssueDocument does, with `request`'s
-// texts and month, without computing the pay again.
-void FillDocument(ValueSink& sink, const DocumentRequest& request, const CheckedRequest& checked,
-                  const NumberSettings& ns);
-
-// Checks the request, then fills its document's named values into `sink`, in
-// the order they are set, the set of rules last ("rules", for the file's
-// keywords). Nothing is set when the request is refused.
-std::optional<DocumentRefusal> IssueDocument(ValueSink& sink, const DocumentRequest& request,
-                                             const NumberSettings& ns);
-
 // UTF-8 text (no overlong forms, no surrogates), and its count of characters.
 bool IsUtf8(std::string_view text);
 std::size_t Utf8Length(std::string_view text);

@@ -268,4 +268,24 @@ void FillValues(ValueSink& sink, const DocumentRequest& request, const PayRecord
     if (annual) SetYearValues(sink, request, st, ns);
 }
 
+void FillDocument(ValueSink& sink, const DocumentRequest& request, const CheckedRequest& checked,
+                  const NumberSettings& ns)
+{
+    DocumentRequest issued = request;
+    issued.situation = checked.request.situation;
+    issued.book = nullptr;
+    const bool asPaid = request.paid && request.kind == DocumentKind::MonthlySlip;
+    FillValues(sink, issued, asPaid ? *request.paid : checked.pay, ns);
+    sink.setValue("rules", RulesKeyword(issued.situation.rules()));
+}
+
+std::optional<DocumentRefusal> IssueDocument(ValueSink& sink, const DocumentRequest& request,
+                                             const NumberSettings& ns)
+{
+    CheckedRequest checked;
+    if (auto refusal = CheckRequest(request, checked)) return refusal;
+    FillDocument(sink, request, checked, ns);
+    return std::nullopt;
+}
+
 }  // namespace tolvo::report

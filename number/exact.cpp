@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shortest.h"
-
 namespace tolvo {
 
 namespace {
@@ -206,20 +204,5 @@ Exact operator*(const Exact& a, const Exact& b)
 Exact operator/(const Exact& a, const Exact& b) { return a * Exact{b.den, b.num}; }
 
 Exact ExactOf(const Decimal& d) { return Normal(d.mantissa, d.denominator()); }
-
-std::string ShortestText(double x)
-{
-    char buf[400];  // a fixed-point double needs at most 330 characters
-    auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed);
-    return std::string(buf, res.ptr);
-}
-
-char* WriteShortest(char* dst, Money m) { return shortest::Write(dst, m); }
-
-void AppendShortest(std::string& out, Money m)
-{
-    char buf[32];
-    out.append(buf, static_cast<std::size_t>(WriteShortest(buf, m) - buf));
-}
 
 }  // namespace tolvo

@@ -158,11 +158,4 @@ inline Exact ExactInt(std::int64_t v) { return {v, 1}; }
 inline Exact ExactRatio(std::int64_t n, std::int64_t d) { return {n, d}; }
 Exact ExactOf(const Decimal& d);
 
-// Shortest decimal text, without exponent, that reads back as the same double ("36696.75").
-std::string ShortestText(double x);
-// The same for an exact figure (faster: its decimal is already the shortest).
-void AppendShortest(std::string& out, Money m);
-// Writes it at `dst` (room for 24 characters) and returns the end.
-char* WriteShortest(char* dst, Money m);
-
 }  // namespace tolvo

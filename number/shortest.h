@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "exact.h"
 
@@ -92,3 +93,14 @@ inline char* Write(char* dst, Money m)
 }
 
 }  // namespace tolvo::shortest
+
+namespace tolvo {
+
+// Shortest decimal text, without exponent, that reads back as the same double ("36696.75").
+std::string ShortestText(double x);
+// The same for an exact figure (faster: its decimal is already the shortest).
+void AppendShortest(std::string& out, Money m);
+// Writes it at `dst` (room for 24 characters) and returns the end.
+char* WriteShortest(char* dst, Money m);
+
+}  // namespace tolvo

@@ -38,6 +38,7 @@
 #include "ledger_pdf.h"
 #include "month.h"
 #include "paid_ledger.h"
+#include "pay_values.h"
 #include "register_models.h"
 #include "register_reader.h"
 #include "render.h"

@@ -7,6 +7,7 @@
 #include "explain.h"
 #include "format.h"
 #include "pay.h"
+#include "shortest.h"
 
 using namespace tolvo;
 

@@ -14,6 +14,7 @@
 #include "pay.h"
 #include "rules_file.h"
 #include "rules_property.h"
+#include "shortest.h"
 
 using namespace tolvo;
 

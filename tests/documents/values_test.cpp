@@ -7,6 +7,7 @@
 
 #include "arrears_values.h"
 #include "document_request.h"
+#include "pay_values.h"
 
 using namespace tolvo;
 using namespace tolvo::report;
