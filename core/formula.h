@@ -159,7 +159,7 @@ struct Rate {
     static constexpr Level level = Level::Atom;
     const RuleNumber* rule;
     Money money() const { return rule->amount(); }
-    Ratio ratio() const { return {rule->mantissa, rule->denominator()}; }
+    Ratio ratio() const { return {rule->mantissa(), rule->denominator()}; }
     void print(Printer& p, Level) const { p.put(rule->text()); }
 };
 inline Rate Of(const RuleNumber& r) { return {&r}; }
