@@ -88,6 +88,13 @@ struct Label {
 // without indices (i < 0).
 std::string Indexed(std::string name, int i, int j);
 
+// A term whose value is whole cents by its kind: whole dinars, the rules'
+// amounts (the loader keeps them to whole cents), and sums, bounds and whole
+// multiples of those. Cutting such a value to cents leaves it as it is, so the
+// cut is printed as the rule writes it but not evaluated.
+template <class T>
+inline constexpr bool kWholeCents = false;
+
 // ---------------------------------------------------------------- the leaves
 
 // A figure of the record, named as the figure table names it.
@@ -123,6 +130,8 @@ struct AmountAt {
     Ratio ratio() const { return {value.raw(), Money::kScale}; }
     void print(Printer& p, Level) const { p.operand(Indexed(name.str(), i, j), ValueText(value)); }
 };
+template <Label name>  // the salary grid's whole dinars, or an amount of the rules
+inline constexpr bool kWholeCents<AmountAt<name>> = true;
 
 // A named whole number: days, children, years, or an entry of a table of
 // the rules with its indices: IndexPoints[8][0].
@@ -159,10 +168,12 @@ struct Rate {
     static constexpr Level level = Level::Atom;
     const RuleNumber* rule;
     Money money() const { return rule->amount(); }
-    Ratio ratio() const { return {rule->mantissa, rule->denominator()}; }
+    Ratio ratio() const { return {rule->mantissa(), rule->denominator()}; }
     void print(Printer& p, Level) const { p.put(rule->text()); }
 };
 inline Rate Of(const RuleNumber& r) { return {&r}; }
+template <>  // as an amount; a rate's product is a Div's
+inline constexpr bool kWholeCents<Rate> = true;
 
 // ------------------------------------------------------------- the operations
 
@@ -231,6 +242,8 @@ struct Sum : Pairwise<Sum<A, B, Op>, A, B> {
         Infix(p, level, place, this->a, Op == '+' ? " + " : " - ", this->b);
     }
 };
+template <Term A, Term B, char Op>
+inline constexpr bool kWholeCents<Sum<A, B, Op>> = kWholeCents<A>&& kWholeCents<B>;
 
 // a x b: an amount times a whole number (either side), or two whole numbers.
 template <Term A, Term B>
@@ -249,6 +262,9 @@ struct Mul {
     Ratio ratio() const { return a.ratio() * b.ratio(); }
     void print(Printer& p, Level place) const { Infix(p, level, place, a, " x ", b); }
 };
+template <Term A, Term B>
+inline constexpr bool kWholeCents<Mul<A, B>> = (kWholeCents<A> && IsCount<B>) ||
+                                               (IsCount<A> && kWholeCents<B>);
 
 template <class T>
 struct IsRateProduct : std::false_type {};
@@ -299,6 +315,8 @@ struct Bound : Pairwise<Bound<A, B, Least>, A, B> {
         p.put(")");
     }
 };
+template <Term A, Term B, bool Least>
+inline constexpr bool kWholeCents<Bound<A, B, Least>> = kWholeCents<A>&& kWholeCents<B>;
 
 // Cut toward zero to cents (or tens of dinars). A quotient is cut from its
 // exact value.
@@ -310,6 +328,8 @@ struct Cut {
     {
         if constexpr (Tens)
             return a.money().truncTens();
+        else if constexpr (kWholeCents<A>)
+            return a.money();
         else if constexpr (IsQuotient<A>::value)  // to whole units, then cents: the same cut
             return Money::units(a.a.money().raw() / a.b.count()).truncCents();
         else
@@ -322,6 +342,8 @@ struct Cut {
         p.put(")");
     }
 };
+template <Term A, bool Tens>
+inline constexpr bool kWholeCents<Cut<A, Tens>> = true;
 
 // Cut to cents only where the corps' rules cut their elements.
 template <Term A>
@@ -347,6 +369,8 @@ struct Dinars {
     Money money() const { return Money::dinars(a.count()); }
     void print(Printer& p, Level place) const { a.print(p, place); }
 };
+template <Term A>
+inline constexpr bool kWholeCents<Dinars<A>> = true;
 
 // A value with a remark on where it comes from: "1200 (sole earner)".
 template <Term A>
@@ -363,6 +387,8 @@ struct Remark {
         p.put(")");
     }
 };
+template <Term A>
+inline constexpr bool kWholeCents<Remark<A>> = kWholeCents<A>;
 
 // Whole numbers written as themselves in the formulas.
 template <class T>

@@ -13,9 +13,9 @@ extern const std::string_view kBuiltinRulesText;
 std::string RuleNumber::text() const
 {
     const std::int64_t d = denominator();
-    std::string t = std::to_string(mantissa / d);
-    if (scale == 0) return t;
-    const std::string frac = std::to_string(d + mantissa % d);  // "1" and the fraction's digits
+    std::string t = std::to_string(mantissa_ / d);
+    if (scale_ == 0) return t;
+    const std::string frac = std::to_string(d + mantissa_ % d);  // "1" and the fraction's digits
     return t + "." + frac.substr(1);
 }
 

@@ -14,24 +14,48 @@ namespace tolvo {
 constexpr int kCategories = 17;
 constexpr int kGridColumns = 13;  // minimum, then echelons 1 to 12
 
-// An exact decimal as the rules write it: mantissa / 10^scale.
-struct RuleNumber {
-    std::int64_t mantissa = 0;
-    int scale = 0;
-
+// An exact decimal as the rules write it: mantissa / 10^scale. Its value in the
+// two units the computation reads (millionths for a rate, 0.00001 DA for an
+// amount) is worked out once, here, rather than at each use.
+class RuleNumber {
+public:
     static constexpr int kMaxScale = 6;
     static constexpr std::int64_t kPow10[kMaxScale + 1] = {1,     10,     100,    1000,
                                                            10000, 100000, 1000000};
-    std::int64_t denominator() const { return kPow10[scale]; }
+
+    constexpr RuleNumber() = default;
+    // scale 0 to kMaxScale. The two units wrap beyond 64 bits: the loader bounds
+    // every rate and amount far below that.
+    constexpr RuleNumber(std::int64_t mantissa, int scale)
+        : mantissa_(mantissa), scale_(scale),
+          millionths_(Wrapped(mantissa, kPow10[kMaxScale - scale])),
+          units_(scale <= 5 ? Wrapped(mantissa, kPow10[5 - scale]) : 0)
+    {}
+
+    constexpr std::int64_t mantissa() const { return mantissa_; }
+    constexpr int scale() const { return scale_; }
+    std::int64_t denominator() const { return kPow10[scale_]; }
     // The value in millionths: every rate of the rules over the same
     // denominator, which a formula's division then knows when compiling.
-    std::int64_t millionths() const { return mantissa * kPow10[kMaxScale - scale]; }
+    std::int64_t millionths() const { return millionths_; }
     // m x this / 100, exact (the loader refuses rates whose products it cannot hold).
-    Money percentOf(Money m) const { return m.mulDiv(mantissa, 100 * kPow10[scale]); }
+    Money percentOf(Money m) const { return m.mulDiv(mantissa_, 100 * kPow10[scale_]); }
     // The value as an amount; the loader keeps amounts to whole cents.
-    Money amount() const { return Money::units(mantissa * kPow10[5 - scale]); }
+    Money amount() const { return Money::units(units_); }
     std::string text() const;  // "1.4", "0.819", "9"
     friend bool operator==(const RuleNumber&, const RuleNumber&) = default;
+
+private:
+    static constexpr std::int64_t Wrapped(std::int64_t m, std::int64_t k)
+    {
+        return static_cast<std::int64_t>(static_cast<std::uint64_t>(m) *
+                                         static_cast<std::uint64_t>(k));
+    }
+
+    std::int64_t mantissa_ = 0;
+    int scale_ = 0;
+    std::int64_t millionths_ = 0;
+    std::int64_t units_ = 0;
 };
 
 // ----------------------------------------------------------------- corps rules

@@ -138,7 +138,8 @@ private:
         if (t[0] == '-') return fail(v, path, "negative values are not allowed");
         if (t.find_first_of("eE") != std::string::npos)
             return fail(v, path, "write the number without an exponent");
-        RuleNumber n;
+        std::int64_t mantissa = 0;
+        int scale = 0;
         int digits = 0;
         bool frac = false;
         for (char c : t) {
@@ -147,22 +148,22 @@ private:
                 continue;
             }
             if (++digits > 15) return fail(v, path, "too many digits");
-            n.mantissa = n.mantissa * 10 + (c - '0');
-            if (frac && ++n.scale > RuleNumber::kMaxScale)
+            mantissa = mantissa * 10 + (c - '0');
+            if (frac && ++scale > RuleNumber::kMaxScale)
                 return fail(v, path, "more than 6 decimals");
         }
         // Trailing zeros of the fraction say nothing: 1.50 is 1.5.
-        while (n.scale > 0 && n.mantissa % 10 == 0) {
-            n.mantissa /= 10;
-            --n.scale;
+        while (scale > 0 && mantissa % 10 == 0) {
+            mantissa /= 10;
+            --scale;
         }
-        out = n;
+        out = RuleNumber(mantissa, scale);
         return true;
     }
     bool ranged(const Value& v, const std::string& path, std::int64_t hi, RuleNumber& out)
     {
         if (!number(v, path, out)) return false;
-        if (out.mantissa > hi * out.denominator())
+        if (out.mantissa() > hi * out.denominator())
             return fail(v, path, "above the limit " + std::to_string(hi));
         return true;
     }
@@ -173,18 +174,18 @@ private:
     bool amount(const Value& v, const std::string& path, RuleNumber& out)
     {
         if (!ranged(v, path, kAmountLimit, out)) return false;
-        if (out.scale > 2) return fail(v, path, "an amount is whole cents at most");
+        if (out.scale() > 2) return fail(v, path, "an amount is whole cents at most");
         return true;
     }
     bool integer(const Value& v, const std::string& path, int lo, int hi, int& out)
     {
         RuleNumber n;
         if (!number(v, path, n)) return false;
-        if (n.scale != 0) return fail(v, path, "expected a whole number");
-        if (n.mantissa < lo || n.mantissa > hi)
+        if (n.scale() != 0) return fail(v, path, "expected a whole number");
+        if (n.mantissa() < lo || n.mantissa() > hi)
             return fail(v, path,
                         "out of range (" + std::to_string(lo) + " to " + std::to_string(hi) + ")");
-        out = static_cast<int>(n.mantissa);
+        out = static_cast<int>(n.mantissa());
         return true;
     }
     bool amounts(const Value& v, const std::string& path, RuleNumber (&out)[kCategories + 1])
@@ -267,7 +268,7 @@ private:
                 !percent(*b.find("percent"), p + ".percent", t.percent) ||
                 !amount(*b.find("plus"), p + ".plus", t.plus))
                 return false;
-            if (t.above.scale != 0)
+            if (t.above.scale() != 0)
                 return fail(*b.find("above"), p + ".above", "a bound is whole dinars");
             if (!s.taxBrackets.empty() && t.above.amount() <= s.taxBrackets.back().above.amount())
                 return fail(*b.find("above"), p + ".above",
@@ -464,7 +465,7 @@ private:
     // 0.00001 DA that Money holds.
     bool exact(const Value& v, const std::string& path, const RuleSet& s)
     {
-        auto pct = [](const RuleNumber& r) { return r.scale + 2; };
+        auto pct = [](const RuleNumber& r) { return r.scale() + 2; };
         auto fits = [&](int decimals, const Value& where, const std::string& at) {
             return decimals <= kFinestDecimals ||
                    fail(where, at,

@@ -52,7 +52,9 @@ public:
     [[gnu::always_inline]] Element<f> element(bool cut, const Formula& formula)
     {
         const Money uncut = formula().money();
-        const Money v = Field<f>(*record_) = cut ? uncut.truncCents() : uncut;
+        Money v = uncut;
+        if constexpr (!kWholeCents<decltype(formula())>) v = cut ? uncut.truncCents() : uncut;
+        Field<f>(*record_) = v;
         if (why_) [[unlikely]]
             Write(
                 why_, f,

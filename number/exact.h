@@ -55,10 +55,16 @@ public:
     Money mulDiv(std::int64_t num, std::int64_t den) const
     {
         // The product in 64 bits where it fits: the 128-bit division is slower.
+        std::int64_t p64;
+#if defined(__GNUC__) && !defined(TOLVO_PORTABLE_INT128)
+        if (__builtin_mul_overflow(u_, num, &p64)) [[unlikely]]  // one multiply and its flag
+            return mulDivWide(num, den);
+#else
         const i128 p = i128(u_) * num;
-        const auto p64 = static_cast<std::int64_t>(p);
+        p64 = static_cast<std::int64_t>(p);
         if (p != p64) [[unlikely]]
             return mulDivWide(num, den);
+#endif
         // The rates' denominators are powers of ten: divided by a constant, a
         // multiply, where a division by a variable costs ten times that.
         std::int64_t q;
