@@ -23,6 +23,8 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -35,7 +37,7 @@ namespace {
 constexpr int kDpi = 1200;
 constexpr double kPointsPerMm = 72.0 / 25.4;
 constexpr QChar kTatweel(0x0640);
-constexpr double kOutlineSteps = 8;  // of a unit, for outlines stored as forms
+constexpr double kOutlineSteps = 8;  // of a unit, for outlines
 
 cairo_status_t WriteOut(void* closure, const unsigned char* data, unsigned int length)
 {
@@ -228,22 +230,21 @@ cairo_surface_t* PictureSurface(const QImage& image)
     return cairo_surface_reference(s);
 }
 
-// Stands in for a packed picture: the file's update swaps its data for the
-// picture's, or the whole object for the picture's vector form. Opaque, so
+// Stands in for a packed picture or a form of outlines: the file's update
+// swaps its data for the picture's, or the whole object for a form. Opaque, so
 // cairo writes no soft mask for it, and of a size of its own (kPlaceholderWidth
-// wide, as high as the picture's place in the pack plus one), which is how its
-// image object is recognised.
+// wide, as high as the picture's place in the pack plus one; a form's as
+// PdfOutput::placeOutlines gives it), which is how its image object is recognised.
 constexpr int kPlaceholderWidth = 3;
 
 QSize PlaceholderSize(int index) { return {kPlaceholderWidth, index + 1}; }
 
-cairo_surface_t* PlaceholderSurface(int index)
+cairo_surface_t* PlaceholderSurface(QSize size)
 {
-    static SurfaceTable<int> placeholders;
+    static SurfaceTable<QSize> placeholders;
     QMutexLocker lock(&placeholders.mutex);
-    auto it = placeholders.surfaces.constFind(index);
+    auto it = placeholders.surfaces.constFind(size);
     if (it != placeholders.surfaces.constEnd()) return cairo_surface_reference(*it);
-    const QSize size = PlaceholderSize(index);
     cairo_surface_t* s =
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.width(), size.height());
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
@@ -254,8 +255,25 @@ cairo_surface_t* PlaceholderSurface(int index)
     cairo_set_source_rgb(cr, 1, 0, 1);
     cairo_paint(cr);
     cairo_destroy(cr);
-    placeholders.surfaces.insert(index, s);
+    placeholders.surfaces.insert(size, s);
     return cairo_surface_reference(s);
+}
+
+// A coordinate of a path as cairo writes it: on its grid of 1/256 of a point
+// (round half even, as cairo converts), then to three decimals without
+// trailing zeros, so that a form draws what cairo would have drawn.
+void AppendCoordinate(QByteArray& out, double v)
+{
+    const double fixed = std::nearbyint(v * 256);
+    char text[32];
+    int n = std::snprintf(text, sizeof text, "%.3f", fixed / 256);
+    while (n > 0 && text[n - 1] == '0') --n;
+    if (n > 0 && text[n - 1] == '.') --n;
+    if (n == 2 && text[0] == '-' && text[1] == '0') {
+        text[0] = '0';
+        n = 1;
+    }
+    out.append(text, n);
 }
 
 }  // namespace
@@ -305,8 +323,8 @@ public:
                 ? PackedPicture(image.text(QLatin1String(kPictureKeyText)), &index)
                 : nullptr;
         if (packed && packed->width == image.width() && packed->height == image.height()) {
-            if (cairo_surface_t* placeholder = PlaceholderSurface(index)) {
-                const QSize size = PlaceholderSize(index);
+            const QSize size = PlaceholderSize(index);
+            if (cairo_surface_t* placeholder = PlaceholderSurface(size)) {
                 output_->replaceImages(size, packed);
                 return paintSurface(placeholder, r, QRectF(0, 0, size.width(), size.height()));
             }
@@ -369,12 +387,48 @@ public:
     }
 
     // Draws the glyphs of `runs` in `colour` as outlines, which no reader
-    // takes for text (MuPDF reads glyphs even in a pattern). On every page that
-    // shows them: a form drawn once per file would be smaller, but the PDF
-    // surface of Debian's cairo never frees the snapshot it takes of one.
+    // takes for text (MuPDF reads glyphs even in a pattern). The same outlines
+    // at the same place (a heading on every page of a batch) are one form of
+    // the file, drawn through a placeholder image that the file's finish
+    // replaces: cairo's own forms were snapshots that Debian's cairo never
+    // frees.
     void paintOutlines(const QList<QGlyphRun>& runs, double stretch, const QColor& colour)
     {
-        // In eighths of a unit, whole: shorter numbers, the same marks.
+        cairo_save(cr_);
+        cairo_scale(cr_, 1.0 / kOutlineSteps, 1.0 / kOutlineSteps);
+        const QByteArray key = outlinesKey(runs, stretch, colour);
+        auto known = outlineForms_.find(key);
+        if (known == outlineForms_.end()) {
+            const Placed placed =
+                colour.alpha() == 255 ? placeOutlines(outlinesOf(runs, stretch), colour) : Placed{};
+            // Bounded: a file rarely has more than a few such headings.
+            if (outlineForms_.size() > 256) outlineForms_.clear();
+            known = outlineForms_.emplace(key, placed).first;
+        }
+        const Placed& placed = known->second;
+        cairo_surface_t* placeholder =
+            placed.size.isEmpty() ? nullptr : PlaceholderSurface(placed.size);
+        if (placeholder) {
+            const QRect& box = placed.box;
+            cairo_identity_matrix(cr_);
+            cairo_translate(cr_, box.x(), box.y());
+            cairo_scale(cr_, double(box.width()) / placed.size.width(),
+                        double(box.height()) / placed.size.height());
+            cairo_set_source_surface(cr_, placeholder, 0, 0);
+            cairo_paint(cr_);
+            cairo_surface_destroy(placeholder);
+        } else {
+            SetColor(cr_, colour);
+            AddPath(cr_, outlinesOf(runs, stretch));
+            cairo_fill(cr_);
+        }
+        cairo_restore(cr_);
+    }
+
+    // The glyphs of `runs` in eighths of a unit, whole: shorter numbers, the
+    // same marks.
+    static QPainterPath outlinesOf(const QList<QGlyphRun>& runs, double stretch)
+    {
         QPainterPath outlines;
         outlines.setFillRule(Qt::WindingFill);
         const QTransform scale = QTransform::fromScale(stretch * kOutlineSteps, kOutlineSteps);
@@ -389,12 +443,91 @@ public:
             const QPainterPath::Element& el = outlines.elementAt(e);
             outlines.setElementPositionAt(e, std::round(el.x), std::round(el.y));
         }
-        cairo_save(cr_);
-        cairo_scale(cr_, 1.0 / kOutlineSteps, 1.0 / kOutlineSteps);
-        SetColor(cr_, colour);
-        AddPath(cr_, outlines);
-        cairo_fill(cr_);
-        cairo_restore(cr_);
+        return outlines;
+    }
+
+    // What the outlines of `runs` draw, and where on the page: their fonts,
+    // glyphs and places, the colour and the current transformation.
+    QByteArray outlinesKey(const QList<QGlyphRun>& runs, double stretch, const QColor& colour)
+    {
+        QByteArray key;
+        auto add = [&](const auto& value) {
+            key.append(reinterpret_cast<const char*>(&value), sizeof value);
+        };
+        cairo_matrix_t m;
+        cairo_get_matrix(cr_, &m);
+        add(m);
+        add(stretch);
+        add(colour.rgba64());
+        for (const QGlyphRun& run : runs) {
+            const QRawFont font = run.rawFont();
+            key += font.familyName().toUtf8() + '\0' + font.styleName().toUtf8() + '\0';
+            add(font.pixelSize());
+            add(font.weight());
+            const QList<quint32> ids = run.glyphIndexes();
+            const QList<QPointF> at = run.positions();
+            add(ids.size());
+            key.append(reinterpret_cast<const char*>(ids.constData()),
+                       ids.size() * qsizetype(sizeof(quint32)));
+            key.append(reinterpret_cast<const char*>(at.constData()),
+                       at.size() * qsizetype(sizeof(QPointF)));
+        }
+        return key;
+    }
+
+    // A form of the file drawing `outlines` (in the current user space) in
+    // `colour`, with the page's own coordinates as cairo writes them; an
+    // empty size when the file takes no more forms.
+    struct Placed {
+        QSize size;  // of the form's placeholder
+        QRect box;  // covered, in the page's points, as cairo's drawing space is
+    };
+    Placed placeOutlines(const QPainterPath& outlines, const QColor& colour)
+    {
+        QByteArray ops = QByteArray::number(colour.redF()) + ' ' +
+                         QByteArray::number(colour.greenF()) + ' ' +
+                         QByteArray::number(colour.blueF()) + " rg\n";
+        ops.reserve(outlines.elementCount() * 16);
+        double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
+        auto point = [&](const QPainterPath::Element& e) {
+            double x = e.x, y = e.y;
+            cairo_user_to_device(cr_, &x, &y);
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+            AppendCoordinate(ops, x);
+            ops += ' ';
+            AppendCoordinate(ops, y);
+            ops += ' ';
+        };
+        for (int i = 0; i < outlines.elementCount(); ++i) {
+            const QPainterPath::Element& e = outlines.elementAt(i);
+            switch (e.type) {
+            case QPainterPath::MoveToElement:
+                point(e);
+                ops += "m\n";
+                break;
+            case QPainterPath::LineToElement:
+                point(e);
+                ops += "l\n";
+                break;
+            case QPainterPath::CurveToElement:
+                point(e);
+                point(outlines.elementAt(i + 1));
+                point(outlines.elementAt(i + 2));
+                ops += "c\n";
+                i += 2;
+                break;
+            case QPainterPath::CurveToDataElement:
+                break;
+            }
+        }
+        if (left > right) return {};
+        ops += outlines.fillRule() == Qt::WindingFill ? "f\n" : "f*\n";
+        const QRect box(QPoint(int(std::floor(left)) - 1, int(std::floor(top)) - 1),
+                        QPoint(int(std::ceil(right)), int(std::ceil(bottom))));
+        return {output_->placeOutlines(ops, box), box};
     }
 
     // The words a picture shows (kPictureWordsText), over their places.
@@ -700,6 +833,7 @@ private:
     std::map<std::pair<cairo_font_face_t*, unsigned long>, std::map<int, QByteArray>> names_;
     std::vector<Hidden> hidden_;
     std::map<QString, Shaped> shaped_;
+    std::map<QByteArray, Placed> outlineForms_;  // by outlinesKey
     QPaintDevice* device_;
 };
 

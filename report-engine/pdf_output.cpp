@@ -130,6 +130,37 @@ void PutImage(QPDF& pdf, Object image, const PdfPicture& p)
     SetStream(image, dict, Bytes(p.rgb));
 }
 
+constexpr int kOutlinePlaceholderWidth = 5;  // pictures' placeholders are 3 wide
+
+// zlib's stream without Qt's length in front: what /FlateDecode reads.
+std::string Deflated(const QByteArray& data) { return Bytes(qCompress(data).mid(4)); }
+
+// A real number as a PDF file writes it: no exponent, enough digits.
+Object Real(double v) { return Object::newReal(v, 12, true); }
+
+// The placeholder `image`, drawn over the unit square mapped onto `box`,
+// becomes a form drawing `content` in the page's own coordinates.
+void PutOutlineForm(Object image, const QByteArray& content, const QRect& box)
+{
+    const double w = box.width(), h = box.height();
+    Object d = Object::newDictionary();
+    d.replaceKey("/Type", Object::newName("/XObject"));
+    d.replaceKey("/Subtype", Object::newName("/Form"));
+    Object bbox = Object::newArray();
+    for (int v : {box.left(), box.top(), box.left() + box.width(), box.top() + box.height()})
+        bbox.appendItem(Object::newInteger(v));
+    d.replaceKey("/BBox", bbox);
+    // The page's points onto the unit square the placeholder was drawn on:
+    // x' = (x - left) / w, y' = (top + h - y) / h.
+    Object matrix = Object::newArray();
+    for (double v : {1 / w, 0.0, 0.0, -1 / h, -box.left() / w, (box.top() + h) / h})
+        matrix.appendItem(v == 0 ? Object::newInteger(0) : Real(v));
+    d.replaceKey("/Matrix", matrix);
+    d.replaceKey("/Resources", Object::newDictionary());
+    d.replaceKey("/Filter", Object::newName("/FlateDecode"));
+    SetStream(image, d, Deflated(content));
+}
+
 // A form of the canvas's text for readers only becomes invisible text.
 void HideReadersText(Object form)
 {
@@ -137,9 +168,8 @@ void HideReadersText(Object form)
     const QByteArray content(reinterpret_cast<const char*>(data->getBuffer()),
                              qsizetype(data->getSize()));
     if (!content.contains(kHiddenTextColour)) return;
-    // zlib's stream without Qt's length in front: what /FlateDecode reads.
-    const QByteArray packed = qCompress(QByteArrayLiteral("3 Tr\n") + content).mid(4);
-    form.replaceStreamData(Bytes(packed), Object::newName("/FlateDecode"), Object::newNull());
+    form.replaceStreamData(Deflated(QByteArrayLiteral("3 Tr\n") + content),
+                           Object::newName("/FlateDecode"), Object::newNull());
 }
 
 Object Text(const QString& s) { return Object::newUnicodeString(s.toStdString()); }
@@ -200,6 +230,17 @@ void PdfOutput::replaceImages(QSize placeholder, const PdfPicture* picture)
     placeholders_.insert(placeholder, picture);
 }
 
+QSize PdfOutput::placeOutlines(const QByteArray& content, const QRect& box)
+{
+    auto known = outlineFormOf_.constFind(content);
+    if (known == outlineFormOf_.constEnd()) {
+        if (outlineForms_.size() >= kMaxOutlineForms || box.isEmpty()) return {};
+        known = outlineFormOf_.insert(content, int(outlineForms_.size()));
+        outlineForms_.push_back({content, box});
+    }
+    return {kOutlinePlaceholderWidth, *known + 1};
+}
+
 bool PdfOutput::finish(const QString& drawn, const PdfFinish& finish, QIODevice* out,
                        QString* error) const
 {
@@ -212,13 +253,19 @@ bool PdfOutput::finish(const QString& drawn, const PdfFinish& finish, QIODevice*
             if (o.isStream() && o.getDict().getKey("/Subtype").isNameAndEquals("/Form"))
                 HideReadersText(o);
         }
-        if (!placeholders_.isEmpty()) {
+        if (!placeholders_.isEmpty() || !outlineForms_.isEmpty()) {
             for (Object& o : pdf.getAllObjects()) {
                 if (!o.isStream()) continue;
                 Object d = o.getDict();
                 if (!d.getKey("/Subtype").isNameAndEquals("/Image")) continue;
                 Object w = d.getKey("/Width"), h = d.getKey("/Height");
                 if (!w.isInteger() || !h.isInteger()) continue;
+                const int form = h.getIntValueAsInt() - 1;
+                if (w.getIntValueAsInt() == kOutlinePlaceholderWidth && form >= 0 &&
+                    form < outlineForms_.size()) {
+                    PutOutlineForm(o, outlineForms_[form].content, outlineForms_[form].box);
+                    continue;
+                }
                 const auto found =
                     placeholders_.constFind(QSize(w.getIntValueAsInt(), h.getIntValueAsInt()));
                 if (found == placeholders_.constEnd()) continue;
