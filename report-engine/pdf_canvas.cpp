@@ -316,7 +316,7 @@ public:
                    Qt::ImageConversionFlags) override
     {
         if (sr.isEmpty()) return;
-        hidePictureWords(r, image, sr);
+        hidePictureWords(r, image.text(QLatin1String(kPictureWordsText)), sr);
         int index = -1;
         const PdfPicture* packed =
             sr == QRectF(image.rect())
@@ -330,6 +330,21 @@ public:
             }
         }
         if (cairo_surface_t* picture = PictureSurface(image)) paintSurface(picture, r, sr);
+    }
+
+    bool drawPacked(const QRectF& r, const QString& key, QSize size, const QString& words)
+    {
+        int index = -1;
+        const PdfPicture* packed = PackedPicture(key, &index);
+        if (!packed || packed->width != size.width() || packed->height != size.height())
+            return false;
+        const QSize stand = PlaceholderSize(index);
+        cairo_surface_t* placeholder = PlaceholderSurface(stand);
+        if (!placeholder) return false;
+        hidePictureWords(r, words, QRectF(QPointF(0, 0), size));
+        output_->replaceImages(stand, packed);
+        paintSurface(placeholder, r, QRectF(0, 0, stand.width(), stand.height()));
+        return true;
     }
 
     void drawGlyphs(const QTextLayout& layout, QPointF origin)
@@ -531,9 +546,8 @@ public:
     }
 
     // The words a picture shows (kPictureWordsText), over their places.
-    void hidePictureWords(const QRectF& r, const QImage& image, const QRectF& sr)
+    void hidePictureWords(const QRectF& r, const QString& words, const QRectF& sr)
     {
-        const QString words = image.text(QLatin1String(kPictureWordsText));
         if (words.isEmpty()) return;
         const double sx = r.width() / sr.width(), sy = r.height() / sr.height();
         for (const QString& entry : words.split(u'\n', Qt::SkipEmptyParts)) {
@@ -863,6 +877,15 @@ void PdfCanvas::drawLayout(QPainter& painter, const QTextLayout& layout, QPointF
     }
     canvas->engine_->syncState();
     canvas->engine_->drawGlyphs(layout, origin);
+}
+
+bool PdfCanvas::drawPackedPicture(QPainter& painter, const QRectF& rect, const QString& key,
+                                  QSize size, const QString& words)
+{
+    auto* canvas = dynamic_cast<PdfCanvas*>(painter.device());
+    if (!canvas || rect.isEmpty()) return false;
+    canvas->engine_->syncState();
+    return canvas->engine_->drawPacked(rect, key, size, words);
 }
 
 QPaintEngine* PdfCanvas::paintEngine() const { return engine_.get(); }
