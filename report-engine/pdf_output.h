@@ -1,8 +1,9 @@
 // The PDF file as cairo writes it, and what cairo cannot write, given to it
-// afterwards through qpdf's object model: the packed pictures in place of
-// their placeholder images (cairo cannot take ready-deflated data, nor a
-// ready-made form), the document's language, the viewer preferences of a
-// right-to-left document and one bookmark per page.
+// afterwards in one pass over cairo's file, object by object (only the places
+// of its objects are held, whatever the pages): the packed pictures and the
+// forms of outlines in place of their placeholder images (cairo cannot take
+// ready-deflated data, nor a ready-made form), the document's language, the
+// viewer preferences of a right-to-left document and one bookmark per page.
 #pragma once
 
 #include <QByteArray>
