@@ -140,17 +140,24 @@ public:
         if (at < 0) throw std::runtime_error("the drawn PDF has no cross-reference table");
         const qint64 xref = tail.mid(at + 9).trimmed().split('\n').value(0).trimmed().toLongLong();
         const QByteArray table = read(xref, size);
-        QList<QByteArray> lines = table.split('\n');
-        if (lines.size() < 3 || !lines[0].trimmed().startsWith("xref"))
+        // "xref", "first count", then one line an object (no list of lines:
+        // a batch has tens of thousands).
+        qsizetype line = table.indexOf('\n') + 1;
+        const qsizetype rangeEnd = table.indexOf('\n', line);
+        if (!table.startsWith("xref") || line <= 0 || rangeEnd < 0)
             throw std::runtime_error("the drawn PDF's cross-reference table is malformed");
-        const QList<QByteArray> range = lines[1].trimmed().split(' ');
+        const QList<QByteArray> range = table.mid(line, rangeEnd - line).trimmed().split(' ');
         const int first = range.value(0).toInt(), count = range.value(1).toInt();
-        if (count <= 0 || lines.size() < count + 3)
-            throw std::runtime_error("the drawn PDF's cross-reference table is malformed");
+        line = rangeEnd + 1;
+        objects_.reserve(std::size_t(std::max(count, 0)));
         for (int i = 0; i < count; ++i) {
-            const QByteArray entry = lines[i + 2].trimmed();
+            const qsizetype end = table.indexOf('\n', line);
+            if (end < 0)
+                throw std::runtime_error("the drawn PDF's cross-reference table is malformed");
+            const QByteArrayView entry = QByteArrayView(table).sliced(line, end - line).trimmed();
             if (entry.endsWith(" n"))
-                objects_.push_back({entry.left(10).toLongLong(), first + i, 0});
+                objects_.push_back({entry.first(10).toLongLong(), first + i, 0});
+            line = end + 1;
         }
         std::sort(objects_.begin(), objects_.end(),
                   [](const Place& a, const Place& b) { return a.from < b.from; });
