@@ -232,7 +232,11 @@ QByteArray WithoutRepeatedNames(const QByteArray& body)
         const qsizetype to = out.indexOf(">>", from);
         if (to < 0) continue;
         const QList<QByteArray> words = out.mid(from, to - from).simplified().split(' ');
-        if (words.size() % 4 != 0) continue;
+        // Only a dictionary of references, "/name n g R" each.
+        bool references = words.size() % 4 == 0;
+        for (qsizetype i = 0; references && i < words.size(); i += 4)
+            references = words[i].startsWith('/') && words[i + 3] == "R";
+        if (!references) continue;
         QByteArray kept = " ";
         QList<QByteArray> names;
         for (qsizetype i = 0; i < words.size(); i += 4) {
