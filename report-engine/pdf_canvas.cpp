@@ -359,7 +359,9 @@ public:
             // hidden text over them.
             const QString lineText = layout.text().mid(line.textStart(), line.textLength());
             const bool stretched = lineText.contains(kTatweel);
-            const VisualLine visual = stretched ? VisualLine() : ClusterLine(layout, line, runs);
+            static const VisualLine kOutlinesOnly;
+            const VisualLine& visual =
+                stretched ? kOutlinesOnly : clusterLine(layout, line, runs, lineText);
             std::vector<QRawFont> fonts;
             std::vector<bool> embedded;
             for (const QGlyphRun& run : runs) {
@@ -399,6 +401,38 @@ public:
             finishOp();
             if (stretched) hidePlainSpelling(layout, line, lineText, origin);
         }
+    }
+
+    // ClusterLine's reading of a line, kept for the run: a batch draws the
+    // same captions and often the same figures on every page. The same text
+    // shaped into the same glyphs at the same places reads the same.
+    const VisualLine& clusterLine(const QTextLayout& layout, const QTextLine& line,
+                                  const QList<QGlyphRun>& runs, const QString& lineText)
+    {
+        QByteArray key(reinterpret_cast<const char*>(lineText.constData()),
+                       lineText.size() * qsizetype(sizeof(QChar)));
+        auto add = [&](const auto& value) {
+            key.append(reinterpret_cast<const char*>(&value), sizeof value);
+        };
+        for (const QGlyphRun& run : runs) {
+            const QRawFont font = run.rawFont();
+            key += '\0' + font.familyName().toUtf8() + '\0' + font.styleName().toUtf8() + '\0';
+            add(font.pixelSize());
+            add(font.weight());
+            add(font.style());
+            add(run.isRightToLeft());
+            const QList<quint32> ids = run.glyphIndexes();
+            const QList<QPointF> at = run.positions();
+            add(ids.size());
+            key.append(reinterpret_cast<const char*>(ids.constData()),
+                       ids.size() * qsizetype(sizeof(quint32)));
+            key.append(reinterpret_cast<const char*>(at.constData()),
+                       at.size() * qsizetype(sizeof(QPointF)));
+        }
+        auto known = visualLines_.find(key);
+        if (known != visualLines_.end()) return known->second;
+        if (visualLines_.size() > 1024) visualLines_.clear();  // bounded: a run's texts vary
+        return visualLines_.emplace(key, ClusterLine(layout, line, runs)).first->second;
     }
 
     // Draws the glyphs of `runs` in `colour` as outlines, which no reader
@@ -848,6 +882,7 @@ private:
     std::vector<Hidden> hidden_;
     std::map<QString, Shaped> shaped_;
     std::map<QByteArray, Placed> outlineForms_;  // by outlinesKey
+    std::map<QByteArray, VisualLine> visualLines_;  // by clusterLine's key
     QPaintDevice* device_;
 };
 
