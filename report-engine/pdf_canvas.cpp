@@ -23,6 +23,8 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -35,7 +37,7 @@ namespace {
 constexpr int kDpi = 1200;
 constexpr double kPointsPerMm = 72.0 / 25.4;
 constexpr QChar kTatweel(0x0640);
-constexpr double kOutlineSteps = 8;  // of a unit, for outlines stored as forms
+constexpr double kOutlineSteps = 8;  // of a unit, for outlines
 
 cairo_status_t WriteOut(void* closure, const unsigned char* data, unsigned int length)
 {
@@ -228,22 +230,21 @@ cairo_surface_t* PictureSurface(const QImage& image)
     return cairo_surface_reference(s);
 }
 
-// Stands in for a packed picture: the file's update swaps its data for the
-// picture's, or the whole object for the picture's vector form. Opaque, so
+// Stands in for a packed picture or a form of outlines: the file's update
+// swaps its data for the picture's, or the whole object for a form. Opaque, so
 // cairo writes no soft mask for it, and of a size of its own (kPlaceholderWidth
-// wide, as high as the picture's place in the pack plus one), which is how its
-// image object is recognised.
+// wide, as high as the picture's place in the pack plus one; a form's as
+// PdfOutput::placeOutlines gives it), which is how its image object is recognised.
 constexpr int kPlaceholderWidth = 3;
 
 QSize PlaceholderSize(int index) { return {kPlaceholderWidth, index + 1}; }
 
-cairo_surface_t* PlaceholderSurface(int index)
+cairo_surface_t* PlaceholderSurface(QSize size)
 {
-    static SurfaceTable<int> placeholders;
+    static SurfaceTable<QSize> placeholders;
     QMutexLocker lock(&placeholders.mutex);
-    auto it = placeholders.surfaces.constFind(index);
+    auto it = placeholders.surfaces.constFind(size);
     if (it != placeholders.surfaces.constEnd()) return cairo_surface_reference(*it);
-    const QSize size = PlaceholderSize(index);
     cairo_surface_t* s =
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.width(), size.height());
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
@@ -254,8 +255,25 @@ cairo_surface_t* PlaceholderSurface(int index)
     cairo_set_source_rgb(cr, 1, 0, 1);
     cairo_paint(cr);
     cairo_destroy(cr);
-    placeholders.surfaces.insert(index, s);
+    placeholders.surfaces.insert(size, s);
     return cairo_surface_reference(s);
+}
+
+// A coordinate of a path as cairo writes it: on its grid of 1/256 of a point
+// (round half even, as cairo converts), then to three decimals without
+// trailing zeros, so that a form draws what cairo would have drawn.
+void AppendCoordinate(QByteArray& out, double v)
+{
+    const double fixed = std::nearbyint(v * 256);
+    char text[32];
+    int n = std::snprintf(text, sizeof text, "%.3f", fixed / 256);
+    while (n > 0 && text[n - 1] == '0') --n;
+    if (n > 0 && text[n - 1] == '.') --n;
+    if (n == 2 && text[0] == '-' && text[1] == '0') {
+        text[0] = '0';
+        n = 1;
+    }
+    out.append(text, n);
 }
 
 }  // namespace
@@ -298,20 +316,35 @@ public:
                    Qt::ImageConversionFlags) override
     {
         if (sr.isEmpty()) return;
-        hidePictureWords(r, image, sr);
+        hidePictureWords(r, image.text(QLatin1String(kPictureWordsText)), sr);
         int index = -1;
         const PdfPicture* packed =
             sr == QRectF(image.rect())
                 ? PackedPicture(image.text(QLatin1String(kPictureKeyText)), &index)
                 : nullptr;
         if (packed && packed->width == image.width() && packed->height == image.height()) {
-            if (cairo_surface_t* placeholder = PlaceholderSurface(index)) {
-                const QSize size = PlaceholderSize(index);
+            const QSize size = PlaceholderSize(index);
+            if (cairo_surface_t* placeholder = PlaceholderSurface(size)) {
                 output_->replaceImages(size, packed);
                 return paintSurface(placeholder, r, QRectF(0, 0, size.width(), size.height()));
             }
         }
         if (cairo_surface_t* picture = PictureSurface(image)) paintSurface(picture, r, sr);
+    }
+
+    bool drawPacked(const QRectF& r, const QString& key, QSize size, const QString& words)
+    {
+        int index = -1;
+        const PdfPicture* packed = PackedPicture(key, &index);
+        if (!packed || packed->width != size.width() || packed->height != size.height())
+            return false;
+        const QSize stand = PlaceholderSize(index);
+        cairo_surface_t* placeholder = PlaceholderSurface(stand);
+        if (!placeholder) return false;
+        hidePictureWords(r, words, QRectF(QPointF(0, 0), size));
+        output_->replaceImages(stand, packed);
+        paintSurface(placeholder, r, QRectF(0, 0, stand.width(), stand.height()));
+        return true;
     }
 
     void drawGlyphs(const QTextLayout& layout, QPointF origin)
@@ -326,7 +359,9 @@ public:
             // hidden text over them.
             const QString lineText = layout.text().mid(line.textStart(), line.textLength());
             const bool stretched = lineText.contains(kTatweel);
-            const VisualLine visual = stretched ? VisualLine() : ClusterLine(layout, line, runs);
+            static const VisualLine kOutlinesOnly;
+            const VisualLine& visual =
+                stretched ? kOutlinesOnly : clusterLine(layout, line, runs, lineText);
             std::vector<QRawFont> fonts;
             std::vector<bool> embedded;
             for (const QGlyphRun& run : runs) {
@@ -368,13 +403,81 @@ public:
         }
     }
 
+    // ClusterLine's reading of a line, kept for the run: a batch draws the
+    // same captions and often the same figures on every page. The same text
+    // shaped into the same glyphs at the same places reads the same.
+    const VisualLine& clusterLine(const QTextLayout& layout, const QTextLine& line,
+                                  const QList<QGlyphRun>& runs, const QString& lineText)
+    {
+        QByteArray key(reinterpret_cast<const char*>(lineText.constData()),
+                       lineText.size() * qsizetype(sizeof(QChar)));
+        auto add = [&](const auto& value) {
+            key.append(reinterpret_cast<const char*>(&value), sizeof value);
+        };
+        for (const QGlyphRun& run : runs) {
+            const QRawFont font = run.rawFont();
+            key += '\0' + font.familyName().toUtf8() + '\0' + font.styleName().toUtf8() + '\0';
+            add(font.pixelSize());
+            add(font.weight());
+            add(font.style());
+            add(run.isRightToLeft());
+            const QList<quint32> ids = run.glyphIndexes();
+            const QList<QPointF> at = run.positions();
+            add(ids.size());
+            key.append(reinterpret_cast<const char*>(ids.constData()),
+                       ids.size() * qsizetype(sizeof(quint32)));
+            key.append(reinterpret_cast<const char*>(at.constData()),
+                       at.size() * qsizetype(sizeof(QPointF)));
+        }
+        auto known = visualLines_.find(key);
+        if (known != visualLines_.end()) return known->second;
+        if (visualLines_.size() > 1024) visualLines_.clear();  // bounded: a run's texts vary
+        return visualLines_.emplace(key, ClusterLine(layout, line, runs)).first->second;
+    }
+
     // Draws the glyphs of `runs` in `colour` as outlines, which no reader
-    // takes for text (MuPDF reads glyphs even in a pattern). On every page that
-    // shows them: a form drawn once per file would be smaller, but the PDF
-    // surface of Debian's cairo never frees the snapshot it takes of one.
+    // takes for text (MuPDF reads glyphs even in a pattern). The same outlines
+    // at the same place (a heading on every page of a batch) are one form of
+    // the file, drawn through a placeholder image that the file's finish
+    // replaces: cairo's own forms were snapshots that Debian's cairo never
+    // frees.
     void paintOutlines(const QList<QGlyphRun>& runs, double stretch, const QColor& colour)
     {
-        // In eighths of a unit, whole: shorter numbers, the same marks.
+        cairo_save(cr_);
+        cairo_scale(cr_, 1.0 / kOutlineSteps, 1.0 / kOutlineSteps);
+        const QByteArray key = outlinesKey(runs, stretch, colour);
+        auto known = outlineForms_.find(key);
+        if (known == outlineForms_.end()) {
+            const Placed placed =
+                colour.alpha() == 255 ? placeOutlines(outlinesOf(runs, stretch), colour) : Placed{};
+            // Bounded: a file rarely has more than a few such headings.
+            if (outlineForms_.size() > 256) outlineForms_.clear();
+            known = outlineForms_.emplace(key, placed).first;
+        }
+        const Placed& placed = known->second;
+        cairo_surface_t* placeholder =
+            placed.size.isEmpty() ? nullptr : PlaceholderSurface(placed.size);
+        if (placeholder) {
+            const QRect& box = placed.box;
+            cairo_identity_matrix(cr_);
+            cairo_translate(cr_, box.x(), box.y());
+            cairo_scale(cr_, double(box.width()) / placed.size.width(),
+                        double(box.height()) / placed.size.height());
+            cairo_set_source_surface(cr_, placeholder, 0, 0);
+            cairo_paint(cr_);
+            cairo_surface_destroy(placeholder);
+        } else {
+            SetColor(cr_, colour);
+            AddPath(cr_, outlinesOf(runs, stretch));
+            cairo_fill(cr_);
+        }
+        cairo_restore(cr_);
+    }
+
+    // The glyphs of `runs` in eighths of a unit, whole: shorter numbers, the
+    // same marks.
+    static QPainterPath outlinesOf(const QList<QGlyphRun>& runs, double stretch)
+    {
         QPainterPath outlines;
         outlines.setFillRule(Qt::WindingFill);
         const QTransform scale = QTransform::fromScale(stretch * kOutlineSteps, kOutlineSteps);
@@ -389,18 +492,96 @@ public:
             const QPainterPath::Element& el = outlines.elementAt(e);
             outlines.setElementPositionAt(e, std::round(el.x), std::round(el.y));
         }
-        cairo_save(cr_);
-        cairo_scale(cr_, 1.0 / kOutlineSteps, 1.0 / kOutlineSteps);
-        SetColor(cr_, colour);
-        AddPath(cr_, outlines);
-        cairo_fill(cr_);
-        cairo_restore(cr_);
+        return outlines;
+    }
+
+    // What the outlines of `runs` draw, and where on the page: their fonts,
+    // glyphs and places, the colour and the current transformation.
+    QByteArray outlinesKey(const QList<QGlyphRun>& runs, double stretch, const QColor& colour)
+    {
+        QByteArray key;
+        auto add = [&](const auto& value) {
+            key.append(reinterpret_cast<const char*>(&value), sizeof value);
+        };
+        cairo_matrix_t m;
+        cairo_get_matrix(cr_, &m);
+        add(m);
+        add(stretch);
+        add(colour.rgba64());
+        for (const QGlyphRun& run : runs) {
+            const QRawFont font = run.rawFont();
+            key += font.familyName().toUtf8() + '\0' + font.styleName().toUtf8() + '\0';
+            add(font.pixelSize());
+            add(font.weight());
+            const QList<quint32> ids = run.glyphIndexes();
+            const QList<QPointF> at = run.positions();
+            add(ids.size());
+            key.append(reinterpret_cast<const char*>(ids.constData()),
+                       ids.size() * qsizetype(sizeof(quint32)));
+            key.append(reinterpret_cast<const char*>(at.constData()),
+                       at.size() * qsizetype(sizeof(QPointF)));
+        }
+        return key;
+    }
+
+    // A form of the file drawing `outlines` (in the current user space) in
+    // `colour`, with the page's own coordinates as cairo writes them; an
+    // empty size when the file takes no more forms.
+    struct Placed {
+        QSize size;  // of the form's placeholder
+        QRect box;  // covered, in the page's points, as cairo's drawing space is
+    };
+    Placed placeOutlines(const QPainterPath& outlines, const QColor& colour)
+    {
+        QByteArray ops = QByteArray::number(colour.redF()) + ' ' +
+                         QByteArray::number(colour.greenF()) + ' ' +
+                         QByteArray::number(colour.blueF()) + " rg\n";
+        ops.reserve(outlines.elementCount() * 16);
+        double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
+        auto point = [&](const QPainterPath::Element& e) {
+            double x = e.x, y = e.y;
+            cairo_user_to_device(cr_, &x, &y);
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+            AppendCoordinate(ops, x);
+            ops += ' ';
+            AppendCoordinate(ops, y);
+            ops += ' ';
+        };
+        for (int i = 0; i < outlines.elementCount(); ++i) {
+            const QPainterPath::Element& e = outlines.elementAt(i);
+            switch (e.type) {
+            case QPainterPath::MoveToElement:
+                point(e);
+                ops += "m\n";
+                break;
+            case QPainterPath::LineToElement:
+                point(e);
+                ops += "l\n";
+                break;
+            case QPainterPath::CurveToElement:
+                point(e);
+                point(outlines.elementAt(i + 1));
+                point(outlines.elementAt(i + 2));
+                ops += "c\n";
+                i += 2;
+                break;
+            case QPainterPath::CurveToDataElement:
+                break;
+            }
+        }
+        if (left > right) return {};
+        ops += outlines.fillRule() == Qt::WindingFill ? "f\n" : "f*\n";
+        const QRect box(QPoint(int(std::floor(left)) - 1, int(std::floor(top)) - 1),
+                        QPoint(int(std::ceil(right)), int(std::ceil(bottom))));
+        return {output_->placeOutlines(ops, box), box};
     }
 
     // The words a picture shows (kPictureWordsText), over their places.
-    void hidePictureWords(const QRectF& r, const QImage& image, const QRectF& sr)
+    void hidePictureWords(const QRectF& r, const QString& words, const QRectF& sr)
     {
-        const QString words = image.text(QLatin1String(kPictureWordsText));
         if (words.isEmpty()) return;
         const double sx = r.width() / sr.width(), sy = r.height() / sr.height();
         for (const QString& entry : words.split(u'\n', Qt::SkipEmptyParts)) {
@@ -700,6 +881,8 @@ private:
     std::map<std::pair<cairo_font_face_t*, unsigned long>, std::map<int, QByteArray>> names_;
     std::vector<Hidden> hidden_;
     std::map<QString, Shaped> shaped_;
+    std::map<QByteArray, Placed> outlineForms_;  // by outlinesKey
+    std::map<QByteArray, VisualLine> visualLines_;  // by clusterLine's key
     QPaintDevice* device_;
 };
 
@@ -729,6 +912,15 @@ void PdfCanvas::drawLayout(QPainter& painter, const QTextLayout& layout, QPointF
     }
     canvas->engine_->syncState();
     canvas->engine_->drawGlyphs(layout, origin);
+}
+
+bool PdfCanvas::drawPackedPicture(QPainter& painter, const QRectF& rect, const QString& key,
+                                  QSize size, const QString& words)
+{
+    auto* canvas = dynamic_cast<PdfCanvas*>(painter.device());
+    if (!canvas || rect.isEmpty()) return false;
+    canvas->engine_->syncState();
+    return canvas->engine_->drawPacked(rect, key, size, words);
 }
 
 QPaintEngine* PdfCanvas::paintEngine() const { return engine_.get(); }

@@ -8,6 +8,7 @@
 
 #include <QPaintDevice>
 #include <QPointF>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 
@@ -57,6 +58,13 @@ public:
     // Draws the laid-out text on the painter's device: on a canvas as glyphs
     // with their text, on any other device as QTextLayout::draw does.
     static void drawLayout(QPainter& painter, const QTextLayout& layout, QPointF origin);
+
+    // Draws the picture packed for `key` (pdf_pictures.h), of `size` pixels
+    // and showing `words` (kPictureWordsText), stretched over `rect` on a
+    // canvas, without its pixels; false when the painter's device is not a
+    // canvas or the pack has no such picture.
+    static bool drawPackedPicture(QPainter& painter, const QRectF& rect, const QString& key,
+                                  QSize size, const QString& words);
 
     QPaintEngine* paintEngine() const override;
 

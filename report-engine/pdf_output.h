@@ -1,11 +1,15 @@
 // The PDF file as cairo writes it, and what cairo cannot write, given to it
-// afterwards through qpdf's object model: the packed pictures in place of
-// their placeholder images (cairo cannot take ready-deflated data, nor a
-// ready-made form), the document's language, the viewer preferences of a
-// right-to-left document and one bookmark per page.
+// afterwards in one pass over cairo's file, object by object (only the places
+// of its objects are held, whatever the pages): the packed pictures and the
+// forms of outlines in place of their placeholder images (cairo cannot take
+// ready-deflated data, nor a ready-made form), the document's language, the
+// viewer preferences of a right-to-left document and one bookmark per page.
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
+#include <QList>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -40,6 +44,13 @@ public:
     // Image objects of `placeholder`'s size are to become `picture` (its
     // image, or its form with the objects it needs).
     void replaceImages(QSize placeholder, const PdfPicture* picture);
+    // The size of the placeholder image that finish() replaces with one form
+    // drawing `content` (operators in the page's points, as cairo draws them)
+    // within `box`: the same content is the same form. The canvas draws the
+    // placeholder over exactly `box`. An empty size once the file has
+    // kMaxOutlineForms forms.
+    QSize placeOutlines(const QByteArray& content, const QRect& box);
+    static constexpr int kMaxOutlineForms = 64;
 
     // Reads the file cairo wrote (at `drawn`, closed) and writes it finished
     // to `out`; false with the cause in `error`.
@@ -50,6 +61,12 @@ private:
     QIODevice* device_;
     QString writeError_;
     QHash<QSize, const PdfPicture*> placeholders_;  // by size
+    struct OutlineForm {
+        QByteArray content;
+        QRect box;
+    };
+    QList<OutlineForm> outlineForms_;  // a placeholder's height less one is its place
+    QHash<QByteArray, int> outlineFormOf_;  // by content
 };
 
 }  // namespace tolvo::report

@@ -192,8 +192,86 @@ void DrawText(QPainter& p, const PreparedItem& it)
     p.restore();
 }
 
+// What a picture's file says without its pixels being decoded: its size and
+// the words it shows; an empty size when it cannot be read.
+struct PictureHeader {
+    QSize size;
+    QString words;
+};
+
+quint32 BigEndian32(const char* p)
+{
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return quint32(u[0]) << 24 | quint32(u[1]) << 16 | quint32(u[2]) << 8 | u[3];
+}
+
+// The PNG file's size and its uncompressed text under `key` (tEXt or iTXt,
+// which Qt writes after the pixels); an empty size for anything else.
+PictureHeader ReadPngHeader(const QByteArray& png, const QByteArray& key)
+{
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    if (!png.startsWith(signature)) return {};
+    PictureHeader header;
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+        const quint32 length = BigEndian32(png.constData() + at);
+        if (length > quint32(png.size() - at - 12)) return {};
+        const QByteArray type = png.mid(at + 4, 4);
+        const QByteArray data = png.mid(at + 8, length);
+        at += 12 + qsizetype(length);
+        if (type == "IHDR" && data.size() >= 8)
+            header.size = QSize(int(BigEndian32(data.constData()) & 0x7fffffff),
+                                int(BigEndian32(data.constData() + 4) & 0x7fffffff));
+        else if ((type == "tEXt" || type == "iTXt") && data.startsWith(key + '\0')) {
+            QByteArray text = data.mid(key.size() + 1);
+            if (type == "tEXt") {
+                header.words = QString::fromLatin1(text);
+                continue;
+            }
+            // Compression flag and method, then a language and a translated keyword.
+            if (text.size() < 2 || text[0] != 0) return {};  // compressed: not read here
+            text = text.mid(2);
+            for (int skip = 0; skip < 2; ++skip) {
+                const qsizetype end = text.indexOf('\0');
+                if (end < 0) return {};
+                text = text.mid(end + 1);
+            }
+            header.words = QString::fromUtf8(text);
+        } else if (type == "IEND") {
+            break;
+        }
+    }
+    return header;
+}
+
+PictureHeader HeaderOf(const QString& ref)
+{
+    static QMutex mutex;
+    static QHash<QString, PictureHeader> cache;
+    QMutexLocker lock(&mutex);
+    auto it = cache.constFind(ref);
+    if (it == cache.constEnd()) {
+        // Bounded: the references come from our templates or are refused unless ":/".
+        if (cache.size() > 256) cache.clear();
+        PictureHeader header;
+        QFile file(ref);
+        if (ref.startsWith(QLatin1String(":/")) && file.open(QIODevice::ReadOnly))
+            header = ReadPngHeader(file.readAll(), QByteArray(kPictureWordsText));
+        it = cache.insert(ref, header);
+    }
+    return *it;
+}
+
 void DrawPicture(QPainter& p, const PreparedItem& it)
 {
+    if (it.mode == PictureMode::Stretch) {
+        // A PDF draws a packed picture from its packed data: the pixels of a
+        // page-sized background (33 MB) are never decoded for it.
+        const PictureHeader header = HeaderOf(it.image);
+        if (!header.size.isEmpty() &&
+            PdfCanvas::drawPackedPicture(p, it.rect, PictureKey(it.image, it.transparent),
+                                         header.size, header.words))
+            return;
+    }
     const QImage img = CachedPicture(it.image, it.transparent);
     if (img.isNull()) return;
     p.save();

@@ -36,8 +36,8 @@ double TextWidthUnits(const QString& text, const QString& family, double pointSi
 bool exportPdf(const PreparedReport& report, const QString& path, QString* error);
 
 // Streams pages into one PDF file, one page at a time, with memory that does
-// not grow with the page count; finish() then gives cairo's file what it
-// lacks through qpdf, whose object model holds about 14 KB a page. Both
+// not grow with the page count; finish() then copies cairo's file object by
+// object, giving it what it lacks, holding only the objects' places. Both
 // files are written beside `path` under unique temporary names (AtomicFile),
 // the finished one renamed to `path`; abort() or destruction without finish()
 // removes them. open() refuses a `path` that exists and is not a regular file

@@ -9,7 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <fstream>
+#include <string>
 
 #include "document_templates.h"
 #include "fonts.h"
@@ -95,6 +97,23 @@ void BM_SlipToPdf(benchmark::State& state)
 }
 BENCHMARK(BM_SlipToPdf)->Unit(benchmark::kMillisecond);
 
+// The memory the process has held at its peak since ResetPeak() (VmHWM).
+long PeakKib()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long value = 0;
+    while (status >> key) {
+        if (key == "VmHWM:" && status >> value) return value;
+        status.ignore(1 << 10, '\n');
+    }
+    return 0;
+}
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// A month's slips into one PDF: the time, the file, the memory from the tenth
+// page to the last, the finishing pass's own peak over what the drawing held,
+// and the whole run's peak (flat from 100 to 10,000 pages).
 void BM_BatchSlipsToPdf(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -102,8 +121,9 @@ void BM_BatchSlipsToPdf(benchmark::State& state)
     Report slip(TemplatePath(tolvo::DocumentKind::MonthlySlip));
     Fill(slip);
     QString error;
-    long growth = 0;
+    long growth = 0, finishing = 0, peak = 0;
     for (auto _ : state) {
+        ResetPeak();
         PdfBatchWriter writer;
         writer.open(path, &error);
         long afterFirst = 0;
@@ -112,13 +132,25 @@ void BM_BatchSlipsToPdf(benchmark::State& state)
             writer.addPage(slip.prepare(kAnswers).pages.front(), &error);
             if (i == 9) afterFirst = ResidentKib();
         }
-        growth = ResidentKib() - afterFirst;
+        const long drawn = ResidentKib();
+        growth = drawn - afterFirst;
+        peak = PeakKib();
+        ResetPeak();
         if (!writer.finish(&error)) state.SkipWithError(qPrintable(error));
+        finishing = PeakKib() - drawn;
+        peak = std::max(peak, PeakKib());
     }
     state.counters["rss_growth_kib"] = double(growth);  // from page 10 to the last
+    state.counters["finish_growth_kib"] = double(finishing);
+    state.counters["peak_kib"] = double(peak);
     state.counters["pdf_kib"] = double(QFile(path).size()) / 1024;
 }
-BENCHMARK(BM_BatchSlipsToPdf)->Arg(1000)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_BatchSlipsToPdf)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 // The month's journal of `range(0)` servants, fed a line at a time as the
 // register feeds it: the time, the file, and the memory from the tenth page

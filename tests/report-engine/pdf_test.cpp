@@ -196,6 +196,40 @@ TEST(Pdf, PicturesAreLosslessAndStoredOncePerFile)
         EXPECT_TRUE(row.startsWith(QLatin1String("image "))) << row.toStdString();
 }
 
+// The curves of a PDF file with every stream uncompressed (qpdf --qdf): the
+// curve operators after their six numbers; -1 when qpdf cannot.
+qsizetype CurvesIn(const QString& pdf, const QTemporaryDir& dir)
+{
+    const QString plain = dir.filePath(QStringLiteral("plain.pdf"));
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"),
+               {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), pdf, plain});
+    if (!qpdf.waitForFinished(30000) || qpdf.exitCode() != 0) return -1;
+    static const QRegularExpression curve(QStringLiteral("(?:-?[\\d.]+\\s+){6}c\\s"));
+    qsizetype curves = 0;
+    for (auto it = curve.globalMatch(QString::fromLatin1(ReadAll(plain))); it.hasNext(); it.next())
+        ++curves;
+    return curves;
+}
+
+// The slip's heading, stretched with tatweels, is drawn as the outlines of its
+// glyphs: once per file, in a form every page draws, not again on every page.
+TEST(Pdf, TheHeadingsOutlinesAreStoredOncePerFile)
+{
+    QTemporaryDir dir;
+    const QString one = dir.filePath(QStringLiteral("one.pdf")),
+                  three = dir.filePath(QStringLiteral("three.pdf"));
+    QString error;
+    PreparedReport r;
+    r.pages = {SlipPage("علي")};
+    ASSERT_TRUE(exportPdf(r, one, &error)) << error.toStdString();
+    r.pages += {SlipPage("عمر"), SlipPage("زيد")};
+    ASSERT_TRUE(exportPdf(r, three, &error)) << error.toStdString();
+    const qsizetype curves = CurvesIn(one, dir);
+    ASSERT_GT(curves, 100) << "the heading's outlines";
+    EXPECT_EQ(CurvesIn(three, dir), curves);
+}
+
 TEST(Pdf, PrintingDrawsTheChosenPages)
 {
     QTemporaryDir dir;
