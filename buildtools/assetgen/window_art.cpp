@@ -21,34 +21,34 @@ constexpr QSize kWindow(682, 456);
 const std::vector<NamedRect>& MainControls()
 {
     static const std::vector<NamedRect> rects = {
-        {"Shape2", QRect(22, 29, 77, 43)},
-        {"Shape1", QRect(25, 352, 99, 46)},
-        {"Label2", QRect(501, 29, 153, 46)},
+        {"exitSpot", QRect(22, 29, 77, 43)},
+        {"detailsSpot", QRect(25, 352, 99, 46)},
+        {"corpsHeading", QRect(501, 29, 153, 46)},
         {"job lists", QRect(320, 95, 259, 24)},
-        {"Label1", QRect(356, 130, 92, 18)},  // "الصنف : 12" at its widest
-        {"LMDGraphicLabel1", QRect(54, 187, 236, 40)},
-        {"LMDGraphicLabel2", QRect(37, 286, 148, 44)},
-        {"Label3", QRect(489, 373, 20, 16)},  // "30" or "40", right-aligned
-        {"ElSpinEdit2", QRect(474, 127, 50, 24)},
-        {"ElComboBox2", QRect(443, 157, 81, 24)},
-        {"ElComboBox3", QRect(440, 187, 84, 24)},
-        {"ElSpinEdit1", QRect(483, 217, 41, 24)},
-        {"ElSpinEdit5", QRect(316, 217, 40, 24)},
-        {"ElEdit2", QRect(509, 251, 52, 24)},
-        {"ElSpinEdit4", QRect(419, 277, 42, 24)},
-        {"ElSpinEdit6", QRect(314, 277, 42, 24)},
-        {"ElSpinEdit3", QRect(482, 307, 42, 24)},
-        {"ElComboBox4", QRect(314, 307, 42, 24)},
-        {"ElCheckBox3", QRect(591, 352, 63, 17)},
-        {"ElEdit1", QRect(536, 368, 38, 21)},
-        {"LMDScrollText1", QRect(227, 402, 234, 42)},
-        {"LMDScrollText3", QRect(0, 432, 199, 24)},
-        {"LMDScrollText2", QRect(483, 432, 199, 24)},
+        {"categoryLabel", QRect(356, 130, 92, 18)},  // "الصنف : 12" at its widest
+        {"netPayLabel", QRect(54, 187, 236, 40)},
+        {"estimateLabel", QRect(37, 286, 148, 44)},
+        {"ceilingLabel", QRect(489, 373, 20, 16)},  // "30" or "40", right-aligned
+        {"echelonBox", QRect(474, 127, 50, 24)},
+        {"familyStatusList", QRect(443, 157, 81, 24)},
+        {"spouseWorkList", QRect(440, 187, 84, 24)},
+        {"childrenBox", QRect(483, 217, 41, 24)},
+        {"olderChildrenBox", QRect(316, 217, 40, 24)},
+        {"higherPostBox", QRect(509, 251, 52, 24)},
+        {"publicYearsBox", QRect(419, 277, 42, 24)},
+        {"otherYearsBox", QRect(314, 277, 42, 24)},
+        {"absenceBox", QRect(482, 307, 42, 24)},
+        {"mutualList", QRect(314, 307, 42, 24)},
+        {"martyrBox", QRect(591, 352, 63, 17)},
+        {"markBox", QRect(536, 368, 38, 21)},
+        {"creditsTicker", QRect(227, 402, 234, 42)},
+        {"leftBanner", QRect(0, 432, 199, 24)},
+        {"rightBanner", QRect(483, 432, 199, 24)},
     };
     return rects;
 }
 
-constexpr QRect kYearsPlace(545, 131, 88, 27);  // Image5
+constexpr QRect kYearsPlace(545, 131, 88, 27);  // yearsCaption
 
 const WoodStyle kFrameWood{QColor(30, 15, 6), QColor(98, 58, 26), 11.0f, 60.0f, 0.45f, 120.0f, 11};
 const WoodStyle kPanelWood{QColor(44, 23, 9), QColor(122, 76, 36), 16.0f, 70.0f, 0.40f, 160.0f, 23};
@@ -278,11 +278,11 @@ Caption Beside(const QString& name, const QString& text, const QRect& input, qre
 const std::vector<CoverPicture>& MainWindowCovers()
 {
     static const std::vector<CoverPicture> covers = {
-        {"Image2", "cover_details.png", QRect(17, 350, 138, 60)},
-        {"Image4", "cover_higherpost.png", QRect(376, 247, 267, 29)},
-        {"Image6", "cover_family.png", QRect(325, 185, 318, 61)},
-        {"Image7", "cover_single.png", QRect(320, 190, 320, 21)},
-        {"Image8", "cover_panel.png", QRect(304, 82, 352, 264)},
+        {"detailsCover", "cover_details.png", QRect(17, 350, 138, 60)},
+        {"higherPostCover", "cover_higherpost.png", QRect(376, 247, 267, 29)},
+        {"familyCover", "cover_family.png", QRect(325, 185, 318, 61)},
+        {"singleSalaryCover", "cover_single.png", QRect(320, 190, 320, 21)},
+        {"inputPanelCover", "cover_panel.png", QRect(304, 82, 352, 264)},
     };
     return covers;
 }
@@ -299,35 +299,36 @@ MainWindowArt PaintMainWindow(QStringList& problems)
             if (QLatin1String(c.control) == QLatin1String(name)) return c.place;
         qFatal("no cover %s", name);
     };
-    const QRect image4 = cover("Image4"), image6 = cover("Image6"), image7 = cover("Image7");
-    const QRect image8 = cover("Image8");
+    const QRect higherPostPlace = cover("higherPostCover"), familyPlace = cover("familyCover"),
+                singlePlace = cover("singleSalaryCover");
+    const QRect panelPlace = cover("inputPanelCover");
 
     // The input panel's column of captions, right to left beside each input.
     std::vector<Caption> panel = {
         Beside("job list", QStringLiteral("الوظيفة"), control("job lists"), kColumnRight, 16,
-               image8),
-        Beside("ElSpinEdit2", QStringLiteral("الدرجة"), control("ElSpinEdit2"), kColumnRight, 16,
+               panelPlace),
+        Beside("echelonBox", QStringLiteral("الدرجة"), control("echelonBox"), kColumnRight, 16,
                kYearsPlace.adjusted(0, 2, 0, -3)),
-        Beside("ElComboBox2", QStringLiteral("الحالة العائلية"), control("ElComboBox2"),
-               kColumnRight, 16, image8),
-        Beside("ElComboBox3", QStringLiteral("الأجر الوحيد"), control("ElComboBox3"), kColumnRight,
-               16, image7),
-        Beside("ElSpinEdit1", QStringLiteral("عدد الأطفال"), control("ElSpinEdit1"), kColumnRight,
-               16, image6),
-        Beside("ElSpinEdit5", QStringLiteral("منهم أكبر من 10 سنة"), control("ElSpinEdit5"),
-               control("ElSpinEdit1").left() - 6, 16, image6),
-        Beside("ElEdit2", QStringLiteral("منصب عالي"), control("ElEdit2"), kColumnRight, 16,
-               image4),
-        Beside("ElEdit2 points", QStringLiteral("نقطة"), QRect(376, 251, 1, 24),
-               control("ElEdit2").left() - 6, 16, image4),
-        Beside("ElSpinEdit4", QStringLiteral("خبرة سابقة في القطاع العام"), control("ElSpinEdit4"),
-               kColumnRight, 16, image8),
-        Beside("ElSpinEdit6", QStringLiteral("ق. أخرى"), control("ElSpinEdit6"),
-               control("ElSpinEdit4").left() - 6, 16, image8),
-        Beside("ElSpinEdit3", QStringLiteral("عدد أيام الغياب"), control("ElSpinEdit3"),
-               kColumnRight, 16, image8),
-        Beside("ElComboBox4", QStringLiteral("التعاضدية"), control("ElComboBox4"),
-               control("ElSpinEdit3").left() - 6, 16, image8),
+        Beside("familyStatusList", QStringLiteral("الحالة العائلية"), control("familyStatusList"),
+               kColumnRight, 16, panelPlace),
+        Beside("spouseWorkList", QStringLiteral("الأجر الوحيد"), control("spouseWorkList"),
+               kColumnRight, 16, singlePlace),
+        Beside("childrenBox", QStringLiteral("عدد الأطفال"), control("childrenBox"), kColumnRight,
+               16, familyPlace),
+        Beside("olderChildrenBox", QStringLiteral("منهم أكبر من 10 سنة"),
+               control("olderChildrenBox"), control("childrenBox").left() - 6, 16, familyPlace),
+        Beside("higherPostBox", QStringLiteral("منصب عالي"), control("higherPostBox"), kColumnRight,
+               16, higherPostPlace),
+        Beside("higherPostBox points", QStringLiteral("نقطة"), QRect(376, 251, 1, 24),
+               control("higherPostBox").left() - 6, 16, higherPostPlace),
+        Beside("publicYearsBox", QStringLiteral("خبرة سابقة في القطاع العام"),
+               control("publicYearsBox"), kColumnRight, 16, panelPlace),
+        Beside("otherYearsBox", QStringLiteral("ق. أخرى"), control("otherYearsBox"),
+               control("publicYearsBox").left() - 6, 16, panelPlace),
+        Beside("absenceBox", QStringLiteral("عدد أيام الغياب"), control("absenceBox"), kColumnRight,
+               16, panelPlace),
+        Beside("mutualList", QStringLiteral("التعاضدية"), control("mutualList"),
+               control("absenceBox").left() - 6, 16, panelPlace),
     };
     CaptionPainter gold(kWindow, kGoldCaption);
     // One size for the whole column, the largest at which every caption fits.
@@ -355,11 +356,12 @@ MainWindowArt PaintMainWindow(QStringList& problems)
     gold.Place(bonus);
 
     // Bottom band: the mark, "من" and the ceiling.
-    Caption mark = Beside("ElEdit1", QStringLiteral("نقطة المردودية"), control("ElEdit1"), 664, 16);
+    Caption mark = Beside("markBox", QStringLiteral("نقطة المردودية"), control("markBox"), 664, 16);
     gold.Place(mark);
     // "من" as large as the mark's caption, a gap from the ceiling and from the box.
-    Caption of = Beside("من", QStringLiteral("من"), QRect(control("Label3").right(), 368, 1, 21),
-                        control("ElEdit1").left() - 5, 16);
+    Caption of =
+        Beside("من", QStringLiteral("من"), QRect(control("ceilingLabel").right(), 368, 1, 21),
+               control("markBox").left() - 5, 16);
     gold.Place(of);
 
     std::vector<Caption> all = panel;
@@ -378,20 +380,21 @@ MainWindowArt PaintMainWindow(QStringList& problems)
         p.setRenderHint(QPainter::TextAntialiasing);
         DrawTitle(p);
         // The category's well belongs to the input panel: the blank panel
-        // Image8 hides it with the captions.
+        // inputPanelCover hides it with the captions.
         DrawInlay(p, QRectF(350, 127, 102, 24), 6, QColor(26, 12, 4), QColor(44, 22, 8));
-        DrawPlaque(p, QRectF(control("Shape2")).adjusted(3, 4, -3, -4), QStringLiteral("خروج"));
-        DrawPlaque(p, QRectF(control("Shape1")).adjusted(4, 4, -4, -4), QStringLiteral("تفصيل"));
+        DrawPlaque(p, QRectF(control("exitSpot")).adjusted(3, 4, -3, -4), QStringLiteral("خروج"));
+        DrawPlaque(p, QRectF(control("detailsSpot")).adjusted(4, 4, -4, -4),
+                   QStringLiteral("تفصيل"));
         for (const Caption& c : all) gold.Draw(p, c);
     }
 
     // The plaque of the details spot, its shadow included, must vanish under
     // its cover.
-    const QRect details = cover("Image2");
+    const QRect details = cover("detailsCover");
     const QRect changed =
         DifferenceBounds(art.background, art.bare, details.adjusted(-30, -30, 30, 30));
     if (!details.contains(changed))
-        problems << QStringLiteral("the details plaque reaches outside Image2");
+        problems << QStringLiteral("the details plaque reaches outside its cover");
 
     // "سنوات العمل" in the place of the echelon caption, on the same wood, the
     // same size and on the same baseline.
@@ -449,9 +452,9 @@ QImage PaintDialogFace(QStringList& problems)
     const QSize size(388, 221);
     // Fields and the controls with their own captions (left, top, width, height).
     const std::vector<NamedRect> controls = {
-        {"Edit3", QRect(25, 26, 274, 21)},        {"Edit1", QRect(25, 54, 240, 21)},
-        {"Edit2", QRect(25, 82, 274, 21)},        {"ComboBox1", QRect(25, 109, 80, 21)},
-        {"ElCheckBox1", QRect(262, 109, 94, 17)}, {"CnButton1", QRect(146, 167, 91, 33)},
+        {"employerBox", QRect(25, 26, 274, 21)}, {"nameBox", QRect(25, 54, 240, 21)},
+        {"jobTitleBox", QRect(25, 82, 274, 21)}, {"documentList", QRect(25, 109, 80, 21)},
+        {"bonusBox", QRect(262, 109, 94, 17)},   {"confirmButton", QRect(146, 167, 91, 33)},
     };
     const auto place = [&](const char* name) {
         for (const auto& [n, r] : controls)
@@ -460,14 +463,15 @@ QImage PaintDialogFace(QStringList& problems)
     };
     const qreal right = 371;
     std::vector<Caption> captions = {
-        Beside("Edit3", QStringLiteral("المؤسسة"), place("Edit3"), right, 16),
-        Beside("Edit1", QStringLiteral("الاسم و اللقب"), place("Edit1"), right, 16),
-        Beside("Edit2", QStringLiteral("الوظيفة"), place("Edit2"), right, 16),
+        Beside("employerBox", QStringLiteral("المؤسسة"), place("employerBox"), right, 16),
+        Beside("nameBox", QStringLiteral("الاسم و اللقب"), place("nameBox"), right, 16),
+        Beside("jobTitleBox", QStringLiteral("الوظيفة"), place("jobTitleBox"), right, 16),
     };
-    Caption document = Beside("ComboBox1", QStringLiteral("الوثيقة"), place("ComboBox1"), 0, 16);
+    Caption document =
+        Beside("documentList", QStringLiteral("الوثيقة"), place("documentList"), 0, 16);
     document.align = Qt::AlignLeft;
-    document.anchorX = place("ComboBox1").right() + 6;
-    document.maxX = place("ElCheckBox1").left() - 6;
+    document.anchorX = place("documentList").right() + 6;
+    document.maxX = place("bonusBox").left() - 6;
     captions.push_back(document);
 
     CaptionPainter gold(size, kGoldCaption);
@@ -486,7 +490,7 @@ QImage PaintDialogFace(QStringList& problems)
     const QRectF well(12, 14, size.width() - 24, 128);
     DrawPanel(p, well, kPanelWood);
     // Rules and rosettes either side of the button.
-    const QRect button = place("CnButton1");
+    const QRect button = place("confirmButton");
     const qreal y = button.center().y() + 0.5;
     DrawRule(p, QPointF(30, y), QPointF(button.left() - 20, y));
     DrawRule(p, QPointF(button.right() + 20, y), QPointF(size.width() - 30, y));

@@ -4,6 +4,7 @@
 
 #include "document_request.h"
 #include "format.h"
+#include "month.h"
 #include "situation.h"
 
 namespace tolvo::ui {
@@ -418,7 +419,7 @@ bool YearModel::reload(const office::RegisterReader* reader, int year,
         ok = reader->paidRows({year, m}, rows, error) && reader->paidRules({year, m}, paid, error);
         const RuleSet* set = paid ? &paid->sets.front() : book.inForce({year, m});
         if (ok && !set) {
-            error = "no rules of pay in force in " + YearMonth{year, m}.text();
+            error = office::NoRulesIn({year, m});
             ok = false;
         }
         rules_[std::size_t(m - 1)] = set;

@@ -622,8 +622,7 @@ void RegisterWindow::refreshRun()
     totalsTimer_->stop();
     totals_.reset();
     const RuleSet* rules = book_.inForce(m);
-    if (!closed && !rules)
-        e = "no rules of pay in force in " + m.text() + " (before the first set)";
+    if (!closed && !rules) e = office::NoRulesIn(m);
     if (!e.empty() || !runModel_->reload(reader_.get(), m, closed, rules, e)) {
         runModel_->clear();
         runState_->setText(ArabicRefusal(U(e)));
@@ -650,7 +649,7 @@ void RegisterWindow::startTotals()
     if (t.closed && reader_->paidRules(t.month, t.paidRules, e) && t.paidRules)
         t.rules = &t.paidRules->sets.front();
     if (!t.closed) reader_->absences(t.month, t.absences, t.error);
-    if (!t.rules) t.error = "no rules of pay in force in " + t.month.text();
+    if (!t.rules) t.error = office::NoRulesIn(t.month);
     if (!t.error.empty()) t.done = true;
     runTotals_->setText(QStringLiteral("المجموع: جار الحساب..."));
     sumTotals();

@@ -90,12 +90,12 @@ void AssetsTest::coverBlendsWithTheBackground_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QPoint>("at");
-    QTest::newRow("Image2") << "cover_details.png" << QPoint(17, 350);
-    QTest::newRow("Image4") << "cover_higherpost.png" << QPoint(376, 247);
-    QTest::newRow("Image5") << "caption_years.png" << QPoint(545, 131);
-    QTest::newRow("Image6") << "cover_family.png" << QPoint(325, 185);
-    QTest::newRow("Image7") << "cover_single.png" << QPoint(320, 190);
-    QTest::newRow("Image8") << "cover_panel.png" << QPoint(304, 82);
+    QTest::newRow("detailsCover") << "cover_details.png" << QPoint(17, 350);
+    QTest::newRow("higherPostCover") << "cover_higherpost.png" << QPoint(376, 247);
+    QTest::newRow("yearsCaption") << "caption_years.png" << QPoint(545, 131);
+    QTest::newRow("familyCover") << "cover_family.png" << QPoint(325, 185);
+    QTest::newRow("singleSalaryCover") << "cover_single.png" << QPoint(320, 190);
+    QTest::newRow("inputPanelCover") << "cover_panel.png" << QPoint(304, 82);
 }
 
 void AssetsTest::coverBlendsWithTheBackground()

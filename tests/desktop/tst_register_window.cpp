@@ -577,11 +577,11 @@ private slots:
         add("أمينة", 1, 3);
         add("بشير", 2, 5);
         add("جميلة", 3, 7);
-        QVERIFY2(office::CloseMonth(*w.registerFile(), {2026, 1}, e), e.c_str());
+        QVERIFY2(tolvo::office::CloseMonth(*w.registerFile(), {2026, 1}, e), e.c_str());
         add("دليلة", 4, 2);  // hired after January
         // February differs from January: three days away.
-        QVERIFY2(office::SetAbsence(*w.registerFile(), {2026, 2}, ids[0], 3, e), e.c_str());
-        QVERIFY2(office::CloseMonth(*w.registerFile(), {2026, 2}, e), e.c_str());
+        QVERIFY2(tolvo::office::SetAbsence(*w.registerFile(), {2026, 2}, ids[0], 3, e), e.c_str());
+        QVERIFY2(tolvo::office::CloseMonth(*w.registerFile(), {2026, 2}, e), e.c_str());
         QVERIFY2(w.registerFile()->remove(ids[1], e), e.c_str());  // paid, then removed
 
         w.show();

@@ -94,7 +94,7 @@ int main(int argc, char** argv)
     };
 
     auto* jobs = new PickList(&panel);
-    jobs->setObjectName("ElComboBox1");
+    jobs->setObjectName("jobList");
     jobs->setLook(PickList::Look::JobList);
     jobs->setGeometry(320, 95, 259, 24);
     jobs->setDropDownWidth(323);
@@ -116,7 +116,7 @@ int main(int argc, char** argv)
         s->setValue(value);
         return s;
     };
-    spin("ElSpinEdit2", {474, 127, 50, 24}, 12, false, 7);
+    spin("echelonBox", {474, 127, 50, 24}, 12, false, 7);
     caption(530, 127, 120, "الدرجة");
     auto* family = new PickList(&panel);
     family->setGeometry(443, 157, 81, 24);
@@ -128,9 +128,9 @@ int main(int argc, char** argv)
     for (const char* t : {"(بطال (ة", "(عامل (ة"}) spouse->addItem(QString::fromUtf8(t));
     spouse->setItemIndex(0);
     caption(530, 187, 120, "الأجر الوحيد");
-    spin("ElSpinEdit1", {483, 217, 41, 24}, 100, false, 3);
+    spin("childrenBox", {483, 217, 41, 24}, 100, false, 3);
     caption(530, 217, 120, "عدد الأطفال");
-    spin("ElSpinEdit5", {316, 217, 40, 24}, 3, true, 2);
+    spin("olderChildrenBox", {316, 217, 40, 24}, 3, true, 2);
     caption(360, 217, 115, "منهم أكبر من 10 سنة");
     auto* post = new TextBox(&panel);
     post->setLook(TextBox::Look::YellowOnBlack);
@@ -139,11 +139,11 @@ int main(int argc, char** argv)
     post->setAlignment(Qt::AlignCenter);
     post->setText(QStringLiteral("120"));
     caption(565, 251, 85, "منصب عالي");
-    spin("ElSpinEdit4", {419, 277, 42, 24}, 50, true, 12);
+    spin("publicYearsBox", {419, 277, 42, 24}, 50, true, 12);
     caption(465, 277, 185, "خبرة سابقة في القطاع العام");
-    spin("ElSpinEdit6", {314, 277, 42, 24}, 50, true, 0);
+    spin("otherYearsBox", {314, 277, 42, 24}, 50, true, 0);
     caption(360, 277, 55, "ق. أخرى");
-    spin("ElSpinEdit3", {482, 307, 42, 24}, 90, true, 90);
+    spin("absenceBox", {482, 307, 42, 24}, 90, true, 90);
     caption(530, 307, 120, "عدد أيام الغياب");
     auto* mutual = new PickList(&panel);
     mutual->setGeometry(314, 307, 42, 24);
@@ -233,7 +233,7 @@ int main(int argc, char** argv)
     if (args.contains("--focus"))
         QTimer::singleShot(200, [&] {
             panel.activateWindow();
-            panel.findChild<SpinBox*>("ElSpinEdit4")->setFocus();
+            panel.findChild<SpinBox*>("publicYearsBox")->setFocus();
         });
     const int grabAt = args.indexOf("--grab");
     if (grabAt >= 0 && grabAt + 1 < args.size()) {
