@@ -1,5 +1,6 @@
 #include "splash_frame.h"
 
+#include "after_shown.h"
 #include "picture_preload.h"
 
 #include <QApplication>
@@ -67,7 +68,13 @@ SplashFrame::SplashFrame(QWidget* mainWindow, QWidget* parent)
     face->installEventFilter(this);
     tolvo::ui::NameSplashFrame(this, face);
 
-    showFrame();
+    // Shown once the main window has painted, behind it: the main window's
+    // first paint does not wait for the frame's.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    tolvo::ui::WhenMainWindowShown(this, [this] {
+        showFrame();
+        if (mainWindow_) mainWindow_->raise();
+    });
 }
 
 void SplashFrame::showFrame()
