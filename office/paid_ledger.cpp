@@ -163,9 +163,10 @@ bool ServantYears(const Register& reg, int year,
                          "BETWEEN ? AND ? ORDER BY servant IS NULL, servant, name, "
                          "month");
     st.bind(1, YearFirstMonth(year)).bind(2, YearLastMonth(year));
-    report::ServantYear s;
-    std::int64_t servant = -1;
-    bool started = false;
+    ServantYearGatherer years(year);
+    const ServantYearGatherer::Take give = [&](std::int64_t, report::ServantYear& s) {
+        return take(s);
+    };
     int rc;
     RunLine line;
     while ((rc = st.step()) == SQLITE_ROW) {
@@ -179,22 +180,7 @@ bool ServantYears(const Register& reg, int year,
         line = RunLine{};
         std::string damage;
         if (!ReadPaidLine(st, month, *p.rules, line, damage)) return damaged(damage);
-        // A servant since removed has no id: the name tells them apart, and a
-        // month paid twice under one name is two servants.
-        const bool same = started && line.servant == servant &&
-                          (servant != 0 || line.name == s.name) &&
-                          !s.months[std::size_t(month.month - 1)];
-        if (!same) {
-            if (started && !take(s)) return false;
-            s = report::ServantYear{};
-            s.year = year;
-            servant = line.servant;
-            started = true;
-        }
-        s.name = line.name;
-        s.employer = line.employer;
-        s.months[std::size_t(month.month - 1)] =
-            report::YearFiguresOf(report::LedgerAmountsOf(line.state));
+        if (!years.add(line, month, give)) return false;
     }
     if (rc != SQLITE_DONE) {
         error = reg.fileError(rc);
@@ -205,7 +191,7 @@ bool ServantYears(const Register& reg, int year,
         if (closed[std::size_t(m - 1)] && p.read != p.count)
             return damaged(PaidShort(YearMonth{year, m}, p.read, p.count));
     }
-    return !started || take(s);
+    return years.finish(give);
 }
 
 std::string JournalCsvHeader()

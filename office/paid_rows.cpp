@@ -163,4 +163,26 @@ bool ReadPaidLine(const Statement& st, YearMonth month, const RuleSet& rules, Ru
     return true;
 }
 
+bool ServantYearGatherer::add(const RunLine& line, YearMonth month, const Take& take)
+{
+    const bool same = started_ && line.servant == servant_ &&
+                      (servant_ != 0 || line.name == year_.name) &&
+                      !year_.months[std::size_t(month.month - 1)];
+    if (!same) {
+        if (started_ && !take(servant_, year_)) return false;
+        const int year = year_.year;
+        year_ = report::ServantYear{};
+        year_.year = year;
+        servant_ = line.servant;
+        started_ = true;
+    }
+    year_.name = line.name;
+    year_.employer = line.employer;
+    year_.months[std::size_t(month.month - 1)] =
+        report::YearFiguresOf(report::LedgerAmountsOf(line.state));
+    return true;
+}
+
+bool ServantYearGatherer::finish(const Take& take) { return !started_ || take(servant_, year_); }
+
 }  // namespace tolvo::office

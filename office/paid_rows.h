@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "ledger.h"
 #include "run_lines.h"
 #include "sqlite_db.h"
 
@@ -36,5 +38,24 @@ std::string PaidShort(YearMonth month, std::int64_t read, std::int64_t paid);
 // damage named (servant and month) when it is not.
 bool ReadPaidLine(const Statement& st, YearMonth month, const RuleSet& rules, RunLine& line,
                   std::string& damage);
+
+// A year's paid lines, read servant by servant and month by month, gathered
+// into each servant's year. A servant since removed has no id: the name tells
+// them apart, and a month paid twice under one name is two servants.
+class ServantYearGatherer {
+public:
+    using Take = std::function<bool(std::int64_t servant, report::ServantYear& year)>;
+    explicit ServantYearGatherer(int year) { year_.year = year; }
+    // The line paid in `month`; a servant finished by it goes to `take`, whose
+    // false is returned.
+    bool add(const RunLine& line, YearMonth month, const Take& take);
+    // The last servant to `take`.
+    bool finish(const Take& take);
+
+private:
+    report::ServantYear year_;
+    std::int64_t servant_ = -1;
+    bool started_ = false;
+};
 
 }  // namespace tolvo::office

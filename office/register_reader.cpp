@@ -202,9 +202,7 @@ bool RegisterReader::readYears(
     const std::function<bool(std::int64_t servant, report::ServantYear& s)>& take,
     std::string& error) const
 {
-    report::ServantYear s;
-    std::int64_t servant = -1;
-    bool started = false;
+    ServantYearGatherer years(year);
     int rc;
     RunLine line;
     while ((rc = st.step()) == SQLITE_ROW) {
@@ -223,23 +221,10 @@ bool RegisterReader::readYears(
             error = Damaged(damage);
             return false;
         }
-        const bool same = started && line.servant == servant &&
-                          (servant != 0 || line.name == s.name) &&
-                          !s.months[std::size_t(month.month - 1)];
-        if (!same) {
-            if (started && !take(servant, s)) return false;
-            s = report::ServantYear{};
-            s.year = year;
-            servant = line.servant;
-            started = true;
-        }
-        s.name = line.name;
-        s.employer = line.employer;
-        s.months[std::size_t(month.month - 1)] =
-            report::YearFiguresOf(report::LedgerAmountsOf(line.state));
+        if (!years.add(line, month, take)) return false;
     }
     if (!Failed(db_->handle(), rc, error)) return false;
-    return !started || take(servant, s);
+    return years.finish(take);
 }
 
 bool RegisterReader::servantYears(int year, std::int64_t firstId, std::int64_t lastId,
