@@ -73,6 +73,30 @@ struct VisualLine {
 // the lam. Any other glyph without advance stacked on another (a hamza or a
 // vowel mark the font adds) is drawn as an outline, its letter carried by
 // the glyph it lies on. Space glyphs are returned named " ".
+// What glyph runs draw, as a cache key: each run's font, direction, glyphs
+// and their places.
+void AppendRunsKey(QByteArray& key, const QList<QGlyphRun>& runs)
+{
+    auto add = [&](const auto& value) {
+        key.append(reinterpret_cast<const char*>(&value), sizeof value);
+    };
+    for (const QGlyphRun& run : runs) {
+        const QRawFont font = run.rawFont();
+        key += '\0' + font.familyName().toUtf8() + '\0' + font.styleName().toUtf8() + '\0';
+        add(font.pixelSize());
+        add(font.weight());
+        add(font.style());
+        add(run.isRightToLeft());
+        const QList<quint32> ids = run.glyphIndexes();
+        const QList<QPointF> at = run.positions();
+        add(ids.size());
+        key.append(reinterpret_cast<const char*>(ids.constData()),
+                   ids.size() * qsizetype(sizeof(quint32)));
+        key.append(reinterpret_cast<const char*>(at.constData()),
+                   at.size() * qsizetype(sizeof(QPointF)));
+    }
+}
+
 VisualLine ClusterLine(const QTextLayout& layout, const QTextLine& line,
                        const QList<QGlyphRun>& runs)
 {
@@ -411,24 +435,7 @@ public:
     {
         QByteArray key(reinterpret_cast<const char*>(lineText.constData()),
                        lineText.size() * qsizetype(sizeof(QChar)));
-        auto add = [&](const auto& value) {
-            key.append(reinterpret_cast<const char*>(&value), sizeof value);
-        };
-        for (const QGlyphRun& run : runs) {
-            const QRawFont font = run.rawFont();
-            key += '\0' + font.familyName().toUtf8() + '\0' + font.styleName().toUtf8() + '\0';
-            add(font.pixelSize());
-            add(font.weight());
-            add(font.style());
-            add(run.isRightToLeft());
-            const QList<quint32> ids = run.glyphIndexes();
-            const QList<QPointF> at = run.positions();
-            add(ids.size());
-            key.append(reinterpret_cast<const char*>(ids.constData()),
-                       ids.size() * qsizetype(sizeof(quint32)));
-            key.append(reinterpret_cast<const char*>(at.constData()),
-                       at.size() * qsizetype(sizeof(QPointF)));
-        }
+        AppendRunsKey(key, runs);
         auto known = visualLines_.find(key);
         if (known != visualLines_.end()) return known->second;
         if (visualLines_.size() > 1024) visualLines_.clear();  // bounded: a run's texts vary
@@ -508,19 +515,7 @@ public:
         add(m);
         add(stretch);
         add(colour.rgba64());
-        for (const QGlyphRun& run : runs) {
-            const QRawFont font = run.rawFont();
-            key += font.familyName().toUtf8() + '\0' + font.styleName().toUtf8() + '\0';
-            add(font.pixelSize());
-            add(font.weight());
-            const QList<quint32> ids = run.glyphIndexes();
-            const QList<QPointF> at = run.positions();
-            add(ids.size());
-            key.append(reinterpret_cast<const char*>(ids.constData()),
-                       ids.size() * qsizetype(sizeof(quint32)));
-            key.append(reinterpret_cast<const char*>(at.constData()),
-                       at.size() * qsizetype(sizeof(QPointF)));
-        }
+        AppendRunsKey(key, runs);
         return key;
     }
 

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "month.h"
 #include "register.h"
@@ -56,66 +57,65 @@ inline std::unique_ptr<Register> Filled(const fs::path& path, int count)
     return reg;
 }
 
-// A register of `count` servants kept in the temporary folder between runs, filled
-// by a child process so that the filling counts in no benchmark's memory.
+// `path`, made once and kept in the temporary folder between runs: `fill`
+// writes it as a ".part" in a child process, so that the making counts in no
+// benchmark's memory, and it is renamed into place once whole. What a stopped
+// run left of a ".part" (its journal too) is removed first: a stale journal
+// beside a fresh copy would be played into it.
+template <class Fill>
+fs::path MadeOnce(const fs::path& path, Fill fill)
+{
+    if (fs::exists(path)) return path;
+    const fs::path part = path.string() + ".part";
+    for (const char* end : {"", "-wal", "-shm", "-journal"}) fs::remove(part.string() + end);
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(fill(part) ? 0 : 1);
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || status != 0) std::abort();
+    fs::rename(part, path);
+    return path;
+}
+
+// A register of `count` servants.
 inline fs::path Cached(int count)
 {
-    const fs::path path =
-        fs::temp_directory_path() / ("tolvo bench " + std::to_string(count) + ".tolvo");
-    if (fs::exists(path)) return path;
-    const fs::path part = path.string() + ".part";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        Filled(part, count).reset();
-        ::_exit(0);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || status != 0) std::abort();
-    fs::rename(part, path);
-    return path;
+    return MadeOnce(fs::temp_directory_path() / ("tolvo bench " + std::to_string(count) + ".tolvo"),
+                    [count](const fs::path& part) {
+                        Filled(part, count).reset();
+                        return true;
+                    });
 }
 
-// The same register with `month` closed (its payments stored), kept apart.
+// That register with `months` closed (their payments stored), kept as `name`.
+inline fs::path CachedClosing(int count, const std::string& name,
+                              const std::vector<YearMonth>& months)
+{
+    const fs::path base = Cached(count);
+    return MadeOnce(fs::temp_directory_path() /
+                        ("tolvo bench " + std::to_string(count) + " " + name + ".tolvo"),
+                    [&](const fs::path& part) {
+                        fs::copy_file(base, part, fs::copy_options::overwrite_existing);
+                        std::string e;
+                        auto reg = Register::Open(part.string(), e);
+                        for (YearMonth m : months)
+                            if (!reg || !CloseMonth(*reg, m, e)) return false;
+                        return reg != nullptr;
+                    });
+}
+
+// The register with `month` closed.
 inline fs::path CachedClosed(int count, YearMonth month)
 {
-    const fs::path path = fs::temp_directory_path() / ("tolvo bench " + std::to_string(count) +
-                                                       " closed " + month.text() + ".tolvo");
-    if (fs::exists(path)) return path;
-    const fs::path part = path.string() + ".part";
-    fs::copy_file(Cached(count), part, fs::copy_options::overwrite_existing);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        std::string e;
-        auto reg = Register::Open(part.string(), e);
-        ::_exit(reg && office::CloseMonth(*reg, month, e) ? 0 : 1);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || status != 0) std::abort();
-    fs::rename(part, path);
-    return path;
+    return CachedClosing(count, "closed " + month.text(), {month});
 }
 
-// The same register with the first `months` months of `year` closed, kept apart.
+// The register with the first `months` months of `year` closed.
 inline fs::path CachedClosedYear(int count, int year, int months)
 {
-    const fs::path path = fs::temp_directory_path() /
-                          ("tolvo bench " + std::to_string(count) + " year " +
-                           std::to_string(year) + " " + std::to_string(months) + ".tolvo");
-    if (fs::exists(path)) return path;
-    const fs::path part = path.string() + ".part";
-    fs::copy_file(Cached(count), part, fs::copy_options::overwrite_existing);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        std::string e;
-        auto reg = Register::Open(part.string(), e);
-        for (int m = 1; reg && m <= months; ++m)
-            if (!CloseMonth(*reg, {year, m}, e)) ::_exit(1);
-        ::_exit(reg ? 0 : 1);
-    }
-    int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || status != 0) std::abort();
-    fs::rename(part, path);
-    return path;
+    std::vector<YearMonth> closed;
+    for (int m = 1; m <= months; ++m) closed.push_back({year, m});
+    return CachedClosing(count, "year " + std::to_string(year) + " " + std::to_string(months),
+                         closed);
 }
 
 // The process's peak resident memory so far, in MB.
